@@ -1,0 +1,26 @@
+// quorl: measures the loudness of audio files as EBU R 128 defines it and
+// prints one row per file.
+
+#include "CliController.h"
+#include "PathComponent.h"
+#include "Table.h"
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2) {
+        PrintUsage();
+        return 0;
+    }
+    auto controller = std::make_unique<CliController>();
+    PrintHeader();
+    for (int i = 1; i < argc; ++i) {
+        controller->setFilePath(argv[i]);
+        controller->doMeasure();
+        PrintRow(lastPathComponent(controller->filePath()), controller->il(), controller->lra(),
+                 controller->maxTP());
+    }
+    controller.reset();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "ChannelRoles.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+
+namespace {
+
+bool Has(const std::vector<ChannelPosition>& positions, ChannelPosition position)
+{
+    return std::find(positions.begin(), positions.end(), position) != positions.end();
+}
+
+int RoleByIndex(std::size_t index, std::size_t channels)
+{
+    if (channels == 5) {
+        constexpr int kFive[] = {EBUR128_LEFT, EBUR128_RIGHT, EBUR128_CENTER, EBUR128_LEFT_SURROUND,
+                                 EBUR128_RIGHT_SURROUND};
+        return kFive[index];
+    }
+    constexpr int kRoles[] = {EBUR128_LEFT,   EBUR128_RIGHT,         EBUR128_CENTER,
+                              EBUR128_UNUSED, EBUR128_LEFT_SURROUND, EBUR128_RIGHT_SURROUND};
+    return index < std::size(kRoles) ? kRoles[index] : EBUR128_UNUSED;
+}
+
+int RoleByName(ChannelPosition position, bool sidesAndBacks)
+{
+    using P = ChannelPosition;
+    switch (position) {
+    case P::FrontLeft:
+    case P::StereoLeft: return EBUR128_LEFT;
+    case P::FrontRight:
+    case P::StereoRight: return EBUR128_RIGHT;
+    case P::FrontCenter: return EBUR128_CENTER;
+    case P::SideLeft: return sidesAndBacks ? EBUR128_Mp090 : EBUR128_LEFT_SURROUND;
+    case P::SideRight: return sidesAndBacks ? EBUR128_Mm090 : EBUR128_RIGHT_SURROUND;
+    case P::BackLeft: return sidesAndBacks ? EBUR128_Mp135 : EBUR128_LEFT_SURROUND;
+    case P::BackRight: return sidesAndBacks ? EBUR128_Mm135 : EBUR128_RIGHT_SURROUND;
+    case P::FrontLeftOfCenter: return EBUR128_MpSC;
+    case P::FrontRightOfCenter: return EBUR128_MmSC;
+    case P::BackCenter: return EBUR128_Mp180;
+    case P::WideLeft: return EBUR128_Mp060;
+    case P::WideRight: return EBUR128_Mm060;
+    case P::SurroundDirectLeft: return EBUR128_Mp090;
+    case P::SurroundDirectRight: return EBUR128_Mm090;
+    case P::TopCenter: return EBUR128_Tp000;
+    case P::TopFrontLeft: return EBUR128_Up030;
+    case P::TopFrontCenter: return EBUR128_Up000;
+    case P::TopFrontRight: return EBUR128_Um030;
+    case P::TopSideLeft: return EBUR128_Up090;
+    case P::TopSideRight: return EBUR128_Um090;
+    case P::TopBackLeft: return EBUR128_Up135;
+    case P::TopBackCenter: return EBUR128_Up180;
+    case P::TopBackRight: return EBUR128_Um135;
+    case P::BottomFrontCenter: return EBUR128_Bp000;
+    case P::BottomFrontLeft: return EBUR128_Bp045;
+    case P::BottomFrontRight: return EBUR128_Bm045;
+    case P::LowFrequency:
+    case P::LowFrequency2:
+    case P::Unknown: return EBUR128_UNUSED;
+    }
+    return EBUR128_UNUSED;
+}
+
+}  // namespace
+
+std::vector<int> MeterRoles(const std::vector<ChannelPosition>& positions)
+{
+    std::vector<int> roles(positions.size());
+    const bool named = std::any_of(positions.begin(), positions.end(),
+                                   [](ChannelPosition p) { return p != ChannelPosition::Unknown; });
+    const bool sidesAndBacks =
+        (Has(positions, ChannelPosition::SideLeft) || Has(positions, ChannelPosition::SideRight)) &&
+        (Has(positions, ChannelPosition::BackLeft) || Has(positions, ChannelPosition::BackRight));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        roles[i] = named ? RoleByName(positions[i], sidesAndBacks) : RoleByIndex(i, positions.size());
+    }
+    return roles;
+}

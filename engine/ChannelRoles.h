@@ -1,0 +1,14 @@
+// Which role each decoded channel plays on the loudness meter.
+#pragma once
+
+#include "ChannelPosition.h"
+
+#include <vector>
+
+// libebur128 channel types, one per channel. Named channels take the role of
+// their position: the LFE is not measured, a single side or back pair is the
+// left and right surround, and where a layout has both pairs the sides sit at
+// +-90 degrees and the backs at +-135. Channels in no named order are taken by
+// position: L R C, the fourth not measured, Ls Rs, the rest not measured; five
+// channels are L R C Ls Rs.
+std::vector<int> MeterRoles(const std::vector<ChannelPosition>& positions);

@@ -1,0 +1,237 @@
+#include "ExtAudioProcessor.h"
+
+#include "ChannelPosition.h"
+#include "ChannelRoles.h"
+#include "FileURL.h"
+#include "PeakScan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Output frames asked of each fill, per unit of oversampling.
+constexpr std::uint32_t kFillFramesPerFactor = 192000;
+
+// The sample rates libebur128 accepts.
+constexpr double kMeterMinRate = 16.0;
+constexpr double kMeterMaxRate = 2822400.0;
+
+constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA;
+
+struct FileDispose {
+    void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
+};
+struct ConverterDispose {
+    void operator()(AudioConverterRef converter) const { AudioConverterDispose(converter); }
+};
+struct MeterDestroy {
+    void operator()(ebur128_state* meter) const { ebur128_destroy(&meter); }
+};
+struct BufferFree {
+    void operator()(void* buffer) const { std::free(buffer); }
+};
+
+using FilePtr = std::unique_ptr<ExtAudioFile, FileDispose>;
+using ConverterPtr = std::unique_ptr<AudioConverter, ConverterDispose>;
+using MeterPtr = std::unique_ptr<ebur128_state, MeterDestroy>;
+using BufferPtr = std::unique_ptr<void, BufferFree>;
+
+std::uint32_t OversamplingFactor(double rate)
+{
+    if (rate <= 48000.0) {
+        return 4;
+    }
+    return rate <= 96000.0 ? 2 : 1;
+}
+
+bool MeterTakesRate(double rate)
+{
+    return std::isfinite(rate) && rate >= kMeterMinRate && rate <= kMeterMaxRate;
+}
+
+AudioStatus OpenFile(const std::string& path, FilePtr* file)
+{
+    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
+                                                 false);
+    ExtAudioFileRef opened = nullptr;
+    const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
+    if (url) {
+        CFRelease(url);
+    }
+    file->reset(opened);
+    return err;
+}
+
+AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur128_state* meter)
+{
+    std::vector<ChannelPosition> positions(channels);
+    std::uint32_t size = channels * static_cast<std::uint32_t>(sizeof(ChannelPosition));
+    if (const AudioStatus err = ExtAudioFileGetProperty(
+            file, kExtAudioFileProperty_ChannelPositions, &size, positions.data())) {
+        return err;
+    }
+    const std::vector<int> roles = MeterRoles(positions);
+    for (std::uint32_t channel = 0; channel < channels; ++channel) {
+        if (ebur128_set_channel(meter, channel, roles[channel]) != EBUR128_SUCCESS) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets,
+                                 AudioBufferList* ioData, AudioStreamPacketDescription**,
+                                 void* inUserData)
+{
+    auto& context = *static_cast<ExtAudioConvContext*>(inUserData);
+    std::uint32_t frames = *ioNumberDataPackets;
+
+    AudioStreamBasicDescription inputFormat;
+    std::uint32_t size = sizeof inputFormat;
+    if (const AudioStatus err = AudioConverterGetProperty(
+            converter, kAudioConverterCurrentInputStreamDescription, &size, &inputFormat)) {
+        return err;
+    }
+    const std::uint32_t channels = inputFormat.mChannelsPerFrame;
+    const std::uint32_t frameBytes = inputFormat.mBytesPerFrame;
+
+    frames = std::min(frames, context.inputBufferCapacity / frameBytes);
+    AudioBufferList fileData{1, {{channels, frames * frameBytes, context.inputBuffer}}};
+    if (const AudioStatus err = ExtAudioFileRead(context.file, &frames, &fileData)) {
+        return err;
+    }
+    context.framesRead += frames;
+    if (frames > 0 && ebur128_add_frames_float(context.meter,
+                                               static_cast<const float*>(context.inputBuffer),
+                                               frames) != EBUR128_SUCCESS) {
+        return 1;
+    }
+
+    ioData->mBuffers[0].mData = context.inputBuffer;
+    ioData->mBuffers[0].mDataByteSize = frames * frameBytes;
+    *ioNumberDataPackets = frames;
+    return 0;
+}
+
+AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP)
+{
+    // Declared in the order of release: input buffer, meter, output buffer,
+    // converter, file.
+    FilePtr file;
+    ConverterPtr converter;
+    BufferPtr outputBuffer;
+    MeterPtr meter;
+    BufferPtr inputBuffer;
+
+    if (const AudioStatus err = OpenFile(path, &file)) {
+        return err;
+    }
+
+    AudioStreamBasicDescription fileFormat;
+    std::uint32_t size = sizeof fileFormat;
+    if (const AudioStatus err = ExtAudioFileGetProperty(
+            file.get(), kExtAudioFileProperty_FileDataFormat, &size, &fileFormat)) {
+        return err;
+    }
+    const double rate = fileFormat.mSampleRate;
+    const std::uint32_t channels = fileFormat.mChannelsPerFrame;
+    if (!MeterTakesRate(rate)) {
+        return 1;
+    }
+
+    const AudioStreamBasicDescription clientFormat = {
+        rate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
+        4 * channels, 1, 4 * channels, channels, 32, 0};
+    if (const AudioStatus err = ExtAudioFileSetProperty(
+            file.get(), kExtAudioFileProperty_ClientDataFormat, sizeof clientFormat, &clientFormat)) {
+        return err;
+    }
+
+    const std::uint32_t factor = OversamplingFactor(rate);
+    AudioStreamBasicDescription outputFormat = clientFormat;
+    outputFormat.mSampleRate = factor * rate;
+    {
+        AudioConverterRef created = nullptr;
+        const AudioStatus err = AudioConverterNew(&clientFormat, &outputFormat, &created);
+        converter.reset(created);
+        if (err) {
+            return err;
+        }
+    }
+
+    const std::uint32_t fillFrames = factor * kFillFramesPerFactor;
+    const std::uint64_t outputBytes = std::uint64_t{fillFrames} * 4 * channels;
+    if (outputBytes > std::numeric_limits<std::uint32_t>::max()) {
+        return 1;
+    }
+    outputBuffer.reset(std::malloc(outputBytes));
+    if (!outputBuffer) {
+        return 1;
+    }
+    AudioBufferList outputData{
+        1, {{channels, static_cast<std::uint32_t>(outputBytes), outputBuffer.get()}}};
+
+    std::uint32_t inputBytes = static_cast<std::uint32_t>(outputBytes);
+    size = sizeof inputBytes;
+    if (const AudioStatus err = AudioConverterGetProperty(
+            converter.get(), kAudioConverterPropertyCalculateInputBufferSize, &size, &inputBytes)) {
+        return err;
+    }
+    inputBuffer.reset(std::malloc(inputBytes));
+    if (!inputBuffer) {
+        return 1;
+    }
+
+    meter.reset(ebur128_init(channels, static_cast<unsigned long>(rate), kMeterModes));
+    if (!meter) {
+        return 1;
+    }
+    if (const AudioStatus err = SetChannelRoles(file.get(), channels, meter.get())) {
+        return err;
+    }
+
+    std::int64_t lengthFrames = 0;
+    size = sizeof lengthFrames;
+    if (const AudioStatus err = ExtAudioFileGetProperty(
+            file.get(), kExtAudioFileProperty_FileLengthFrames, &size, &lengthFrames)) {
+        return err;
+    }
+
+    ExtAudioConvContext context{file.get(), inputBuffer.get(), inputBytes, meter.get(), 0,
+                                lengthFrames};
+    float peak = 0.0f;
+
+    // Fill until the converter has nothing left: every frame read reaches the
+    // meter, and every oversampled sample the scan, whatever length the file
+    // claimed.
+    std::uint32_t produced;
+    do {
+        produced = fillFrames;
+        const AudioStatus status = AudioConverterFillComplexBuffer(
+            converter.get(), ExtAudioConvCallback, &context, &produced, &outputData, nullptr);
+        const AudioBuffer& out = outputData.mBuffers[0];
+        peak = ScanPeak(static_cast<const float*>(out.mData),
+                        std::size_t{produced} * out.mNumberChannels, peak);
+        if (status != 0 && status != kAudioConverterErr_InvalidInputSize) {
+            return status;
+        }
+    } while (produced > 0);
+
+    double il;
+    double lra;
+    if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
+        ebur128_loudness_range(meter.get(), &lra) != EBUR128_SUCCESS) {
+        return 1;
+    }
+    *outIL = std::rint(10.0 * il) / 10.0;
+    *outLRA = std::rint(10.0 * lra) / 10.0;
+    *outMaxTP = std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(peak)))) / 10.0f;
+    return 0;
+}

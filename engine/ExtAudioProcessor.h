@@ -1,0 +1,35 @@
+// Measures the loudness of one audio file: integrated loudness, loudness range
+// and maximum true peak, in a single streamed pass.
+#pragma once
+
+#include "AudioConverter.h"
+#include "ExtAudioFile.h"
+
+#include <ebur128.h>
+
+#include <cstdint>
+#include <string>
+
+// What ExtAudioReader hands its converter input callback.
+struct ExtAudioConvContext {
+    ExtAudioFileRef file;               // the open file
+    void* inputBuffer;                  // where native-rate frames are read to
+    std::uint32_t inputBufferCapacity;  // in bytes
+    ebur128_state* meter;
+    std::uint64_t framesRead;           // native-rate frames read so far
+    std::int64_t fileLengthFrames;      // as the file reports it; 0 when unknown
+};
+
+// Measures the file at path. On success returns 0 and stores the integrated
+// loudness (LUFS), the loudness range (LU) and the maximum true peak (dBTP),
+// each rounded to a tenth; integrated loudness and true peak are -inf for
+// silence. On failure returns the failing call's status, or 1 for a failed
+// allocation or meter, and leaves the outputs untouched.
+AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP);
+
+// The converter's input procedure: reads the next frames of the file, gives
+// them to the meter and hands them to the converter.
+AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets,
+                                 AudioBufferList* ioData,
+                                 AudioStreamPacketDescription** outDataPacketDescription,
+                                 void* inUserData);

@@ -1,0 +1,214 @@
+// The converter's pull loop. Between different rates libsoxr resamples and
+// pulls its input through SupplyInput; between equal rates the frames are
+// copied through.
+
+#include "AudioConverter.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+struct SoxrDelete {
+    void operator()(soxr_t soxr) const { soxr_delete(soxr); }
+};
+
+}  // namespace
+
+struct AudioConverter {
+    AudioStreamBasicDescription input;
+    AudioStreamBasicDescription output;
+    std::unique_ptr<soxr, SoxrDelete> resampler;  // null between equal rates
+
+    // The fill under way.
+    AudioConverterComplexInputDataProc inputProc = nullptr;
+    void* userData = nullptr;
+    AudioStatus inputStatus = 0;
+    bool invalidInputSize = false;
+    bool inputEnded = false;
+
+    // Asks the input procedure for up to wanted frames. Returns their count
+    // and points *frames at them; 0 at the end of the input or on failure.
+    std::size_t pull(std::size_t wanted, const void** frames);
+};
+
+std::size_t AudioConverter::pull(std::size_t wanted, const void** frames)
+{
+    *frames = nullptr;
+    if (inputEnded || inputStatus != 0) {
+        return 0;
+    }
+    const std::uint32_t frameBytes = input.mBytesPerFrame;
+    std::uint32_t count = static_cast<std::uint32_t>(
+        std::min<std::size_t>(wanted, std::numeric_limits<std::uint32_t>::max() / frameBytes));
+    const std::uint32_t asked = count;
+    AudioBufferList list{1, {{input.mChannelsPerFrame, 0, nullptr}}};
+    inputStatus = inputProc(this, &count, &list, nullptr, userData);
+    if (inputStatus != 0) {
+        return 0;
+    }
+    const AudioBuffer& supplied = list.mBuffers[0];
+    const std::uint32_t held = supplied.mData ? supplied.mDataByteSize / frameBytes : 0;
+    if (count > asked || count > held) {
+        invalidInputSize = true;
+        count = std::min(asked, held);
+    }
+    if (count == 0) {
+        inputEnded = true;
+        return 0;
+    }
+    *frames = supplied.mData;
+    return count;
+}
+
+namespace {
+
+// libsoxr's input function: 0 frames with a buffer means the end, with none a
+// failure.
+std::size_t SupplyInput(void* state, soxr_cbuf_t* data, std::size_t requested)
+{
+    auto& converter = *static_cast<AudioConverter*>(state);
+    const void* frames = nullptr;
+    const std::size_t count = converter.pull(requested, &frames);
+    *data = count > 0 ? frames : (converter.inputStatus == 0 ? &converter : nullptr);
+    return count;
+}
+
+std::size_t CopyThrough(AudioConverter& converter, std::uint8_t* out, std::size_t frames)
+{
+    const std::uint32_t frameBytes = converter.input.mBytesPerFrame;
+    std::size_t produced = 0;
+    while (produced < frames) {
+        const void* in = nullptr;
+        const std::size_t count = converter.pull(frames - produced, &in);
+        if (count == 0) {
+            break;
+        }
+        std::memcpy(out + produced * frameBytes, in, count * frameBytes);
+        produced += count;
+    }
+    return produced;
+}
+
+std::size_t InputFramesFor(const AudioConverter& converter, std::size_t outputFrames)
+{
+    const double ratio = converter.input.mSampleRate / converter.output.mSampleRate;
+    return static_cast<std::size_t>(std::ceil(static_cast<double>(outputFrames) * ratio));
+}
+
+}  // namespace
+
+AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
+                              const AudioStreamBasicDescription* inDestinationFormat,
+                              AudioConverterRef* outAudioConverter)
+{
+    if (!inSourceFormat || !inDestinationFormat || !outAudioConverter) {
+        return kAudioErr_InvalidParameter;
+    }
+    if (!IsInterleavedFloat32(*inSourceFormat) || !IsInterleavedFloat32(*inDestinationFormat) ||
+        inSourceFormat->mChannelsPerFrame != inDestinationFormat->mChannelsPerFrame) {
+        return kAudioErr_FormatNotSupported;
+    }
+    auto converter = std::make_unique<AudioConverter>();
+    converter->input = *inSourceFormat;
+    converter->output = *inDestinationFormat;
+    if (inSourceFormat->mSampleRate != inDestinationFormat->mSampleRate) {
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+        soxr_error_t error = nullptr;
+        converter->resampler.reset(soxr_create(inSourceFormat->mSampleRate,
+                                               inDestinationFormat->mSampleRate,
+                                               inSourceFormat->mChannelsPerFrame, &error, &io,
+                                               nullptr, &runtime));
+        if (error || !converter->resampler) {
+            return kAudioErr_FormatNotSupported;
+        }
+    }
+    *outAudioConverter = converter.release();
+    return 0;
+}
+
+AudioStatus AudioConverterGetProperty(AudioConverterRef converter,
+                                      AudioConverterPropertyID propertyID,
+                                      std::uint32_t* ioPropertyDataSize, void* outPropertyData)
+{
+    if (!converter || !ioPropertyDataSize || !outPropertyData) {
+        return kAudioErr_InvalidParameter;
+    }
+    switch (propertyID) {
+    case kAudioConverterPropertyCalculateInputBufferSize: {
+        if (*ioPropertyDataSize != sizeof(std::uint32_t)) {
+            return kAudioErr_BadPropertySize;
+        }
+        std::uint32_t bytes;
+        std::memcpy(&bytes, outPropertyData, sizeof bytes);
+        const std::size_t frames = InputFramesFor(*converter, bytes / converter->output.mBytesPerFrame);
+        const std::uint64_t inputBytes = std::uint64_t{frames} * converter->input.mBytesPerFrame;
+        if (inputBytes > std::numeric_limits<std::uint32_t>::max()) {
+            return kAudioErr_BadPropertySize;
+        }
+        bytes = static_cast<std::uint32_t>(inputBytes);
+        std::memcpy(outPropertyData, &bytes, sizeof bytes);
+        return 0;
+    }
+    case kAudioConverterCurrentInputStreamDescription:
+        if (*ioPropertyDataSize != sizeof(AudioStreamBasicDescription)) {
+            return kAudioErr_BadPropertySize;
+        }
+        std::memcpy(outPropertyData, &converter->input, sizeof converter->input);
+        return 0;
+    default:
+        return kAudioErr_UnknownProperty;
+    }
+}
+
+AudioStatus AudioConverterFillComplexBuffer(AudioConverterRef converter,
+                                            AudioConverterComplexInputDataProc inputProc,
+                                            void* inInputDataProcUserData,
+                                            std::uint32_t* ioOutputDataPacketSize,
+                                            AudioBufferList* outOutputData,
+                                            AudioStreamPacketDescription*)
+{
+    if (!converter || !inputProc || !ioOutputDataPacketSize || !outOutputData ||
+        outOutputData->mNumberBuffers < 1) {
+        return kAudioErr_InvalidParameter;
+    }
+    AudioBuffer& out = outOutputData->mBuffers[0];
+    const std::uint32_t frameBytes = converter->output.mBytesPerFrame;
+    const std::uint32_t frames = std::min(*ioOutputDataPacketSize, out.mDataByteSize / frameBytes);
+    if (frames > 0 && !out.mData) {
+        return kAudioErr_InvalidParameter;
+    }
+    converter->inputProc = inputProc;
+    converter->userData = inInputDataProcUserData;
+    converter->inputStatus = 0;
+    converter->invalidInputSize = false;
+
+    std::size_t produced = 0;
+    if (frames > 0) {
+        if (converter->resampler) {
+            soxr_set_input_fn(converter->resampler.get(), SupplyInput, converter,
+                              InputFramesFor(*converter, frames));
+            produced = soxr_output(converter->resampler.get(), out.mData, frames);
+        } else {
+            produced = CopyThrough(*converter, static_cast<std::uint8_t*>(out.mData), frames);
+        }
+    }
+    *ioOutputDataPacketSize = static_cast<std::uint32_t>(produced);
+    out.mDataByteSize = static_cast<std::uint32_t>(produced) * frameBytes;
+    if (converter->inputStatus != 0) {
+        return converter->inputStatus;
+    }
+    return converter->invalidInputSize ? kAudioConverterErr_InvalidInputSize : 0;
+}
+
+AudioStatus AudioConverterDispose(AudioConverterRef converter)
+{
+    delete converter;
+    return 0;
+}

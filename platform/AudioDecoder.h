@@ -1,0 +1,33 @@
+// The decoder behind the audio file service, as a narrow table of
+// operations: open, format and length, read, close (the destructor).
+#pragma once
+
+#include "AudioFormat.h"
+#include "ChannelPosition.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DecodedStream {
+    double sampleRate;
+    std::uint32_t channels;
+    std::vector<ChannelPosition> positions;  // one per channel
+    std::int64_t lengthFrames;               // 0 when not known
+};
+
+class AudioDecoder {
+public:
+    virtual ~AudioDecoder() = default;
+
+    virtual const DecodedStream& stream() const = 0;
+
+    // Decodes up to *ioFrames interleaved float frames into out and sets
+    // *ioFrames to the number delivered: fewer only at the end, 0 after it.
+    virtual AudioStatus read(float* out, std::uint32_t* ioFrames) = 0;
+};
+
+// Opens the file at path (a path in the file system, never a URL) and
+// prepares its best audio stream for decoding.
+AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecoder>* outDecoder);

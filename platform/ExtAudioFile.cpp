@@ -1,0 +1,137 @@
+#include "ExtAudioFile.h"
+
+#include "AudioDecoder.h"
+#include "ChannelPosition.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+struct ExtAudioFile {
+    std::unique_ptr<AudioDecoder> decoder;
+    bool clientFormatSet = false;
+};
+
+namespace {
+
+AudioStreamBasicDescription ClientFormatFor(const DecodedStream& stream)
+{
+    const std::uint32_t frameBytes = 4 * stream.channels;
+    return {stream.sampleRate,
+            kAudioFormatLinearPCM,
+            kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
+            frameBytes,
+            1,
+            frameBytes,
+            stream.channels,
+            32,
+            0};
+}
+
+template <typename T>
+AudioStatus CopyOut(const T* value, std::size_t count, std::uint32_t* ioSize, void* out)
+{
+    if (!ioSize || !out) {
+        return kAudioErr_InvalidParameter;
+    }
+    if (*ioSize != sizeof(T) * count) {
+        return kAudioErr_BadPropertySize;
+    }
+    std::memcpy(out, value, sizeof(T) * count);
+    return 0;
+}
+
+}  // namespace
+
+AudioStatus ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* outExtAudioFile)
+{
+    if (!url || !outExtAudioFile) {
+        return kAudioErr_InvalidParameter;
+    }
+    std::unique_ptr<AudioDecoder> decoder;
+    if (const AudioStatus err = OpenAudioDecoder(url->path, &decoder)) {
+        return err;
+    }
+    *outExtAudioFile = new ExtAudioFile{std::move(decoder)};
+    return 0;
+}
+
+AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID propertyID,
+                                    std::uint32_t* ioPropertyDataSize, void* outPropertyData)
+{
+    if (!file) {
+        return kAudioErr_InvalidParameter;
+    }
+    const DecodedStream& stream = file->decoder->stream();
+    switch (propertyID) {
+    case kExtAudioFileProperty_FileDataFormat: {
+        const AudioStreamBasicDescription format = ClientFormatFor(stream);
+        return CopyOut(&format, 1, ioPropertyDataSize, outPropertyData);
+    }
+    case kExtAudioFileProperty_FileLengthFrames:
+        return CopyOut(&stream.lengthFrames, 1, ioPropertyDataSize, outPropertyData);
+    case kExtAudioFileProperty_ChannelPositions:
+        return CopyOut(stream.positions.data(), stream.positions.size(), ioPropertyDataSize,
+                       outPropertyData);
+    default:
+        return kAudioErr_UnknownProperty;
+    }
+}
+
+AudioStatus ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID propertyID,
+                                    std::uint32_t propertyDataSize, const void* propertyData)
+{
+    if (!file || !propertyData) {
+        return kAudioErr_InvalidParameter;
+    }
+    if (propertyID != kExtAudioFileProperty_ClientDataFormat) {
+        return kAudioErr_UnknownProperty;
+    }
+    if (propertyDataSize != sizeof(AudioStreamBasicDescription)) {
+        return kAudioErr_BadPropertySize;
+    }
+    AudioStreamBasicDescription format;
+    std::memcpy(&format, propertyData, sizeof format);
+    const DecodedStream& stream = file->decoder->stream();
+    if (!IsInterleavedFloat32(format) || format.mSampleRate != stream.sampleRate ||
+        format.mChannelsPerFrame != stream.channels) {
+        return kAudioErr_FormatNotSupported;
+    }
+    file->clientFormatSet = true;
+    return 0;
+}
+
+AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames,
+                             AudioBufferList* ioData)
+{
+    if (!file || !ioNumberFrames || !ioData || ioData->mNumberBuffers < 1) {
+        return kAudioErr_InvalidParameter;
+    }
+    if (!file->clientFormatSet) {
+        return kAudioErr_NotReady;
+    }
+    const DecodedStream& stream = file->decoder->stream();
+    AudioBuffer& buffer = ioData->mBuffers[0];
+    if (buffer.mNumberChannels != stream.channels) {
+        return kAudioErr_FormatNotSupported;
+    }
+    const std::uint32_t frameBytes = 4 * stream.channels;
+    std::uint32_t frames = std::min(*ioNumberFrames, buffer.mDataByteSize / frameBytes);
+    if (frames > 0 && !buffer.mData) {
+        return kAudioErr_InvalidParameter;
+    }
+    if (frames > 0) {
+        if (const AudioStatus err = file->decoder->read(static_cast<float*>(buffer.mData), &frames)) {
+            return err;
+        }
+    }
+    *ioNumberFrames = frames;
+    buffer.mDataByteSize = frames * frameBytes;
+    return 0;
+}
+
+AudioStatus ExtAudioFileDispose(ExtAudioFileRef file)
+{
+    delete file;
+    return 0;
+}

@@ -1,0 +1,52 @@
+// The audio file service: opens a file, tells its format and length, and
+// decodes it to interleaved 32-bit float frames.
+//
+// Only the named file is ever opened. The decoding itself happens behind the
+// narrow AudioDecoder interface (AudioDecoder.h).
+#pragma once
+
+#include "AudioFormat.h"
+#include "FileURL.h"
+
+#include <cstdint>
+
+struct ExtAudioFile;
+using ExtAudioFileRef = ExtAudioFile*;
+
+using ExtAudioFilePropertyID = std::uint32_t;
+
+// AudioStreamBasicDescription, read only. mSampleRate and mChannelsPerFrame
+// describe the stream as decoded; the other fields describe the client format
+// it is delivered in.
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_FileDataFormat = 1;
+// AudioStreamBasicDescription, write only. Must be interleaved 32-bit float at
+// the file's rate with the file's channel count (IsInterleavedFloat32).
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ClientDataFormat = 2;
+// std::int64_t, read only: the length in frames, or 0 when it is not known
+// (a stream that cannot seek and states no length).
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_FileLengthFrames = 3;
+// One ChannelPosition per channel, read only, in the order the channels are
+// delivered. All are ChannelPosition::Unknown when the decoder names none.
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ChannelPositions = 4;
+
+// Opens the file that url names and finds its best audio stream.
+AudioStatus ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* outExtAudioFile);
+
+// Reads a property into outPropertyData. *ioPropertyDataSize gives the room
+// there and must match the property's size.
+AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID propertyID,
+                                    std::uint32_t* ioPropertyDataSize, void* outPropertyData);
+
+// Sets a property from propertyData, which holds propertyDataSize bytes.
+AudioStatus ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID propertyID,
+                                    std::uint32_t propertyDataSize, const void* propertyData);
+
+// Decodes up to *ioNumberFrames frames into the first buffer of ioData, as far
+// as its mDataByteSize holds whole frames. On success *ioNumberFrames and the
+// buffer's mDataByteSize tell what was delivered; 0 frames means the end.
+// Fails when the data is damaged: a damaged file never reads as less of itself.
+AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames,
+                             AudioBufferList* ioData);
+
+// Closes the file and releases everything it holds.
+AudioStatus ExtAudioFileDispose(ExtAudioFileRef file);

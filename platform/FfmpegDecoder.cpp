@@ -1,0 +1,491 @@
+// AudioDecoder on FFmpeg's libraries: libavformat demuxes, libavcodec
+// decodes, libswresample delivers interleaved float.
+//
+// Input is always the named file, read through our own I/O callbacks: no
+// protocol is ever opened, and a demuxer that wants a second resource (a
+// playlist entry, a concat list item, an external reference) is refused it.
+
+#include "AudioDecoder.h"
+#include "FfmpegHandles.h"
+#include "FfmpegLog.h"
+#include "FileSource.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int kIoBufferSize = 1 << 16;
+
+// FFmpeg probes by content and by file-name extension. It only ever sees a
+// stand-in name carrying the extension, so that a path such as "rtsp:x" or
+// "concat:a.wav|b.wav" can never steer a demuxer into a protocol.
+std::string ProbeName(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    std::string probeName = "input";
+    if (dot != std::string::npos && dot + 1 < name.size()) {
+        const std::string extension = name.substr(dot + 1);
+        if (std::all_of(extension.begin(), extension.end(),
+                        [](unsigned char c) { return std::isalnum(c) != 0; })) {
+            probeName += "." + extension;
+        }
+    }
+    return probeName;
+}
+
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+// An opened demuxer on its own cursor into the file, with its stream info
+// read and its best audio stream chosen.
+struct Demuxer {
+    FileCursor cursor;
+    IoContextPtr io;
+    FormatContextPtr format;
+    int streamIndex = -1;
+    const AVCodec* codec = nullptr;
+
+    AVStream* stream() const { return format->streams[streamIndex]; }
+};
+
+AudioStatus OpenDemuxer(const FileSource& source, const std::string& probeName,
+                        std::unique_ptr<Demuxer>* out)
+{
+    auto demuxer = std::make_unique<Demuxer>();
+    demuxer->cursor = FileCursor{&source, 0};
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    if (!buffer) {
+        return AVERROR(ENOMEM);
+    }
+    demuxer->io.reset(avio_alloc_context(buffer, kIoBufferSize, 0, &demuxer->cursor,
+                                         FileCursor::Read, nullptr,
+                                         source.seekable ? FileCursor::Seek : nullptr));
+    if (!demuxer->io) {
+        av_free(buffer);
+        return AVERROR(ENOMEM);
+    }
+
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format) {
+        return AVERROR(ENOMEM);
+    }
+    format->pb = demuxer->io.get();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format->io_open = RefuseNestedOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    const int opened = avformat_open_input(&format, probeName.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        return opened;  // avformat_open_input has freed the context
+    }
+    demuxer->format.reset(format);
+
+    if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
+        return found;
+    }
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &demuxer->codec, 0);
+    if (index < 0) {
+        return index;
+    }
+    demuxer->streamIndex = index;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (static_cast<int>(i) != index) {
+            format->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
+    *out = std::move(demuxer);
+    return 0;
+}
+
+bool StatesLength(const AVFormatContext& format, const AVStream& stream)
+{
+    return format.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
+           (stream.duration != AV_NOPTS_VALUE || format.duration != AV_NOPTS_VALUE);
+}
+
+std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream, int rate)
+{
+    if (stream.duration != AV_NOPTS_VALUE) {
+        return av_rescale_q_rnd(stream.duration, stream.time_base, AVRational{1, rate},
+                                AV_ROUND_NEAR_INF);
+    }
+    return av_rescale_rnd(format.duration, rate, AV_TIME_BASE, AV_ROUND_NEAR_INF);
+}
+
+// The length of the chosen stream from its packets, read without decoding:
+// their durations, less the samples the decoder is told to drop.
+struct PacketCount {
+    std::int64_t duration = 0;  // in the stream's time base
+    AVRational timeBase{0, 1};
+    std::int64_t dropped = 0;   // in decoded samples
+    bool known = false;         // false when a packet did not say how long it is
+
+    std::int64_t frames(int rate) const
+    {
+        if (!known) {
+            return 0;
+        }
+        const std::int64_t frames =
+            av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF) - dropped;
+        return std::max<std::int64_t>(frames, 0);
+    }
+};
+
+PacketCount CountPackets(Demuxer& demuxer)
+{
+    PacketCount count;
+    PacketPtr packet(av_packet_alloc());
+    if (!packet) {
+        return count;
+    }
+    count.timeBase = demuxer.stream()->time_base;
+    while (av_read_frame(demuxer.format.get(), packet.get()) >= 0) {
+        if (packet->stream_index == demuxer.streamIndex) {
+            if (packet->duration <= 0) {
+                return count;
+            }
+            count.duration += packet->duration;
+            std::size_t size = 0;
+            if (const std::uint8_t* skip =
+                    av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+                skip && size >= 8) {
+                count.dropped += static_cast<std::int64_t>(AV_RL32(skip)) + AV_RL32(skip + 4);
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    count.known = true;
+    return count;
+}
+
+ChannelPosition PositionOf(AVChannel channel)
+{
+    switch (channel) {
+    case AV_CHAN_FRONT_LEFT: return ChannelPosition::FrontLeft;
+    case AV_CHAN_FRONT_RIGHT: return ChannelPosition::FrontRight;
+    case AV_CHAN_FRONT_CENTER: return ChannelPosition::FrontCenter;
+    case AV_CHAN_LOW_FREQUENCY: return ChannelPosition::LowFrequency;
+    case AV_CHAN_BACK_LEFT: return ChannelPosition::BackLeft;
+    case AV_CHAN_BACK_RIGHT: return ChannelPosition::BackRight;
+    case AV_CHAN_FRONT_LEFT_OF_CENTER: return ChannelPosition::FrontLeftOfCenter;
+    case AV_CHAN_FRONT_RIGHT_OF_CENTER: return ChannelPosition::FrontRightOfCenter;
+    case AV_CHAN_BACK_CENTER: return ChannelPosition::BackCenter;
+    case AV_CHAN_SIDE_LEFT: return ChannelPosition::SideLeft;
+    case AV_CHAN_SIDE_RIGHT: return ChannelPosition::SideRight;
+    case AV_CHAN_TOP_CENTER: return ChannelPosition::TopCenter;
+    case AV_CHAN_TOP_FRONT_LEFT: return ChannelPosition::TopFrontLeft;
+    case AV_CHAN_TOP_FRONT_CENTER: return ChannelPosition::TopFrontCenter;
+    case AV_CHAN_TOP_FRONT_RIGHT: return ChannelPosition::TopFrontRight;
+    case AV_CHAN_TOP_BACK_LEFT: return ChannelPosition::TopBackLeft;
+    case AV_CHAN_TOP_BACK_CENTER: return ChannelPosition::TopBackCenter;
+    case AV_CHAN_TOP_BACK_RIGHT: return ChannelPosition::TopBackRight;
+    case AV_CHAN_WIDE_LEFT: return ChannelPosition::WideLeft;
+    case AV_CHAN_WIDE_RIGHT: return ChannelPosition::WideRight;
+    case AV_CHAN_SURROUND_DIRECT_LEFT: return ChannelPosition::SurroundDirectLeft;
+    case AV_CHAN_SURROUND_DIRECT_RIGHT: return ChannelPosition::SurroundDirectRight;
+    case AV_CHAN_LOW_FREQUENCY_2: return ChannelPosition::LowFrequency2;
+    case AV_CHAN_TOP_SIDE_LEFT: return ChannelPosition::TopSideLeft;
+    case AV_CHAN_TOP_SIDE_RIGHT: return ChannelPosition::TopSideRight;
+    case AV_CHAN_BOTTOM_FRONT_CENTER: return ChannelPosition::BottomFrontCenter;
+    case AV_CHAN_BOTTOM_FRONT_LEFT: return ChannelPosition::BottomFrontLeft;
+    case AV_CHAN_BOTTOM_FRONT_RIGHT: return ChannelPosition::BottomFrontRight;
+    case AV_CHAN_STEREO_LEFT: return ChannelPosition::StereoLeft;
+    case AV_CHAN_STEREO_RIGHT: return ChannelPosition::StereoRight;
+    default: return ChannelPosition::Unknown;
+    }
+}
+
+std::vector<ChannelPosition> PositionsOf(const AVChannelLayout& layout)
+{
+    std::vector<ChannelPosition> positions(static_cast<std::size_t>(layout.nb_channels),
+                                           ChannelPosition::Unknown);
+    if (layout.order == AV_CHANNEL_ORDER_NATIVE || layout.order == AV_CHANNEL_ORDER_CUSTOM) {
+        for (int i = 0; i < layout.nb_channels; ++i) {
+            positions[static_cast<std::size_t>(i)] =
+                PositionOf(av_channel_layout_channel_from_index(&layout, static_cast<unsigned>(i)));
+        }
+    }
+    return positions;
+}
+
+class FfmpegDecoder final : public AudioDecoder {
+public:
+    FfmpegDecoder(std::unique_ptr<FileSource> source, std::unique_ptr<Demuxer> demuxer)
+        : source_(std::move(source)), demuxer_(std::move(demuxer))
+    {
+    }
+
+    AudioStatus open(const PacketCount& counted);
+    const DecodedStream& stream() const override { return stream_; }
+    AudioStatus read(float* out, std::uint32_t* ioFrames) override;
+
+private:
+    AudioStatus nextFrame(bool* gotFrame);
+    AudioStatus convert(const std::uint8_t* const* in, int inFrames, float* out, int room,
+                        int* produced);
+    AudioStatus configureConverter(const AVFrame& frame);
+    AudioStatus checked(int result) const;
+
+    std::unique_ptr<FileSource> source_;
+    std::unique_ptr<Demuxer> demuxer_;
+    CodecContextPtr codec_;
+    PacketPtr packet_;
+    FramePtr frame_;
+    SwrContextPtr swr_;
+    AVChannelLayout outputLayout_{};
+    AVChannelLayout swrInputLayout_{};
+    int swrInputFormat_ = AV_SAMPLE_FMT_NONE;
+    int swrInputRate_ = 0;
+    bool swrMayHold_ = false;
+    bool inputEnded_ = false;
+    bool decoderDrained_ = false;
+    std::uint64_t errorsAtOpen_ = 0;
+    DecodedStream stream_{};
+};
+
+AudioStatus FfmpegDecoder::open(const PacketCount& counted)
+{
+    AVStream* stream = demuxer_->stream();
+    codec_.reset(avcodec_alloc_context3(demuxer_->codec));
+    packet_.reset(av_packet_alloc());
+    frame_.reset(av_frame_alloc());
+    if (!codec_ || !packet_ || !frame_) {
+        return AVERROR(ENOMEM);
+    }
+    if (const int err = avcodec_parameters_to_context(codec_.get(), stream->codecpar); err < 0) {
+        return err;
+    }
+    codec_->pkt_timebase = stream->time_base;
+    codec_->request_sample_fmt = AV_SAMPLE_FMT_FLT;
+    if (const int err = avcodec_open2(codec_.get(), demuxer_->codec, nullptr); err < 0) {
+        return err;
+    }
+    const int rate = codec_->sample_rate;
+    const int channels = codec_->ch_layout.nb_channels;
+    if (rate <= 0 || channels <= 0) {
+        return AVERROR_INVALIDDATA;
+    }
+    if (const int err = av_channel_layout_copy(&outputLayout_, &codec_->ch_layout); err < 0) {
+        return err;
+    }
+    stream_.sampleRate = rate;
+    stream_.channels = static_cast<std::uint32_t>(channels);
+    stream_.positions = PositionsOf(codec_->ch_layout);
+    stream_.lengthFrames = StatesLength(*demuxer_->format, *stream)
+                               ? StatedLength(*demuxer_->format, *stream, rate)
+                               : counted.frames(rate);
+    errorsAtOpen_ = FfmpegErrorsLogged();
+    return 0;
+}
+
+// A call's result as a status, counting any error the libraries logged since
+// the file was opened as a failure of the data.
+AudioStatus FfmpegDecoder::checked(int result) const
+{
+    if (result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
+        return result;
+    }
+    return FfmpegErrorsLogged() != errorsAtOpen_ ? AVERROR_INVALIDDATA : 0;
+}
+
+// Receives the next decoded frame into frame_, feeding packets as the
+// decoder asks for them. *gotFrame is false once the decoder is drained.
+AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
+{
+    for (;;) {
+        const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+        if (const AudioStatus err = checked(received)) {
+            return err;
+        }
+        if (received == 0) {
+            *gotFrame = true;
+            return 0;
+        }
+        if (received == AVERROR_EOF) {
+            *gotFrame = false;
+            return 0;
+        }
+        AVPacket* packet = nullptr;
+        if (!inputEnded_) {
+            const int demuxed = av_read_frame(demuxer_->format.get(), packet_.get());
+            if (demuxed < 0 && demuxed != AVERROR_EOF) {
+                return demuxed;
+            }
+            if (const AudioStatus err = checked(demuxed)) {
+                return err;
+            }
+            if (demuxed == AVERROR_EOF) {
+                inputEnded_ = true;
+            } else if (packet_->stream_index != demuxer_->streamIndex) {
+                av_packet_unref(packet_.get());
+                continue;
+            } else {
+                packet = packet_.get();
+            }
+        }
+        const int sent = avcodec_send_packet(codec_.get(), packet);
+        if (packet) {
+            av_packet_unref(packet);
+        }
+        if (const AudioStatus err = checked(sent)) {
+            return err;
+        }
+    }
+}
+
+AudioStatus FfmpegDecoder::configureConverter(const AVFrame& frame)
+{
+    if (swr_ && frame.format == swrInputFormat_ && frame.sample_rate == swrInputRate_ &&
+        av_channel_layout_compare(&frame.ch_layout, &swrInputLayout_) == 0) {
+        return 0;
+    }
+    // Channels in an unnamed order pass through as they are when the count
+    // matches: both sides then use the same default layout.
+    AVChannelLayout in{};
+    AVChannelLayout out{};
+    const bool unnamed = frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+                         outputLayout_.order == AV_CHANNEL_ORDER_UNSPEC;
+    if (unnamed && frame.ch_layout.nb_channels != outputLayout_.nb_channels) {
+        return AVERROR_INVALIDDATA;
+    }
+    if (unnamed) {
+        av_channel_layout_default(&in, outputLayout_.nb_channels);
+        av_channel_layout_default(&out, outputLayout_.nb_channels);
+    } else {
+        av_channel_layout_copy(&in, &frame.ch_layout);
+        av_channel_layout_copy(&out, &outputLayout_);
+    }
+    SwrContext* swr = nullptr;
+    int err = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, static_cast<int>(stream_.sampleRate),
+                                  &in, static_cast<AVSampleFormat>(frame.format), frame.sample_rate,
+                                  0, nullptr);
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
+    swr_.reset(swr);
+    if (err >= 0) {
+        err = swr_init(swr);
+    }
+    if (err < 0) {
+        swr_.reset();
+        return err;
+    }
+    swrInputFormat_ = frame.format;
+    swrInputRate_ = frame.sample_rate;
+    av_channel_layout_uninit(&swrInputLayout_);
+    return av_channel_layout_copy(&swrInputLayout_, &frame.ch_layout);
+}
+
+AudioStatus FfmpegDecoder::convert(const std::uint8_t* const* in, int inFrames, float* out,
+                                   int room, int* produced)
+{
+    auto* target = reinterpret_cast<std::uint8_t*>(out);
+    const int converted = swr_convert(swr_.get(), &target, room, const_cast<const std::uint8_t**>(in),
+                                      inFrames);
+    if (converted < 0) {
+        return converted;
+    }
+    *produced = converted;
+    return 0;
+}
+
+AudioStatus FfmpegDecoder::read(float* out, std::uint32_t* ioFrames)
+{
+    // Asks the converter for what it holds without ending its input: a
+    // resampler flushes its delay only when given no input buffers at all.
+    static const std::uint8_t* const kNoInput[AV_NUM_DATA_POINTERS] = {};
+
+    const std::uint32_t wanted = *ioFrames;
+    const std::size_t channels = stream_.channels;
+    std::uint32_t delivered = 0;
+    while (delivered < wanted) {
+        float* target = out + delivered * channels;
+        const int room = static_cast<int>(std::min<std::uint32_t>(wanted - delivered, 1u << 30));
+        int produced = 0;
+        if (swrMayHold_) {
+            // Input beyond the room of an earlier call, or at the end a
+            // resampler's delay.
+            if (const AudioStatus err =
+                    convert(decoderDrained_ ? nullptr : kNoInput, 0, target, room, &produced)) {
+                return err;
+            }
+            swrMayHold_ = produced > 0;
+            delivered += static_cast<std::uint32_t>(produced);
+            continue;
+        }
+        if (decoderDrained_) {
+            break;
+        }
+        bool gotFrame = false;
+        if (const AudioStatus err = nextFrame(&gotFrame)) {
+            return err;
+        }
+        if (!gotFrame) {
+            decoderDrained_ = true;
+            swrMayHold_ = swr_ != nullptr;
+            continue;
+        }
+        if (frame_->nb_samples > 0) {
+            if (const AudioStatus err = configureConverter(*frame_)) {
+                return err;
+            }
+            if (const AudioStatus err = convert(frame_->extended_data, frame_->nb_samples, target,
+                                                room, &produced)) {
+                return err;
+            }
+            delivered += static_cast<std::uint32_t>(produced);
+            swrMayHold_ = true;
+        }
+        av_frame_unref(frame_.get());
+    }
+    *ioFrames = delivered;
+    return 0;
+}
+
+}  // namespace
+AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecoder>* outDecoder)
+{
+    InstallFfmpegLog();
+    std::unique_ptr<FileSource> source;
+    if (const AudioStatus err = FileSource::Open(path, &source)) {
+        return err;
+    }
+    const std::string probeName = ProbeName(path);
+    std::unique_ptr<Demuxer> demuxer;
+    if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
+        return err;
+    }
+
+    // Where the container states no length, or only estimates one from the
+    // bit rate, count the packets on a first pass and decode on a second.
+    PacketCount counted;
+    if (!StatesLength(*demuxer->format, *demuxer->stream()) && source->seekable) {
+        counted = CountPackets(*demuxer);
+        demuxer.reset();
+        if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
+            return err;
+        }
+    }
+
+    auto decoder = std::make_unique<FfmpegDecoder>(std::move(source), std::move(demuxer));
+    if (const AudioStatus err = decoder->open(counted)) {
+        return err;
+    }
+    *outDecoder = std::move(decoder);
+    return 0;
+}

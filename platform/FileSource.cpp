@@ -1,0 +1,79 @@
+#include "FileSource.h"
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/error.h>
+}
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+AudioStatus FileSource::Open(const std::string& path, std::unique_ptr<FileSource>* out)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return AVERROR(errno);
+    }
+    auto source = std::make_unique<FileSource>();
+    source->fd = fd;
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        return AVERROR(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return AVERROR(EISDIR);
+    }
+    source->seekable = S_ISREG(info.st_mode);
+    source->size = info.st_size;
+    *out = std::move(source);
+    return 0;
+}
+
+FileSource::~FileSource()
+{
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+int FileCursor::Read(void* opaque, std::uint8_t* buffer, int size)
+{
+    auto& cursor = *static_cast<FileCursor*>(opaque);
+    ssize_t count;
+    do {
+        count = cursor.file->seekable ? ::pread(cursor.file->fd, buffer, static_cast<size_t>(size),
+                                                cursor.offset)
+                                      : ::read(cursor.file->fd, buffer, static_cast<size_t>(size));
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        return AVERROR(errno);
+    }
+    if (count == 0) {
+        return AVERROR_EOF;
+    }
+    cursor.offset += count;
+    return static_cast<int>(count);
+}
+
+std::int64_t FileCursor::Seek(void* opaque, std::int64_t offset, int whence)
+{
+    auto& cursor = *static_cast<FileCursor*>(opaque);
+    std::int64_t target;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE: return cursor.file->size;
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = cursor.offset + offset; break;
+    case SEEK_END: target = cursor.file->size + offset; break;
+    default: return AVERROR(EINVAL);
+    }
+    if (target < 0) {
+        return AVERROR(EINVAL);
+    }
+    cursor.offset = target;
+    return target;
+}

@@ -1,0 +1,12 @@
+#include "PathComponent.h"
+
+std::string lastPathComponent(const std::string& path)
+{
+    const auto end = path.find_last_not_of('/');
+    if (end == std::string::npos) {
+        return path.empty() ? path : "/";
+    }
+    const auto slash = path.find_last_of('/', end);
+    const auto begin = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(begin, end + 1 - begin);
+}
