@@ -119,13 +119,22 @@ bool StatesLength(const AVFormatContext& format, const AVStream& stream)
            (stream.duration != AV_NOPTS_VALUE || format.duration != AV_NOPTS_VALUE);
 }
 
+// The stated length less the leading samples the decoder drops: the
+// encoder's priming (Opus pre-skip), and for MP3 the encoder delay of a
+// LAME/Info header, which FFmpeg reports as the stream's start time.
 std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream, int rate)
 {
-    if (stream.duration != AV_NOPTS_VALUE) {
-        return av_rescale_q_rnd(stream.duration, stream.time_base, AVRational{1, rate},
-                                AV_ROUND_NEAR_INF);
+    const AVRational frame{1, rate};
+    std::int64_t frames =
+        stream.duration != AV_NOPTS_VALUE
+            ? av_rescale_q_rnd(stream.duration, stream.time_base, frame, AV_ROUND_NEAR_INF)
+            : av_rescale_rnd(format.duration, rate, AV_TIME_BASE, AV_ROUND_NEAR_INF);
+    frames -= stream.codecpar->initial_padding;
+    if (std::strcmp(format.iformat->name, "mp3") == 0 && stream.start_time != AV_NOPTS_VALUE &&
+        stream.start_time > 0) {
+        frames -= av_rescale_q_rnd(stream.start_time, stream.time_base, frame, AV_ROUND_NEAR_INF);
     }
-    return av_rescale_rnd(format.duration, rate, AV_TIME_BASE, AV_ROUND_NEAR_INF);
+    return std::max<std::int64_t>(frames, 0);
 }
 
 // The length of the chosen stream from its packets, read without decoding:
@@ -241,6 +250,7 @@ private:
                         int* produced);
     AudioStatus configureConverter(const AVFrame& frame);
     AudioStatus checked(int result) const;
+    bool keepWholeFrames(AVPacket& packet) const;
 
     std::unique_ptr<FileSource> source_;
     std::unique_ptr<Demuxer> demuxer_;
@@ -304,6 +314,21 @@ AudioStatus FfmpegDecoder::checked(int result) const
     return FfmpegErrorsLogged() != errorsAtOpen_ ? AVERROR_INVALIDDATA : 0;
 }
 
+// A file cut short ends in part of a PCM frame; the decoder would reject the
+// packet that holds it, so it keeps only the whole frames. Returns false when
+// nothing is left.
+bool FfmpegDecoder::keepWholeFrames(AVPacket& packet) const
+{
+    const AVCodecParameters& parameters = *demuxer_->stream()->codecpar;
+    const bool pcm = parameters.codec_id >= AV_CODEC_ID_FIRST_AUDIO &&
+                     parameters.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    const int frameBytes = parameters.block_align;
+    if (pcm && frameBytes > 0 && packet.size % frameBytes != 0) {
+        packet.size -= packet.size % frameBytes;
+    }
+    return packet.size > 0;
+}
+
 // Receives the next decoded frame into frame_, feeding packets as the
 // decoder asks for them. *gotFrame is false once the decoder is drained.
 AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
@@ -332,7 +357,7 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
             }
             if (demuxed == AVERROR_EOF) {
                 inputEnded_ = true;
-            } else if (packet_->stream_index != demuxer_->streamIndex) {
+            } else if (packet_->stream_index != demuxer_->streamIndex || !keepWholeFrames(*packet_)) {
                 av_packet_unref(packet_.get());
                 continue;
             } else {

@@ -1,0 +1,198 @@
+// The sample-rate converter's pull contract.
+
+#include "AudioConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+AudioStreamBasicDescription FloatFormat(double rate, std::uint32_t channels)
+{
+    return {rate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
+            4 * channels, 1, 4 * channels, channels, 32, 0};
+}
+
+// Serves frames of a source in pieces of at most maxPiece, and records what it
+// was asked for.
+struct Source {
+    Source(std::vector<float> interleaved, std::uint32_t channelCount,
+           std::size_t largestPiece = std::size_t{1} << 30)
+        : frames(std::move(interleaved)), channels(channelCount), maxPiece(largestPiece)
+    {
+    }
+
+    std::vector<float> frames;  // interleaved
+    std::uint32_t channels;
+    std::size_t maxPiece;
+    std::size_t position = 0;
+    std::vector<std::uint32_t> requests;
+    AudioStatus failWith = 0;    // returned once position reaches failAt
+    std::size_t failAt = 0;
+    std::uint32_t claimedExtra = 0;  // frames claimed beyond those the bytes hold
+
+    static AudioStatus Proc(AudioConverterRef, std::uint32_t* ioPackets, AudioBufferList* ioData,
+                            AudioStreamPacketDescription**, void* user)
+    {
+        auto& self = *static_cast<Source*>(user);
+        self.requests.push_back(*ioPackets);
+        if (self.failWith != 0 && self.position >= self.failAt) {
+            return self.failWith;
+        }
+        const std::size_t total = self.frames.size() / self.channels;
+        const std::size_t count = std::min({static_cast<std::size_t>(*ioPackets), self.maxPiece,
+                                            total - self.position});
+        ioData->mBuffers[0].mData = self.frames.data() + self.position * self.channels;
+        ioData->mBuffers[0].mDataByteSize = static_cast<std::uint32_t>(count * 4 * self.channels);
+        *ioPackets = static_cast<std::uint32_t>(count + self.claimedExtra);
+        self.position += count;
+        return 0;
+    }
+};
+
+struct Converter {
+    AudioConverterRef ref = nullptr;
+    Converter(const AudioStreamBasicDescription& in, const AudioStreamBasicDescription& out)
+    {
+        EXPECT_EQ(AudioConverterNew(&in, &out, &ref), 0);
+    }
+    ~Converter() { AudioConverterDispose(ref); }
+};
+
+// Fills until the converter has nothing left and returns all of its output.
+std::vector<float> Drain(AudioConverterRef converter, Source& source, std::uint32_t fillFrames,
+                         AudioStatus* status)
+{
+    std::vector<float> output;
+    std::vector<float> buffer(std::size_t{fillFrames} * source.channels);
+    AudioBufferList list{1, {{source.channels, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
+    std::uint32_t produced;
+    do {
+        produced = fillFrames;
+        list.mBuffers[0].mDataByteSize = static_cast<std::uint32_t>(buffer.size() * 4);
+        *status = AudioConverterFillComplexBuffer(converter, Source::Proc, &source, &produced, &list, nullptr);
+        output.insert(output.end(), buffer.begin(), buffer.begin() + std::size_t{produced} * source.channels);
+    } while (produced > 0 && *status == 0);
+    return output;
+}
+
+std::vector<float> Tone(double cyclesPerSample, std::size_t frames, std::uint32_t channels)
+{
+    std::vector<float> samples(frames * channels);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * cyclesPerSample *
+                                                       static_cast<double>(i / channels)));
+    }
+    return samples;
+}
+
+class FactorTest : public ::testing::TestWithParam<std::uint32_t> {};
+
+// Every frame put in comes out factor times over once the input has ended,
+// whether the source supplies all that is asked or less.
+TEST_P(FactorTest, OutputIsTheWholeInputOversampled)
+{
+    const std::uint32_t factor = GetParam();
+    constexpr double kRate = 44100.0;
+    for (const std::size_t maxPiece : {std::size_t{1} << 30, std::size_t{777}}) {
+        Source source{Tone(1000.0 / kRate, 100003, 2), 2, maxPiece};
+        Converter converter(FloatFormat(kRate, 2), FloatFormat(factor * kRate, 2));
+        AudioStatus status = -1;
+        const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out.size(), source.frames.size() * factor) << "pieces of " << maxPiece;
+        const float peak = std::abs(*std::max_element(out.begin(), out.end(), [](float a, float b) {
+            return std::abs(a) < std::abs(b);
+        }));
+        EXPECT_NEAR(peak, 0.5f, 0.005f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, FactorTest, ::testing::Values(1u, 2u, 4u));
+
+TEST(AudioConverterTest, EqualRatesPassTheSamplesThrough)
+{
+    Source source{Tone(0.01, 5000, 1), 1};
+    Converter converter(FloatFormat(192000, 1), FloatFormat(192000, 1));
+    AudioStatus status = -1;
+    EXPECT_EQ(Drain(converter.ref, source, 4096, &status), source.frames);
+}
+
+TEST(AudioConverterTest, AsksForInputInLargePieces)
+{
+    Source source{Tone(0.01, 1000000, 1), 1};
+    Converter converter(FloatFormat(48000, 1), FloatFormat(192000, 1));
+    AudioStatus status = -1;
+    Drain(converter.ref, source, 4 * 192000, &status);
+    ASSERT_FALSE(source.requests.empty());
+    EXPECT_GE(*std::max_element(source.requests.begin(), source.requests.end()), 192000u);
+    EXPECT_LE(source.requests.size(), 20u);
+}
+
+TEST(AudioConverterTest, InputFailureEndsTheFillWithItsStatus)
+{
+    Source source{Tone(0.01, 500000, 1), 1, 50000};
+    source.failWith = -5;
+    source.failAt = 200000;
+    Converter converter(FloatFormat(48000, 1), FloatFormat(96000, 1));
+    AudioStatus status = 0;
+    Drain(converter.ref, source, 2 * 192000, &status);
+    EXPECT_EQ(status, -5);
+}
+
+TEST(AudioConverterTest, InputSizeThatDoesNotMatchItsBytesIsReported)
+{
+    for (const double outRate : {48000.0, 192000.0}) {
+        Source source{Tone(0.01, 1000, 1), 1};
+        source.claimedExtra = 3;
+        Converter converter(FloatFormat(48000, 1), FloatFormat(outRate, 1));
+        std::vector<float> buffer(4000);
+        AudioBufferList list{1, {{1, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
+        std::uint32_t produced = 4000;
+        EXPECT_EQ(AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list, nullptr),
+                  kAudioConverterErr_InvalidInputSize);
+        EXPECT_GT(produced, 0u);
+    }
+}
+
+TEST(AudioConverterTest, PropertiesDescribeTheInput)
+{
+    const auto in = FloatFormat(44100, 6);
+    Converter converter(in, FloatFormat(176400, 6));
+    std::uint32_t bytes = 4 * 192000 * 24;
+    std::uint32_t size = sizeof bytes;
+    ASSERT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterPropertyCalculateInputBufferSize, &size, &bytes), 0);
+    EXPECT_EQ(bytes, 192000u * 24);
+
+    AudioStreamBasicDescription current{};
+    size = sizeof current;
+    ASSERT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterCurrentInputStreamDescription, &size, &current), 0);
+    EXPECT_EQ(current.mSampleRate, in.mSampleRate);
+    EXPECT_EQ(current.mChannelsPerFrame, 6u);
+    EXPECT_EQ(current.mBytesPerFrame, 24u);
+
+    size = 3;
+    EXPECT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterCurrentInputStreamDescription, &size, &current),
+              kAudioErr_BadPropertySize);
+}
+
+TEST(AudioConverterTest, RefusesFormatsOtherThanInterleavedFloat)
+{
+    const auto good = FloatFormat(48000, 2);
+    auto integer = good;
+    integer.mFormatFlags = kAudioFormatFlagIsPacked;
+    auto planar = good;
+    planar.mBytesPerFrame = planar.mBytesPerPacket = 4;
+    auto otherChannels = FloatFormat(192000, 1);
+    for (const auto& out : {integer, planar, otherChannels}) {
+        AudioConverterRef converter = nullptr;
+        EXPECT_NE(AudioConverterNew(&good, &out, &converter), 0);
+        EXPECT_EQ(converter, nullptr);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The audio file service: formats, lengths, channel names and reads.
+
+#include "ExtAudioFile.h"
+#include "ChannelPosition.h"
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace fixtures;
+
+namespace {
+
+struct File {
+    ExtAudioFileRef ref = nullptr;
+    AudioStatus openStatus = 0;
+
+    explicit File(const std::filesystem::path& path)
+    {
+        CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.string(), kCFURLPOSIXPathStyle, false);
+        openStatus = ExtAudioFileOpenURL(url, &ref);
+        CFRelease(url);
+    }
+    ~File() { ExtAudioFileDispose(ref); }
+
+    AudioStreamBasicDescription format() const
+    {
+        AudioStreamBasicDescription format{};
+        std::uint32_t size = sizeof format;
+        EXPECT_EQ(ExtAudioFileGetProperty(ref, kExtAudioFileProperty_FileDataFormat, &size, &format), 0);
+        return format;
+    }
+
+    std::int64_t length() const
+    {
+        std::int64_t frames = -1;
+        std::uint32_t size = sizeof frames;
+        EXPECT_EQ(ExtAudioFileGetProperty(ref, kExtAudioFileProperty_FileLengthFrames, &size, &frames), 0);
+        return frames;
+    }
+
+    std::vector<ChannelPosition> positions() const
+    {
+        std::vector<ChannelPosition> positions(format().mChannelsPerFrame);
+        std::uint32_t size = static_cast<std::uint32_t>(positions.size() * sizeof(ChannelPosition));
+        EXPECT_EQ(ExtAudioFileGetProperty(ref, kExtAudioFileProperty_ChannelPositions, &size, positions.data()), 0);
+        return positions;
+    }
+
+    AudioStatus useFloat() const
+    {
+        const AudioStreamBasicDescription client = format();
+        return ExtAudioFileSetProperty(ref, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client);
+    }
+
+    // Reads to the end in pieces of the given size; returns the frames read.
+    std::vector<float> readAll(std::uint32_t piece, AudioStatus* status) const
+    {
+        const std::uint32_t channels = format().mChannelsPerFrame;
+        std::vector<float> all;
+        std::vector<float> buffer(std::size_t{piece} * channels);
+        for (;;) {
+            std::uint32_t frames = piece;
+            AudioBufferList list{1, {{channels, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
+            *status = ExtAudioFileRead(ref, &frames, &list);
+            if (*status != 0 || frames == 0) {
+                return all;
+            }
+            EXPECT_EQ(list.mBuffers[0].mDataByteSize, frames * 4 * channels);
+            all.insert(all.end(), buffer.begin(), buffer.begin() + std::size_t{frames} * channels);
+        }
+    }
+};
+
+class AudioFileTest : public ::testing::Test {
+protected:
+    TempDir dir_;
+};
+
+TEST_F(AudioFileTest, ReadsWavFramesExactlyInAnyPieces)
+{
+    const auto samples = Interleave({Sine(440, 0.5, 1.0, 44100), Sine(660, 0.25, 1.0, 44100)});
+    WriteWav(dir_.file("a.wav"), 44100, 2, samples);
+    for (const std::uint32_t piece : {1u, 1000u, 100000u}) {
+        File file(dir_.file("a.wav"));
+        ASSERT_EQ(file.openStatus, 0);
+        EXPECT_EQ(file.format().mSampleRate, 44100.0);
+        EXPECT_EQ(file.format().mChannelsPerFrame, 2u);
+        EXPECT_EQ(file.length(), 44100);
+        ASSERT_EQ(file.useFloat(), 0);
+        AudioStatus status = -1;
+        EXPECT_EQ(file.readAll(piece, &status), samples) << "pieces of " << piece;
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST_F(AudioFileTest, ClientFormatMustBeInterleavedFloatOfTheFile)
+{
+    WriteWav(dir_.file("a.wav"), 48000, 2, std::vector<float>(2000));
+    File file(dir_.file("a.wav"));
+    ASSERT_EQ(file.openStatus, 0);
+
+    std::uint32_t frames = 10;
+    std::vector<float> buffer(20);
+    AudioBufferList list{1, {{2, 80, buffer.data()}}};
+    EXPECT_NE(ExtAudioFileRead(file.ref, &frames, &list), 0) << "read before the client format is set";
+
+    const auto good = file.format();
+    auto integer = good;
+    integer.mFormatFlags = kAudioFormatFlagIsPacked;
+    integer.mBitsPerChannel = 16;
+    auto otherRate = good;
+    otherRate.mSampleRate = 44100;
+    auto otherChannels = good;
+    otherChannels.mChannelsPerFrame = 1;
+    otherChannels.mBytesPerFrame = otherChannels.mBytesPerPacket = 4;
+    for (const auto& client : {integer, otherRate, otherChannels}) {
+        EXPECT_NE(ExtAudioFileSetProperty(file.ref, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client), 0);
+    }
+    EXPECT_EQ(ExtAudioFileSetProperty(file.ref, kExtAudioFileProperty_ClientDataFormat, sizeof good, &good), 0);
+}
+
+TEST_F(AudioFileTest, ChannelsAreNamedOnlyWhereTheFileNamesThem)
+{
+    const std::vector<float> frames(6 * 100);
+    WriteWav(dir_.file("plain.wav"), 48000, 6, frames);
+    WriteWav(dir_.file("named.wav"), 48000, 6, frames, {SampleFormat::Int16, 0x60F});
+    File plain(dir_.file("plain.wav"));
+    File named(dir_.file("named.wav"));
+    ASSERT_EQ(plain.openStatus, 0);
+    ASSERT_EQ(named.openStatus, 0);
+    EXPECT_EQ(plain.positions(), std::vector<ChannelPosition>(6, ChannelPosition::Unknown));
+    using P = ChannelPosition;
+    EXPECT_EQ(named.positions(), (std::vector<P>{P::FrontLeft, P::FrontRight, P::FrontCenter,
+                                                 P::LowFrequency, P::SideLeft, P::SideRight}));
+}
+
+// Lengths the libraries only estimate from the bit rate are counted.
+TEST_F(AudioFileTest, EstimatedLengthsAreCountedFromThePackets)
+{
+    const auto source = dir_.file("source.wav");
+    auto loudThenQuiet = Sine(1000, 0.9, 6.0, 44100);
+    const auto quiet = Sine(1000, 0.001, 6.0, 44100);
+    loudThenQuiet.insert(loudThenQuiet.end(), quiet.begin(), quiet.end());
+    WriteWav(source, 44100, 1, loudThenQuiet);
+    const struct {
+        const char* name;
+        const char* options;
+    } cases[] = {{"noxing.mp3", "-c:a libmp3lame -q:a 2 -write_xing 0"}, {"raw.aac", "-c:a aac -f adts"}};
+    for (const auto& c : cases) {
+        const auto encoded = dir_.file(c.name);
+        ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(source) + " " + c.options + " " + Quoted(encoded)), 0);
+        File file(encoded);
+        ASSERT_EQ(file.openStatus, 0);
+        ASSERT_EQ(file.useFloat(), 0);
+        AudioStatus status = -1;
+        const auto decoded = file.readAll(65536, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(file.length(), static_cast<std::int64_t>(decoded.size())) << c.name;
+    }
+}
+
+TEST_F(AudioFileTest, StreamThatCannotSeekHasNoLengthButReads)
+{
+    const auto samples = Sine(440, 0.5, 1.0, 48000);
+    WriteWav(dir_.file("a.wav"), 48000, 1, samples);
+    const auto fifo = dir_.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { RunShell("cat " + Quoted(dir_.file("a.wav")) + " > " + Quoted(fifo)); });
+    {
+        File file(fifo);
+        ASSERT_EQ(file.openStatus, 0);
+        EXPECT_EQ(file.length(), 0);
+        ASSERT_EQ(file.useFloat(), 0);
+        AudioStatus status = -1;
+        EXPECT_EQ(file.readAll(4096, &status), samples);
+    }
+    writer.join();
+}
+
+TEST_F(AudioFileTest, DamagedDataFailsTheRead)
+{
+    const auto source = dir_.file("source.wav");
+    WriteWav(source, 44100, 2, Interleave({Sine(440, 0.5, 3.0, 44100), Sine(550, 0.5, 3.0, 44100)}));
+    for (const char* name : {"damaged.flac", "damaged.mp3"}) {
+        const auto encoded = dir_.file(name);
+        ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(source) + " " + Quoted(encoded)), 0);
+        // Scribble over the middle of the audio data.
+        std::FILE* f = std::fopen(encoded.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, static_cast<long>(std::filesystem::file_size(encoded) / 2), SEEK_SET);
+        for (int i = 0; i < 4096; ++i) {
+            std::fputc((i * 7919) & 0xFF, f);
+        }
+        std::fclose(f);
+
+        File file(encoded);
+        ASSERT_EQ(file.openStatus, 0) << name;
+        ASSERT_EQ(file.useFloat(), 0);
+        AudioStatus status = 0;
+        file.readAll(4096, &status);
+        EXPECT_NE(status, 0) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Audio fixtures that tests write for themselves: WAV files of synthesized
+// signals in a temporary folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::filesystem::path file(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+enum class SampleFormat { Int16, Int24, Float32 };
+
+struct WavOptions {
+    SampleFormat format = SampleFormat::Float32;
+    // When non-zero, the file is WAVE_FORMAT_EXTENSIBLE with this speaker mask.
+    std::uint32_t channelMask = 0;
+};
+
+// Writes interleaved samples (full scale is +-1.0) as a WAV file.
+void WriteWav(const std::filesystem::path& path, int rate, int channels,
+              const std::vector<float>& interleaved, WavOptions options = {});
+
+// A sine of the given frequency, peak amplitude and starting phase (radians).
+std::vector<float> Sine(double frequency, double amplitude, double seconds, int rate,
+                        double phase = 0.0);
+
+// Interleaves channels of equal length.
+std::vector<float> Interleave(const std::vector<std::vector<float>>& channels);
+
+// Amplitude for a level in dB relative to full scale.
+double FromDb(double db);
+
+// Runs a shell command and returns its exit status.
+int RunShell(const std::string& command);
+
+// Quotes a path for the shell.
+std::string Quoted(const std::filesystem::path& path);
+
+}  // namespace fixtures
