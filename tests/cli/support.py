@@ -1,0 +1,83 @@
+"""Helpers for the command-line tests: running quorl, writing and encoding
+fixtures, reading its table."""
+
+import math
+import os
+import struct
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+QUORL = os.environ.get("QUORL", "quorl")
+SHARED = Path(os.environ.get("QUORL_SHARED_DIR", Path(__file__).resolve().parents[3] / "shared"))
+
+HEADER = b"%-40s%12s%12s%14s\n" % (b"FILE", b"IL (LUFS)", b"LRA (LU)", b"MAXTP (dBTP)")
+
+
+def run(*args, cwd=None, stdin=None, timeout=300):
+    """Runs quorl; returns the completed process with stdout and stderr as bytes."""
+    return subprocess.run([QUORL, *[os.fsencode(a) for a in args]], cwd=cwd, stdin=stdin,
+                          capture_output=True, timeout=timeout)
+
+
+def nan_row(name):
+    return name.ljust(40).encode() + b" " * 9 + b"nan" + b" " * 9 + b"nan" + b" " * 11 + b"nan\n"
+
+
+def rows(stdout):
+    """The table's rows as (name, il, lra, tp), after checking the header."""
+    lines = stdout.split(b"\n")
+    assert lines[0] + b"\n" == HEADER, lines[0]
+    assert lines[-1] == b"", "the table ends with a newline"
+    parsed = []
+    for line in lines[1:-1]:
+        name, il, lra, tp = line.rsplit(None, 3)
+        parsed.append((os.fsdecode(name), float(il), float(lra), float(tp)))
+    return parsed
+
+
+def sine(frequency, amplitude, seconds, rate, phase=0.0):
+    n = round(seconds * rate)
+    return [amplitude * math.sin(2 * math.pi * frequency * i / rate + phase) for i in range(n)]
+
+
+def interleave(*channels):
+    return [sample for frame in zip(*channels) for sample in frame]
+
+
+def write_wav(path, rate, channels, samples, bits=16):
+    """Writes interleaved samples (full scale +-1.0) as 16-bit PCM or 32-bit float."""
+    if bits == 32:
+        data = struct.pack("<%df" % len(samples), *samples)
+        tag = 3
+    else:
+        data = struct.pack("<%dh" % len(samples),
+                           *[max(-32768, min(32767, round(s * 32768))) for s in samples])
+        tag = 1
+    block = channels * bits // 8
+    fmt = struct.pack("<HHIIHH", tag, channels, rate, rate * block, block, bits)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)
+        f.write(b"data" + struct.pack("<I", len(data)) + data)
+
+
+def ffmpeg(*args):
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", *map(str, args)], check=True)
+
+
+class TempDirTest(unittest.TestCase):
+    """A test with a fresh folder of its own in self.dir."""
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix="quorl-cli-")
+        self.dir = Path(self._tmp.name)
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def assertClean(self, result):
+        """The run completed: exit status 0 and nothing on standard error."""
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
