@@ -8,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <ostream>
+#include <string>
 
 using namespace fixtures;
 
@@ -68,6 +70,11 @@ struct QuarterRateCase {
     float highest;
 };
 
+std::ostream& operator<<(std::ostream& out, const QuarterRateCase& c)
+{
+    return out << c.rate << " Hz";
+}
+
 class QuarterRateSineTest : public EngineTest, public ::testing::WithParamInterface<QuarterRateCase> {};
 
 // Samples +1 +1 -1 -1: a sine at a quarter of the rate whose crests, 3 dB over
@@ -93,7 +100,8 @@ TEST_P(QuarterRateSineTest, TruePeakSeesTheCrestsBetweenSamples)
 INSTANTIATE_TEST_SUITE_P(Oversampling, QuarterRateSineTest,
                          ::testing::Values(QuarterRateCase{48000, 2.8f, 3.0f},
                                            QuarterRateCase{96000, 2.8f, 3.0f},
-                                           QuarterRateCase{192000, 0.0f, 0.0f}));
+                                           QuarterRateCase{192000, 0.0f, 0.0f}),
+                         [](const auto& test) { return std::to_string(test.param.rate); });
 
 TEST_F(EngineTest, MonoReadsThreeDecibelsBelowTheSameSignalOnBothChannels)
 {
@@ -150,6 +158,11 @@ struct RoleCase {
     int channel;
     double expectedGain;  // dB over the front left; NaN when not measured
 };
+
+std::ostream& operator<<(std::ostream& out, const RoleCase& c)
+{
+    return out << c.layout;
+}
 
 class ChannelRoleTest : public EngineTest, public ::testing::WithParamInterface<RoleCase> {};
 

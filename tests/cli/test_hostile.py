@@ -3,6 +3,7 @@ files that are not what they claim: every one gets its row, and the run goes on.
 
 import math
 import os
+import shutil
 import subprocess
 import unittest
 
@@ -105,3 +106,31 @@ class CorpusTest(TempDirTest):
                     self.assertFalse(math.isnan(il) or math.isnan(lra) or math.isnan(tp))
                 else:
                     self.assertFalse(il == -math.inf and tp == -math.inf, "read as silence")
+
+
+@unittest.skipUnless(shutil.which("valgrind"), "valgrind is not installed")
+class MemoryTest(TempDirTest):
+    """No read or write outside a buffer, and nothing leaked, on any of them."""
+
+    def test_odd_and_damaged_files_under_memcheck(self):
+        write_wav(self.dir / "source.wav", 44100, 2, sine(440, 0.5, 3, 44100) * 2)
+        files = [self.dir / "source.wav"]
+        for name in ("damaged.mp3", "damaged.flac", "damaged.ogg", "cut.m4a"):
+            path = self.dir / name
+            ffmpeg("-i", self.dir / "source.wav", path)
+            data = bytearray(path.read_bytes())
+            if name.startswith("cut"):
+                data = data[: len(data) * 2 // 3]
+            else:
+                middle = len(data) // 2
+                data[middle:middle + 1024] = bytes((i * 7919) & 0xFF for i in range(1024))
+            path.write_bytes(bytes(data))
+            files.append(path)
+        corpus = SHARED / "corpus" / "mutagen"
+        if corpus.is_dir():
+            files += sorted(p for p in corpus.iterdir() if p.is_file())
+        result = subprocess.run(["valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
+                                 "--errors-for-leak-kinds=definite,indirect", os.environ["QUORL"],
+                                 *files], capture_output=True, timeout=900)
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace")[-4000:])
+        self.assertEqual(len(rows(result.stdout)), len(files))
