@@ -1,6 +1,7 @@
 #include "CliController.h"
 
 #include "ExtAudioProcessor.h"
+#include "Table.h"
 
 #include <limits>
 
@@ -19,4 +20,11 @@ void CliController::doMeasure()
     setIl(il);
     setLra(lra);
     setMaxTP(maxTP);
+}
+
+void CliController::progressUpdate(const Notification& notification)
+{
+    if (const auto* number = static_cast<CFNumberRef>(notification.object())) {
+        PrintProgress(number->floatValue());
+    }
 }

@@ -2,6 +2,8 @@
 // results of its last measurement.
 #pragma once
 
+#include "NotificationCenter.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,9 @@ public:
     // Measures filePath and stores the results; a failed measurement stores
     // NaN in all three.
     void doMeasure();
+
+    // Shows the percentage that a progress notification carries.
+    void progressUpdate(const Notification& notification);
 
 private:
     std::string filePath_;

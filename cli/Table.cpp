@@ -34,3 +34,11 @@ void PrintRow(const std::string& name, double il, double lra, float maxTP)
     PrintValue(14, static_cast<double>(maxTP));
     std::printf("\n");
 }
+
+void PrintProgress(float percent)
+{
+    if (!std::isfinite(percent) || std::fabs(percent) >= 2147483648.0f) {
+        return;
+    }
+    std::printf("%3d%% \n\x1b[F\x1b[J", static_cast<int>(percent));
+}

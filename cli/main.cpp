@@ -2,6 +2,8 @@
 // prints one row per file.
 
 #include "CliController.h"
+#include "ExtAudioProcessor.h"
+#include "NotificationCenter.h"
 #include "PathComponent.h"
 #include "Table.h"
 
@@ -14,6 +16,8 @@ int main(int argc, char* argv[])
         return 0;
     }
     auto controller = std::make_unique<CliController>();
+    NotificationCenter::defaultCenter().addObserver(controller.get(), &CliController::progressUpdate,
+                                                    kProgressNotification, nullptr);
     PrintHeader();
     for (int i = 1; i < argc; ++i) {
         controller->setFilePath(argv[i]);

@@ -3,6 +3,7 @@
 #include "ChannelPosition.h"
 #include "ChannelRoles.h"
 #include "FileURL.h"
+#include "NotificationCenter.h"
 #include "PeakScan.h"
 
 #include <algorithm>
@@ -84,6 +85,18 @@ AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur12
     return 0;
 }
 
+void PostProgress(const ExtAudioConvContext& context)
+{
+    const auto percent = static_cast<float>(100.0 * static_cast<double>(context.framesRead) /
+                                            static_cast<double>(context.fileLengthFrames));
+    CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &percent);
+    CFNotificationCenterPostNotification(CFNotificationCenterGetLocalCenter(), kProgressNotification,
+                                         number, nullptr, true);
+    if (number) {
+        CFRelease(number);
+    }
+}
+
 }  // namespace
 
 AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets,
@@ -113,6 +126,7 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
                                                frames) != EBUR128_SUCCESS) {
         return 1;
     }
+    PostProgress(context);
 
     ioData->mBuffers[0].mData = context.inputBuffer;
     ioData->mBuffers[0].mDataByteSize = frames * frameBytes;

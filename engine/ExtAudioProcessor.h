@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <string>
 
+// Posted on the local notification center after every read of the file. Its
+// object is a number holding the percentage of the reported length read so
+// far: not finite while the length is not known.
+inline constexpr char kProgressNotification[] = "QUORL_Progress";
+
 // What ExtAudioReader hands its converter input callback.
 struct ExtAudioConvContext {
     ExtAudioFileRef file;               // the open file
@@ -28,7 +33,7 @@ struct ExtAudioConvContext {
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP);
 
 // The converter's input procedure: reads the next frames of the file, gives
-// them to the meter and hands them to the converter.
+// them to the meter, posts the progress and hands them to the converter.
 AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets,
                                  AudioBufferList* ioData,
                                  AudioStreamPacketDescription** outDataPacketDescription,

@@ -2,6 +2,7 @@
 
 #include "Fixtures.h"
 #include "Measure.h"
+#include "NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,56 @@ TEST_F(EngineTest, PathIsBytesNotText)
     const Reading r = Measure(path);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.tp, -6.0, 0.1);
+}
+
+// Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)
+// the percentage keeps rising instead of falling back towards 0.
+TEST_F(EngineTest, ProgressCountsFramesInSixtyFourBits)
+{
+    struct Observer {
+        std::vector<float> shown;
+        void progressUpdate(const Notification& notification)
+        {
+            shown.push_back(static_cast<CFNumberRef>(notification.object())->floatValue());
+        }
+    };
+    // Registrations last for the whole process.
+    static Observer observer;
+    static const bool registered = (NotificationCenter::defaultCenter().addObserver(
+                                        &observer, &Observer::progressUpdate, kProgressNotification, nullptr),
+                                    true);
+    ASSERT_TRUE(registered);
+    observer.shown.clear();
+
+    const auto path = dir_.file("a.wav");
+    WriteWav(path, 48000, 1, Sine(1000.0, 0.5, 1.0, 48000));
+    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.string(), kCFURLPOSIXPathStyle, false);
+    ExtAudioFileRef file = nullptr;
+    ASSERT_EQ(ExtAudioFileOpenURL(url, &file), 0);
+    CFRelease(url);
+    AudioStreamBasicDescription format;
+    std::uint32_t size = sizeof format;
+    ASSERT_EQ(ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileDataFormat, &size, &format), 0);
+    ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof format, &format), 0);
+    AudioConverterRef converter = nullptr;
+    ASSERT_EQ(AudioConverterNew(&format, &format, &converter), 0);
+    ebur128_state* meter = ebur128_init(1, 48000, EBUR128_MODE_I);
+    std::vector<float> input(48000);
+
+    constexpr std::uint64_t kAlmostFour = (std::uint64_t{1} << 32) - 24000;
+    ExtAudioConvContext context{file, input.data(), 48000 * 4, meter, kAlmostFour,
+                                static_cast<std::int64_t>(kAlmostFour + 48000)};
+    std::uint32_t frames = 48000;
+    AudioBufferList supplied{1, {{1, 0, nullptr}}};
+    EXPECT_EQ(ExtAudioConvCallback(converter, &frames, &supplied, nullptr, &context), 0);
+    EXPECT_EQ(frames, 48000u);
+    EXPECT_EQ(context.framesRead, kAlmostFour + 48000);
+    ASSERT_EQ(observer.shown.size(), 1u);
+    EXPECT_EQ(observer.shown[0], 100.0f);
+
+    ebur128_destroy(&meter);
+    AudioConverterDispose(converter);
+    ExtAudioFileDispose(file);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@ fixtures, reading its table."""
 
 import math
 import os
+import re
 import struct
 import subprocess
 import tempfile
@@ -15,9 +16,10 @@ SHARED = Path(os.environ.get("QUORL_SHARED_DIR", Path(__file__).resolve().parent
 HEADER = b"%-40s%12s%12s%14s\n" % (b"FILE", b"IL (LUFS)", b"LRA (LU)", b"MAXTP (dBTP)")
 
 
-def run(*args, cwd=None, stdin=None, timeout=300):
-    """Runs quorl; returns the completed process with stdout and stderr as bytes."""
-    return subprocess.run([QUORL, *[os.fsencode(a) for a in args]], cwd=cwd, stdin=stdin,
+def run(*args, cwd=None, piped=None, timeout=300):
+    """Runs quorl, with the bytes piped on its standard input if given; returns
+    the completed process with stdout and stderr as bytes."""
+    return subprocess.run([QUORL, *[os.fsencode(a) for a in args]], cwd=cwd, input=piped,
                           capture_output=True, timeout=timeout)
 
 
@@ -25,13 +27,36 @@ def nan_row(name):
     return name.ljust(40).encode() + b" " * 9 + b"nan" + b" " * 9 + b"nan" + b" " * 11 + b"nan\n"
 
 
+PROGRESS = re.compile(rb"([ \d-]{2}\d)% \n\x1b\[F\x1b\[J")
+
+
+def split_output(stdout):
+    """The table's rows, after checking the header: each as the percentages
+    shown before it and the line that took their place."""
+    assert stdout.startswith(HEADER), stdout[:100]
+    assert stdout.endswith(b"\n"), "the table ends with a newline"
+    entries, pending, position = [], [], len(HEADER)
+    while position < len(stdout):
+        match = PROGRESS.match(stdout, position)
+        if match:
+            pending.append(int(match.group(1)))
+            position = match.end()
+            continue
+        end = stdout.index(b"\n", position) + 1
+        entries.append((pending, stdout[position:end]))
+        pending, position = [], end
+    return entries
+
+
+def row_lines(stdout):
+    """The table's rows as the lines printed, progress left out."""
+    return [line for _, line in split_output(stdout)]
+
+
 def rows(stdout):
-    """The table's rows as (name, il, lra, tp), after checking the header."""
-    lines = stdout.split(b"\n")
-    assert lines[0] + b"\n" == HEADER, lines[0]
-    assert lines[-1] == b"", "the table ends with a newline"
+    """The table's rows as (name, il, lra, tp)."""
     parsed = []
-    for line in lines[1:-1]:
+    for _, line in split_output(stdout):
         name, il, lra, tp = line.rsplit(None, 3)
         parsed.append((os.fsdecode(name), float(il), float(lra), float(tp)))
     return parsed

@@ -85,8 +85,8 @@ class FormatsTest(TempDirTest):
     def test_a_stream_that_cannot_seek_is_measured(self):
         ffmpeg("-i", self.dir / "source.wav", self.dir / "a.flac")
         for name in ("source.wav", "a.flac"):
-            with self.subTest(format=name), open(self.dir / name, "rb") as stdin:
-                result = run("/dev/stdin", stdin=stdin)
+            with self.subTest(format=name):
+                result = run("/dev/stdin", piped=(self.dir / name).read_bytes())
                 self.assertClean(result)
                 self.assertEqual(rows(result.stdout)[0][1:], self.reference[1:])
 

@@ -7,7 +7,7 @@ import shutil
 import subprocess
 import unittest
 
-from support import SHARED, TempDirTest, ffmpeg, nan_row, rows, run, sine, write_wav
+from support import HEADER, SHARED, TempDirTest, ffmpeg, nan_row, row_lines, rows, run, sine, write_wav
 
 MEASURED_TONE = b"        -9.0        +0.0          -6.0\n"
 
@@ -31,7 +31,7 @@ class PathTest(TempDirTest):
             write_wav(self.dir / name, 48000, 1, sine(1000, 0.5, 1, 48000))
         result = run(*self.NAMES, cwd=self.dir)
         self.assertClean(result)
-        for line in result.stdout.splitlines(keepends=True)[1:]:
+        for line in row_lines(result.stdout):
             self.assertTrue(line.endswith(MEASURED_TONE), line)
 
     def test_lists_and_playlists_never_open_what_they_name(self):
@@ -46,7 +46,8 @@ class PathTest(TempDirTest):
         names = ["list.ffconcat", "list.txt", "list.m3u8", "list.m3u", "stream.sdp"]
         result = run(*names, cwd=self.dir, timeout=60)
         self.assertClean(result)
-        self.assertEqual(result.stdout.splitlines(keepends=True)[1:], [nan_row(n) for n in names])
+        self.assertEqual(result.stdout, HEADER + b"".join(nan_row(n) for n in names),
+                         "no progress either: nothing is read")
 
 
 class DamagedFileTest(TempDirTest):
@@ -68,8 +69,7 @@ class DamagedFileTest(TempDirTest):
                  "damaged.m4a"]
         result = run(*names, "source.wav", cwd=self.dir)
         self.assertClean(result)
-        lines = result.stdout.splitlines(keepends=True)
-        self.assertEqual(lines[1:-1], [nan_row(n) for n in names])
+        self.assertEqual(row_lines(result.stdout)[:-1], [nan_row(n) for n in names])
         self.assertTrue(math.isfinite(rows(result.stdout)[-1][1]), "the run goes on after them")
 
     def test_a_wav_cut_short_is_measured_over_what_it_holds(self):

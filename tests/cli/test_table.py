@@ -3,7 +3,7 @@
 import math
 import os
 
-from support import HEADER, TempDirTest, nan_row, rows, run, sine, write_wav
+from support import TempDirTest, nan_row, row_lines, rows, run, sine, write_wav
 
 
 class TableTest(TempDirTest):
@@ -18,19 +18,17 @@ class TableTest(TempDirTest):
         write_wav(self.dir / "c.wav", 48000, 1, sine(1000, 0.25, 1, 48000))
         result = run("a.wav", "b.wav", "c.wav", cwd=self.dir)
         self.assertClean(result)
-        lines = result.stdout.splitlines(keepends=True)
-        self.assertEqual(len(lines), 4)
-        self.assertEqual(lines[0], HEADER)
-        self.assertEqual(lines[2], nan_row("b.wav"))
-        self.assertEqual(lines[1], b"a.wav".ljust(40) + b"        -9.0        +0.0          -6.0\n")
-        self.assertEqual(lines[3], b"c.wav".ljust(40) + b"       -15.0        +0.0         -12.0\n")
+        self.assertEqual(row_lines(result.stdout), [
+            b"a.wav".ljust(40) + b"        -9.0        +0.0          -6.0\n",
+            nan_row("b.wav"),
+            b"c.wav".ljust(40) + b"       -15.0        +0.0         -12.0\n"])
 
     def test_silence_reads_minus_infinity_and_a_signed_zero_range(self):
         write_wav(self.dir / "silence.wav", 44100, 2, [0.0] * 44100 * 2 * 5)
         result = run("silence.wav", cwd=self.dir)
         self.assertClean(result)
-        self.assertEqual(result.stdout, HEADER + b"silence.wav".ljust(40) +
-                         b"        -inf        +0.0          -inf\n")
+        self.assertEqual(row_lines(result.stdout),
+                         [b"silence.wav".ljust(40) + b"        -inf        +0.0          -inf\n"])
 
     def test_zero_prints_with_its_sign(self):
         # At 192 kHz the true peak is the sample peak: exactly full scale reads
@@ -40,9 +38,9 @@ class TableTest(TempDirTest):
         write_wav(self.dir / "below.wav", 192000, 1, [s * 0.999 for s in square], bits=32)
         result = run("full.wav", "below.wav", cwd=self.dir)
         self.assertClean(result)
-        lines = result.stdout.splitlines()
-        self.assertTrue(lines[1].endswith(b"          +0.0"), lines[1])
-        self.assertTrue(lines[2].endswith(b"          -0.0"), lines[2])
+        full, below = row_lines(result.stdout)
+        self.assertTrue(full.endswith(b"          +0.0\n"), full)
+        self.assertTrue(below.endswith(b"          -0.0\n"), below)
 
     def test_display_name_is_the_last_path_component(self):
         write_wav(self.dir / "a.wav", 48000, 1, sine(1000, 0.5, 1, 48000))
@@ -52,15 +50,12 @@ class TableTest(TempDirTest):
         result = run(str(self.dir / "a.wav"), "./a.wav", long_name, "folder/", "/", "-h", "--help",
                      cwd=self.dir)
         self.assertClean(result)
-        lines = result.stdout.splitlines(keepends=True)
         measured = b"        -9.0        +0.0          -6.0\n"
-        self.assertEqual(lines[1], b"a.wav".ljust(40) + measured)
-        self.assertEqual(lines[2], b"a.wav".ljust(40) + measured)
-        self.assertEqual(lines[3], long_name.encode() + measured, "a long name widens its row")
-        self.assertEqual(lines[4], nan_row("folder"))
-        self.assertEqual(lines[5], nan_row("/"))
-        self.assertEqual(lines[6], nan_row("-h"))
-        self.assertEqual(lines[7], nan_row("--help"))
+        self.assertEqual(row_lines(result.stdout), [
+            b"a.wav".ljust(40) + measured,
+            b"a.wav".ljust(40) + measured,
+            long_name.encode() + measured,  # a long name widens its row
+            nan_row("folder"), nan_row("/"), nan_row("-h"), nan_row("--help")])
 
     def test_the_same_file_twice_reads_the_same(self):
         write_wav(self.dir / "a.wav", 44100, 2, sine(440, 0.3, 6, 44100) * 2)
@@ -75,5 +70,5 @@ class TableTest(TempDirTest):
         write_wav(self.dir / name, 48000, 1, sine(1000, 0.5, 1, 48000))
         result = run(name, cwd=self.dir)
         self.assertClean(result)
-        self.assertEqual(result.stdout, HEADER + b"caf\xe9-\xff.wav".ljust(40) +
-                         b"        -9.0        +0.0          -6.0\n")
+        self.assertEqual(row_lines(result.stdout),
+                         [b"caf\xe9-\xff.wav".ljust(40) + b"        -9.0        +0.0          -6.0\n"])

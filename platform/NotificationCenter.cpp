@@ -1,0 +1,45 @@
+#include "NotificationCenter.h"
+
+#include <cstring>
+#include <new>
+
+CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType, const void* valuePtr)
+{
+    float value;
+    std::memcpy(&value, valuePtr, sizeof value);
+    return new (std::nothrow) CFNumber{value};
+}
+
+void CFRelease(CFNumberRef number)
+{
+    delete number;
+}
+
+NotificationCenter& NotificationCenter::defaultCenter()
+{
+    static NotificationCenter center;
+    return center;
+}
+
+void NotificationCenter::post(CFStringRef name, const void* object) const
+{
+    const Notification notification(name, object);
+    for (const Registration& registration : observers_) {
+        if (registration.name == name && (!registration.object || registration.object == object)) {
+            registration.deliver(notification);
+        }
+    }
+}
+
+CFNotificationCenterRef CFNotificationCenterGetLocalCenter()
+{
+    return &NotificationCenter::defaultCenter();
+}
+
+void CFNotificationCenterPostNotification(CFNotificationCenterRef center, CFStringRef name,
+                                          const void* object, const void*, bool)
+{
+    if (center && name) {
+        center->post(name, object);
+    }
+}
