@@ -80,18 +80,14 @@ class QuarterRateSineTest : public EngineTest, public ::testing::WithParamInterf
 
 // Samples +1 +1 -1 -1: a sine at a quarter of the rate whose crests, 3 dB over
 // full scale, fall between the samples. x4 and x2 see them; x1 sees the samples.
-// The tone fades in and out over a quarter second: started or stopped at once
-// it would ring past its crests at the edges, as any band-limited signal does.
 TEST_P(QuarterRateSineTest, TruePeakSeesTheCrestsBetweenSamples)
 {
     const auto [rate, lowest, highest] = GetParam();
     std::vector<float> samples(static_cast<std::size_t>(rate) * 2);
-    const std::size_t fade = static_cast<std::size_t>(rate) / 4;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const std::size_t edge = std::min(i, samples.size() - 1 - i);
-        const double gain = edge < fade ? 0.5 - 0.5 * std::cos(kPi * static_cast<double>(edge) / fade) : 1.0;
-        samples[i] = static_cast<float>(gain * ((i % 4) < 2 ? 1.0 : -1.0));
+        samples[i] = (i % 4) < 2 ? 1.0f : -1.0f;
     }
+    FadeInOut(samples, static_cast<std::size_t>(rate) / 4);
     const Reading r = MeasureWav("quarter.wav", rate, 1, samples);
     ASSERT_EQ(r.status, 0);
     EXPECT_GE(r.tp, lowest);

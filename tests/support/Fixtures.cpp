@@ -7,6 +7,10 @@
 #include <fstream>
 #include <numbers>
 #include <stdexcept>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,25 +54,18 @@ std::int32_t Quantized(float sample, int bits)
 
 }  // namespace
 
-void WriteWav(const std::filesystem::path& path, int rate, int channels,
-              const std::vector<float>& interleaved, WavOptions options)
+namespace {
+
+int BitsOf(SampleFormat format)
 {
-    const int bits = options.format == SampleFormat::Int16 ? 16 : options.format == SampleFormat::Int24 ? 24 : 32;
+    return format == SampleFormat::Int16 ? 16 : format == SampleFormat::Int24 ? 24 : 32;
+}
+
+std::string WavHeader(int rate, int channels, WavOptions options, std::uint64_t frames)
+{
+    const int bits = BitsOf(options.format);
     const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels * bits / 8);
-    std::string data;
-    data.reserve(interleaved.size() * static_cast<std::size_t>(bits / 8));
-    for (const float sample : interleaved) {
-        if (options.format == SampleFormat::Float32) {
-            std::uint32_t word;
-            std::memcpy(&word, &sample, sizeof word);
-            Put32(data, word);
-        } else {
-            const auto value = static_cast<std::uint32_t>(Quantized(sample, bits));
-            for (int byte = 0; byte < bits / 8; ++byte) {
-                data.push_back(static_cast<char>((value >> (8 * byte)) & 0xFF));
-            }
-        }
-    }
+    const auto dataBytes = static_cast<std::uint32_t>(frames * blockAlign);
     const bool extensible = options.channelMask != 0;
     const std::uint16_t tag = options.format == SampleFormat::Float32 ? 3 : 1;
     std::string fmt;
@@ -88,15 +85,90 @@ void WriteWav(const std::filesystem::path& path, int rate, int channels,
         Put16(fmt, tag);
         fmt.append(reinterpret_cast<const char*>(kGuidTail), sizeof kGuidTail);
     }
-    std::string file = "RIFF";
-    Put32(file, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size()));
-    file += "WAVEfmt ";
-    Put32(file, static_cast<std::uint32_t>(fmt.size()));
-    file += fmt;
-    file += "data";
-    Put32(file, static_cast<std::uint32_t>(data.size()));
-    file += data;
+    std::string header = "RIFF";
+    Put32(header, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + dataBytes));
+    header += "WAVEfmt ";
+    Put32(header, static_cast<std::uint32_t>(fmt.size()));
+    header += fmt;
+    header += "data";
+    Put32(header, dataBytes);
+    return header;
+}
+
+void AppendSamples(std::string& out, const float* samples, std::size_t count, SampleFormat format)
+{
+    const int bits = BitsOf(format);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (format == SampleFormat::Float32) {
+            std::uint32_t word;
+            std::memcpy(&word, &samples[i], sizeof word);
+            Put32(out, word);
+        } else {
+            const auto value = static_cast<std::uint32_t>(Quantized(samples[i], bits));
+            for (int byte = 0; byte < bits / 8; ++byte) {
+                out.push_back(static_cast<char>((value >> (8 * byte)) & 0xFF));
+            }
+        }
+    }
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+void WriteWav(const std::filesystem::path& path, int rate, int channels,
+              const std::vector<float>& interleaved, WavOptions options)
+{
+    const std::uint64_t frames = interleaved.size() / static_cast<std::size_t>(channels);
+    std::string file = WavHeader(rate, channels, options, frames);
+    AppendSamples(file, interleaved.data(), interleaved.size(), options.format);
     std::ofstream(path, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
+}
+
+WavStream::WavStream(const std::filesystem::path& fifo, int rate, int channels,
+                     std::uint64_t frames, Fill fill)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    if (mkfifo(fifo.c_str(), 0600) != 0) {
+        throw std::runtime_error("mkfifo failed");
+    }
+    writer_ = std::thread([=, fill = std::move(fill)] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) {
+            return;
+        }
+        constexpr std::size_t kChunk = 1 << 16;
+        std::vector<float> samples(kChunk * static_cast<std::size_t>(channels));
+        std::string bytes = WavHeader(rate, channels, {}, frames);
+        bool open = WriteAll(fd, bytes);
+        for (std::uint64_t first = 0; open && first < frames; first += kChunk) {
+            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, frames - first));
+            fill(first, count, samples.data());
+            bytes.clear();
+            AppendSamples(bytes, samples.data(), count * static_cast<std::size_t>(channels), SampleFormat::Float32);
+            open = WriteAll(fd, bytes);
+        }
+        ::close(fd);
+    });
+}
+
+WavStream::~WavStream()
+{
+    writer_.join();
 }
 
 std::vector<float> Sine(double frequency, double amplitude, double seconds, int rate, double phase)
@@ -108,6 +180,16 @@ std::vector<float> Sine(double frequency, double amplitude, double seconds, int 
             amplitude * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate + phase));
     }
     return samples;
+}
+
+void FadeInOut(std::vector<float>& samples, std::size_t fadeFrames)
+{
+    for (std::size_t i = 0; i < fadeFrames && i < samples.size() / 2; ++i) {
+        const auto gain = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) /
+                                                                  static_cast<double>(fadeFrames)));
+        samples[i] *= gain;
+        samples[samples.size() - 1 - i] *= gain;
+    }
 }
 
 std::vector<float> Interleave(const std::vector<std::vector<float>>& channels)

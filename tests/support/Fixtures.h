@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fixtures {
@@ -36,9 +38,30 @@ struct WavOptions {
 void WriteWav(const std::filesystem::path& path, int rate, int channels,
               const std::vector<float>& interleaved, WavOptions options = {});
 
+// Streams a WAV file of 32-bit float frames into a FIFO made at path, from a
+// thread of its own, while the test reads it: long fixtures at high rates
+// need no room on disk. fill writes count interleaved frames starting at
+// frame first.
+class WavStream {
+public:
+    using Fill = std::function<void(std::uint64_t first, std::size_t count, float* interleaved)>;
+    WavStream(const std::filesystem::path& fifo, int rate, int channels, std::uint64_t frames, Fill fill);
+    ~WavStream();
+    WavStream(const WavStream&) = delete;
+    WavStream& operator=(const WavStream&) = delete;
+
+private:
+    std::thread writer_;
+};
+
 // A sine of the given frequency, peak amplitude and starting phase (radians).
 std::vector<float> Sine(double frequency, double amplitude, double seconds, int rate,
                         double phase = 0.0);
+
+// Fades samples in and out over fadeFrames at each end (raised cosine), so
+// that a tone neither starts nor stops at once: an abrupt edge rings past the
+// crests of any band-limited signal.
+void FadeInOut(std::vector<float>& samples, std::size_t fadeFrames);
 
 // Interleaves channels of equal length.
 std::vector<float> Interleave(const std::vector<std::vector<float>>& channels);
