@@ -1,8 +1,11 @@
-// The converter's pull loop. Between different rates libsoxr resamples and
-// pulls its input through SupplyInput; between equal rates the frames are
-// copied through.
+// The converter's pull loop. Oversampling by 2 or 4 runs through our own
+// half-band stages (Oversampler.h); other ratios through libsoxr, which pulls
+// its input through SupplyInput; between equal rates the frames are copied
+// through.
 
 #include "AudioConverter.h"
+
+#include "Oversampler.h"
 
 #include <soxr.h>
 
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,7 +27,13 @@ struct SoxrDelete {
 struct AudioConverter {
     AudioStreamBasicDescription input;
     AudioStreamBasicDescription output;
-    std::unique_ptr<soxr, SoxrDelete> resampler;  // null between equal rates
+    std::unique_ptr<Oversampler> oversampler;     // for x2 and x4
+    std::unique_ptr<soxr, SoxrDelete> resampler;  // for other ratios
+    unsigned factor = 1;                          // of the oversampler
+    bool oversamplerEnded = false;
+    // An output frame made but not yet put out, for lack of room.
+    std::vector<float> carry;
+    bool carried = false;
 
     // The fill under way.
     AudioConverterComplexInputDataProc inputProc = nullptr;
@@ -95,6 +105,50 @@ std::size_t CopyThrough(AudioConverter& converter, std::uint8_t* out, std::size_
     return produced;
 }
 
+std::size_t Oversample(AudioConverter& converter, float* out, std::size_t frames)
+{
+    Oversampler& oversampler = *converter.oversampler;
+    const std::size_t channels = converter.output.mChannelsPerFrame;
+    std::size_t produced = 0;
+    if (converter.carried && frames > 0) {
+        std::copy_n(converter.carry.begin() + static_cast<std::ptrdiff_t>(channels), channels, out);
+        converter.carried = false;
+        produced = 1;
+    }
+    while (produced < frames) {
+        const std::size_t room = frames - produced;
+        std::size_t count;
+        if (room >= 2) {
+            count = oversampler.read(out + produced * channels, room);
+        } else {
+            // Room for one frame: make two and keep the second.
+            count = oversampler.read(converter.carry.data(), 2) / 2;
+            std::copy_n(converter.carry.begin(), channels * count, out + produced * channels);
+            converter.carried = count > 0;
+        }
+        produced += count;
+        if (count > 0) {
+            continue;
+        }
+        if (converter.inputEnded) {
+            if (converter.oversamplerEnded) {
+                break;
+            }
+            oversampler.end();
+            converter.oversamplerEnded = true;
+            continue;
+        }
+        const void* in = nullptr;
+        const std::size_t pulled = converter.pull((room + converter.factor - 1) / converter.factor, &in);
+        if (pulled > 0) {
+            oversampler.write(static_cast<const float*>(in), pulled);
+        } else if (converter.inputStatus != 0) {
+            break;
+        }
+    }
+    return produced;
+}
+
 std::size_t InputFramesFor(const AudioConverter& converter, std::size_t outputFrames)
 {
     const double ratio = converter.input.mSampleRate / converter.output.mSampleRate;
@@ -117,7 +171,13 @@ AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
     auto converter = std::make_unique<AudioConverter>();
     converter->input = *inSourceFormat;
     converter->output = *inDestinationFormat;
-    if (inSourceFormat->mSampleRate != inDestinationFormat->mSampleRate) {
+    const double ratio = inDestinationFormat->mSampleRate / inSourceFormat->mSampleRate;
+    if (ratio == 2.0 || ratio == 4.0) {
+        converter->factor = static_cast<unsigned>(ratio);
+        converter->oversampler =
+            std::make_unique<Oversampler>(converter->factor, inSourceFormat->mChannelsPerFrame);
+        converter->carry.resize(2 * std::size_t{inSourceFormat->mChannelsPerFrame});
+    } else if (ratio != 1.0) {
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
         soxr_error_t error = nullptr;
@@ -191,7 +251,9 @@ AudioStatus AudioConverterFillComplexBuffer(AudioConverterRef converter,
 
     std::size_t produced = 0;
     if (frames > 0) {
-        if (converter->resampler) {
+        if (converter->oversampler) {
+            produced = Oversample(*converter, static_cast<float*>(out.mData), frames);
+        } else if (converter->resampler) {
             soxr_set_input_fn(converter->resampler.get(), SupplyInput, converter,
                               InputFramesFor(*converter, frames));
             produced = soxr_output(converter->resampler.get(), out.mData, frames);

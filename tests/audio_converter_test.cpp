@@ -114,6 +114,65 @@ TEST_P(FactorTest, OutputIsTheWholeInputOversampled)
 
 INSTANTIATE_TEST_SUITE_P(Factors, FactorTest, ::testing::Values(1u, 2u, 4u));
 
+class OversamplingTest : public ::testing::TestWithParam<std::uint32_t> {};
+
+// The oversampled output is the band-limited waveform itself: the input
+// frames pass through unchanged, and the frames between them follow the sine
+// up to 0.9 of the input's Nyquist frequency.
+TEST_P(OversamplingTest, OutputFollowsTheWaveform)
+{
+    const std::uint32_t factor = GetParam();
+    constexpr double kRate = 44100.0;
+    for (const double frequency : {997.0, 10000.0, 19900.0}) {
+        const std::size_t frames = 44100;
+        Source source{Tone(frequency / kRate, frames, 2), 2};
+        Converter converter(FloatFormat(kRate, 2), FloatFormat(factor * kRate, 2));
+        AudioStatus status = -1;
+        const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
+        ASSERT_EQ(out.size(), source.frames.size() * factor);
+        double worst = 0.0;
+        for (std::size_t i = 4410 * factor; i < (frames - 4410) * factor; ++i) {
+            const double t = static_cast<double>(i) / factor;
+            const double expected = 0.5 * std::sin(2.0 * std::numbers::pi * frequency / kRate * t);
+            worst = std::max(worst, std::abs(out[2 * i] - expected));
+            if (i % factor == 0) {
+                ASSERT_EQ(out[2 * i], source.frames[2 * (i / factor)]) << "input frame " << i / factor;
+            }
+        }
+        EXPECT_LT(worst, 5e-4) << frequency << " Hz";
+    }
+}
+
+// However little room each fill offers, the same frames come out.
+TEST_P(OversamplingTest, AnyRoomGivesTheSameOutput)
+{
+    const std::uint32_t factor = GetParam();
+    const auto format = FloatFormat(48000, 1);
+    const auto oversampled = FloatFormat(factor * 48000.0, 1);
+    Source whole{Tone(0.013, 3000, 1), 1};
+    Converter a(format, oversampled);
+    AudioStatus status = -1;
+    const std::vector<float> expected = Drain(a.ref, whole, factor * 192000, &status);
+    for (const std::uint32_t room : {1u, 3u}) {
+        SCOPED_TRACE(room);
+        Source piecemeal{Tone(0.013, 3000, 1), 1};
+        Converter b(format, oversampled);
+        EXPECT_EQ(Drain(b.ref, piecemeal, room, &status), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, OversamplingTest, ::testing::Values(2u, 4u));
+
+TEST(AudioConverterTest, OtherRatiosResample)
+{
+    Source source{Tone(1000.0 / 44100.0, 44100, 1), 1};
+    Converter converter(FloatFormat(44100, 1), FloatFormat(48000, 1));
+    AudioStatus status = -1;
+    const std::vector<float> out = Drain(converter.ref, source, 100000, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(static_cast<double>(out.size()), 48000.0, 1.0);
+}
+
 TEST(AudioConverterTest, EqualRatesPassTheSamplesThrough)
 {
     Source source{Tone(0.01, 5000, 1), 1};

@@ -1,0 +1,172 @@
+#include "Oversampler.h"
+
+#include "HalfbandKernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+// Kaiser-windowed half-sample sinc: the weights of the input frames on
+// either side of an odd output, nearest first, normalised so that a constant
+// passes at unit gain. taps pairs, window parameter beta.
+std::vector<float> HalfbandCoefficients(std::size_t taps, double beta)
+{
+    std::vector<double> weights(taps);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < taps; ++k) {
+        const double t = static_cast<double>(k) + 0.5;
+        const double position = (2.0 * static_cast<double>(k) + 1.0) / (2.0 * static_cast<double>(taps));
+        const double window = std::cyl_bessel_i(0.0, beta * std::sqrt(1.0 - position * position)) /
+                              std::cyl_bessel_i(0.0, beta);
+        weights[k] = std::sin(std::numbers::pi * t) / (std::numbers::pi * t) * window;
+        sum += 2.0 * weights[k];
+    }
+    std::vector<float> coefficients(taps);
+    for (std::size_t k = 0; k < taps; ++k) {
+        coefficients[k] = static_cast<float>(weights[k] / sum);
+    }
+    return coefficients;
+}
+
+// Within 0.0025 dB to 0.907 of Nyquist, images down by 70 dB.
+constexpr std::size_t kSharpTaps = 24;
+constexpr double kSharpBeta = 7.0;
+// For the second of two stages: within 0.001 dB to 20 kHz at 2 x 44.1 kHz,
+// images of everything the first stage passes down by 74 dB.
+constexpr std::size_t kShortTaps = 6;
+constexpr double kShortBeta = 7.0;
+
+// Odd outputs computed per pass: small enough to stay in the first-level cache.
+constexpr std::size_t kBlockFrames = 256;
+
+}  // namespace
+
+// One 2x stage. Its buffer holds the frames still needed: taps - 1 frames of
+// history before the next frame to interpolate after, and the input after
+// it. The history before the first frame is silence.
+class HalfbandStage {
+public:
+    HalfbandStage(std::size_t taps, double beta, unsigned channels)
+        : coefficients_(HalfbandCoefficients(taps, beta)),
+          channels_(channels),
+          capacity_(taps + kBlockFrames),
+          buffer_(std::make_unique<float[]>(capacity_ * channels)),
+          next_(taps - 1),
+          end_(taps - 1),
+          scratch_(std::make_unique<float[]>(kBlockFrames * channels))
+    {
+        std::fill_n(buffer_.get(), end_ * channels_, 0.0f);
+    }
+
+    // Room for count frames after the input so far; commit what was written.
+    float* space(std::size_t count)
+    {
+        if (end_ + count > capacity_) {
+            const std::size_t keep = next_ - (taps() - 1);
+            const std::size_t live = end_ - keep;
+            if (live + count > capacity_) {
+                capacity_ = std::max(2 * capacity_, live + count);
+                auto grown = std::make_unique<float[]>(capacity_ * channels_);
+                std::memcpy(grown.get(), buffer_.get() + keep * channels_, live * channels_ * sizeof(float));
+                buffer_ = std::move(grown);
+            } else {
+                std::memmove(buffer_.get(), buffer_.get() + keep * channels_, live * channels_ * sizeof(float));
+            }
+            next_ -= keep;
+            end_ = live;
+        }
+        return buffer_.get() + end_ * channels_;
+    }
+
+    void commit(std::size_t count) { end_ += count; }
+
+    // No input follows: the frames after the last are silence, so the last
+    // frames become ready.
+    void end()
+    {
+        std::fill_n(space(taps()), taps() * channels_, 0.0f);
+        commit(taps());
+        ended_ = true;
+    }
+
+    bool ended() const { return ended_; }
+
+    // Input frames whose odd output can be computed: those with taps frames
+    // after them.
+    std::size_t ready() const { return end_ - next_ > taps() ? end_ - next_ - taps() : 0; }
+
+    // Puts out the two frames of each of up to maxFrames / 2 ready inputs.
+    std::size_t read(float* out, std::size_t maxFrames)
+    {
+        const std::size_t inputs = std::min(ready(), maxFrames / 2);
+        for (std::size_t done = 0; done < inputs;) {
+            const std::size_t block = std::min(kBlockFrames, inputs - done);
+            const float* x = buffer_.get() + (next_ + done) * channels_;
+            HalfbandOddSamples(x, block * channels_, channels_, coefficients_.data(), taps(), scratch_.get());
+            InterleaveFrames(x, scratch_.get(), block, channels_, out + 2 * done * channels_);
+            done += block;
+        }
+        next_ += inputs;
+        return 2 * inputs;
+    }
+
+private:
+    std::size_t taps() const { return coefficients_.size(); }
+
+    std::vector<float> coefficients_;
+    unsigned channels_;
+    std::size_t capacity_;  // frames
+    std::unique_ptr<float[]> buffer_;
+    std::size_t next_;      // the next frame to interpolate after
+    std::size_t end_;       // frames in the buffer
+    std::unique_ptr<float[]> scratch_;  // the odd outputs of one block
+    bool ended_ = false;
+};
+
+Oversampler::Oversampler(unsigned factor, unsigned channels)
+    : channels_(channels),
+      first_(std::make_unique<HalfbandStage>(kSharpTaps, kSharpBeta, channels)),
+      second_(factor == 4 ? std::make_unique<HalfbandStage>(kShortTaps, kShortBeta, channels) : nullptr)
+{
+}
+
+Oversampler::~Oversampler() = default;
+
+void Oversampler::write(const float* frames, std::size_t count)
+{
+    std::memcpy(first_->space(count), frames, count * channels_ * sizeof(float));
+    first_->commit(count);
+}
+
+void Oversampler::end()
+{
+    first_->end();
+}
+
+std::size_t Oversampler::read(float* out, std::size_t maxFrames)
+{
+    if (!second_) {
+        return first_->read(out, maxFrames);
+    }
+    std::size_t done = 0;
+    while (maxFrames - done >= 2) {
+        done += second_->read(out + done * channels_, maxFrames - done);
+        if (maxFrames - done < 2) {
+            break;
+        }
+        // The second stage has nothing ready: feed it from the first, a
+        // block at a time, so that what it reads is still in the cache.
+        const std::size_t inputs = std::min(first_->ready(), 8 * kBlockFrames);
+        if (inputs > 0) {
+            second_->commit(first_->read(second_->space(2 * inputs), 2 * inputs));
+        } else if (first_->ended() && !second_->ended()) {
+            second_->end();
+        } else {
+            break;
+        }
+    }
+    return done;
+}

@@ -1,0 +1,40 @@
+// Oversampling of interleaved float frames by 2 or 4 with half-band stages.
+//
+// A 2x half-band stage passes every input frame through unchanged as its
+// even output and computes only the odd outputs between them. x4 is two
+// stages: a long, sharp one that keeps everything up to 0.907 of the input's
+// Nyquist frequency (20 kHz at 44.1 kHz) within 0.0025 dB and rejects the
+// images by 70 dB, then a short one, since the first has already removed
+// everything the second would have to. The output is aligned with the input
+// and its length is exactly factor times the input's: the frames before the
+// first and after the last are taken as silence.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class HalfbandStage;
+
+class Oversampler {
+public:
+    Oversampler(unsigned factor, unsigned channels);
+    ~Oversampler();
+    Oversampler(const Oversampler&) = delete;
+    Oversampler& operator=(const Oversampler&) = delete;
+
+    // Takes count input frames.
+    void write(const float* frames, std::size_t count);
+    // No input follows.
+    void end();
+
+    // Puts out as many frames as the input so far allows, up to maxFrames,
+    // and returns their count. The count is always even: with room for one
+    // frame only, nothing is put out.
+    std::size_t read(float* out, std::size_t maxFrames);
+
+private:
+    unsigned channels_;
+    std::unique_ptr<HalfbandStage> first_;
+    std::unique_ptr<HalfbandStage> second_;  // null for x2
+};
