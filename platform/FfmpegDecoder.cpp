@@ -87,9 +87,22 @@ AudioStatus OpenDemuxer(const FileSource& source, const std::string& probeName,
     format->pb = demuxer->io.get();
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = RefuseNestedOpen;
+
+    const AVInputFormat* container = nullptr;
+    if (const int probed = av_probe_input_buffer2(format->pb, &container, probeName.c_str(), nullptr, 0, 0);
+        probed < 0) {
+        avformat_free_context(format);
+        return probed;
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "none", 0);
-    const int opened = avformat_open_input(&format, probeName.c_str(), nullptr, &options);
+    if (std::strcmp(container->name, "wav") == 0) {
+        // FFmpeg looks into 16-bit PCM in a WAV file for a compressed stream
+        // (DTS), running every format's probe over the first 32 packets:
+        // about 5 ms a file. Four packets find it as well.
+        av_dict_set(&options, "max_probe_packets", "4", 0);
+    }
+    const int opened = avformat_open_input(&format, probeName.c_str(), container, &options);
     av_dict_free(&options);
     if (opened < 0) {
         return opened;  // avformat_open_input has freed the context

@@ -75,6 +75,17 @@ class FormatsTest(TempDirTest):
                 self.assertAlmostEqual(encoded[1], tone[1], delta=0.1 + 1e-9)
                 self.assertAlmostEqual(encoded[3], tone[3], delta=0.2 + 1e-9)
 
+    def test_dts_carried_in_a_wav_file_is_decoded(self):
+        # A DTS stream written as 16-bit PCM into a WAV file, as on DTS CDs:
+        # read as PCM it would be loud noise.
+        ffmpeg("-i", self.dir / "source.wav", "-ar", "48000", "-c:a", "dca", "-strict", "-2",
+               self.dir / "a.dts")
+        ffmpeg("-f", "s16le", "-ar", "48000", "-ac", "2", "-i", self.dir / "a.dts", "-c", "copy",
+               self.dir / "dts.wav")
+        raw, wrapped = rows(run("a.dts", "dts.wav", cwd=self.dir).stdout)
+        self.assertEqual(wrapped[1:], raw[1:])
+        self.assertAlmostEqual(wrapped[1], self.reference[1], delta=0.5)
+
     def test_the_audio_of_a_video_file_is_measured(self):
         ffmpeg("-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=6", "-i",
                self.dir / "source.wav", "-c:v", "mpeg4", "-c:a", "aac", "-b:a", "192k", "-shortest",
