@@ -30,7 +30,9 @@ constexpr AudioStatus kAudioConverterErr_InvalidInputSize = 0x696E737A;
 // Supplies input. On entry *ioNumberDataPackets is how many frames the
 // converter wants; the procedure points ioData's first buffer at the frames it
 // supplies, sets its mDataByteSize, and sets *ioNumberDataPackets to their
-// count: fewer is fine, 0 ends the input. A non-zero result ends the fill and
+// count: fewer is fine, 0 ends the input. The frames must stay in place
+// until the converter calls the procedure again or is disposed of: it may
+// go on using them in a later fill. A non-zero result ends the fill and
 // becomes its result.
 using AudioConverterComplexInputDataProc = AudioStatus (*)(
     AudioConverterRef converter, std::uint32_t* ioNumberDataPackets, AudioBufferList* ioData,

@@ -41,6 +41,8 @@ constexpr double kShortBeta = 7.0;
 
 // Odd outputs computed per pass: small enough to stay in the first-level cache.
 constexpr std::size_t kBlockFrames = 256;
+// Input frames moved into a stage at a time.
+constexpr std::size_t kFeedFrames = 8 * kBlockFrames;
 
 }  // namespace
 
@@ -137,36 +139,57 @@ Oversampler::~Oversampler() = default;
 
 void Oversampler::write(const float* frames, std::size_t count)
 {
-    std::memcpy(first_->space(count), frames, count * channels_ * sizeof(float));
-    first_->commit(count);
+    pending_ = frames;
+    pendingFrames_ = count;
 }
 
 void Oversampler::end()
 {
-    first_->end();
+    ended_ = true;
 }
 
 std::size_t Oversampler::read(float* out, std::size_t maxFrames)
 {
-    if (!second_) {
-        return first_->read(out, maxFrames);
-    }
+    HalfbandStage& last = second_ ? *second_ : *first_;
     std::size_t done = 0;
     while (maxFrames - done >= 2) {
-        done += second_->read(out + done * channels_, maxFrames - done);
-        if (maxFrames - done < 2) {
-            break;
-        }
-        // The second stage has nothing ready: feed it from the first, a
-        // block at a time, so that what it reads is still in the cache.
-        const std::size_t inputs = std::min(first_->ready(), 8 * kBlockFrames);
-        if (inputs > 0) {
-            second_->commit(first_->read(second_->space(2 * inputs), 2 * inputs));
-        } else if (first_->ended() && !second_->ended()) {
-            second_->end();
-        } else {
+        done += last.read(out + done * channels_, maxFrames - done);
+        if (maxFrames - done < 2 || !feed()) {
             break;
         }
     }
     return done;
+}
+
+// Moves the input one step on, a block at a time, so that what a stage reads
+// is still in the cache: from the first stage into the second, or from the
+// input written into the first. Returns false when nothing can move.
+bool Oversampler::feed()
+{
+    if (second_) {
+        if (const std::size_t inputs = std::min(first_->ready(), kFeedFrames); inputs > 0) {
+            second_->commit(first_->read(second_->space(2 * inputs), 2 * inputs));
+            return true;
+        }
+        if (first_->ended()) {
+            if (second_->ended()) {
+                return false;
+            }
+            second_->end();
+            return true;
+        }
+    }
+    if (pendingFrames_ > 0) {
+        const std::size_t count = std::min(pendingFrames_, kFeedFrames);
+        std::memcpy(first_->space(count), pending_, count * channels_ * sizeof(float));
+        first_->commit(count);
+        pending_ += count * channels_;
+        pendingFrames_ -= count;
+        return true;
+    }
+    if (ended_ && !first_->ended()) {
+        first_->end();
+        return true;
+    }
+    return false;
 }

@@ -23,9 +23,10 @@ public:
     Oversampler(const Oversampler&) = delete;
     Oversampler& operator=(const Oversampler&) = delete;
 
-    // Takes count input frames.
+    // Takes count input frames, which must stay where they are until read
+    // has used them all: until it returns 0.
     void write(const float* frames, std::size_t count);
-    // No input follows.
+    // No input follows what was written.
     void end();
 
     // Puts out as many frames as the input so far allows, up to maxFrames,
@@ -34,7 +35,12 @@ public:
     std::size_t read(float* out, std::size_t maxFrames);
 
 private:
+    bool feed();
+
     unsigned channels_;
     std::unique_ptr<HalfbandStage> first_;
     std::unique_ptr<HalfbandStage> second_;  // null for x2
+    const float* pending_ = nullptr;         // input written, not yet in the first stage
+    std::size_t pendingFrames_ = 0;
+    bool ended_ = false;
 };
