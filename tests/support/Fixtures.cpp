@@ -52,10 +52,6 @@ std::int32_t Quantized(float sample, int bits)
     return static_cast<std::int32_t>(std::clamp(value, -scale, scale - 1.0));
 }
 
-}  // namespace
-
-namespace {
-
 int BitsOf(SampleFormat format)
 {
     return format == SampleFormat::Int16 ? 16 : format == SampleFormat::Int24 ? 24 : 32;
