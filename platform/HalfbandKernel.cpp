@@ -4,30 +4,27 @@
 
 namespace {
 
-// Eight floats, in whatever registers the target has: one AVX register, or
-// two SSE ones.
-using Vec = float __attribute__((vector_size(32)));
-constexpr std::size_t kLanes = 8;
-
-inline Vec Load(const float* p)
+template <typename Vec>
+[[gnu::always_inline]] inline Vec Load(const float* p)
 {
     Vec v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void Store(float* p, Vec v)
+template <typename Vec>
+[[gnu::always_inline]] inline void Store(float* p, Vec v)
 {
     std::memcpy(p, &v, sizeof v);
 }
 
-}  // namespace
-
-// Built for AVX2 with FMA where the processor has them, chosen at load time.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
-void HalfbandOddSamples(const float* x, std::size_t count, std::size_t stride, const float* c,
-                        std::size_t taps, float* out)
+// The odd samples with vectors of Vec, inlined into each entry point below
+// so that it is compiled for that entry's instruction set.
+template <typename Vec>
+[[gnu::always_inline]] inline void OddSamples(const float* x, std::size_t count, std::size_t stride,
+                                              const float* c, std::size_t taps, float* out)
 {
+    constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
     std::size_t i = 0;
     // Four vectors at a time: four independent sums keep the multipliers busy.
     for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
@@ -36,10 +33,10 @@ void HalfbandOddSamples(const float* x, std::size_t count, std::size_t stride, c
             const float* before = x + i - k * stride;
             const float* after = x + i + (k + 1) * stride;
             const Vec ck = Vec{} + c[k];
-            a0 += ck * (Load(before) + Load(after));
-            a1 += ck * (Load(before + kLanes) + Load(after + kLanes));
-            a2 += ck * (Load(before + 2 * kLanes) + Load(after + 2 * kLanes));
-            a3 += ck * (Load(before + 3 * kLanes) + Load(after + 3 * kLanes));
+            a0 += ck * (Load<Vec>(before) + Load<Vec>(after));
+            a1 += ck * (Load<Vec>(before + kLanes) + Load<Vec>(after + kLanes));
+            a2 += ck * (Load<Vec>(before + 2 * kLanes) + Load<Vec>(after + 2 * kLanes));
+            a3 += ck * (Load<Vec>(before + 3 * kLanes) + Load<Vec>(after + 3 * kLanes));
         }
         Store(out + i, a0);
         Store(out + i + kLanes, a1);
@@ -49,7 +46,7 @@ void HalfbandOddSamples(const float* x, std::size_t count, std::size_t stride, c
     for (; i + kLanes <= count; i += kLanes) {
         Vec a{};
         for (std::size_t k = 0; k < taps; ++k) {
-            a += (Vec{} + c[k]) * (Load(x + i - k * stride) + Load(x + i + (k + 1) * stride));
+            a += (Vec{} + c[k]) * (Load<Vec>(x + i - k * stride) + Load<Vec>(x + i + (k + 1) * stride));
         }
         Store(out + i, a);
     }
@@ -60,6 +57,58 @@ void HalfbandOddSamples(const float* x, std::size_t count, std::size_t stride, c
         }
         out[i] = a;
     }
+}
+
+using Vec8 = float __attribute__((vector_size(32)));
+using Kernel = void (*)(const float*, std::size_t, std::size_t, const float*, std::size_t, float*);
+
+// Eight floats: one AVX register where there is one, else two SSE ones.
+void OddSamplesPortable(const float* x, std::size_t count, std::size_t stride, const float* c,
+                        std::size_t taps, float* out)
+{
+    OddSamples<Vec8>(x, count, stride, c, taps, out);
+}
+
+#if defined(__x86_64__)
+using Vec16 = float __attribute__((vector_size(64)));
+
+__attribute__((target("arch=x86-64-v3"))) void OddSamplesAvx2(const float* x, std::size_t count,
+                                                              std::size_t stride, const float* c,
+                                                              std::size_t taps, float* out)
+{
+    OddSamples<Vec8>(x, count, stride, c, taps, out);
+}
+
+__attribute__((target("arch=x86-64-v4"))) void OddSamplesAvx512(const float* x, std::size_t count,
+                                                                std::size_t stride, const float* c,
+                                                                std::size_t taps, float* out)
+{
+    OddSamples<Vec16>(x, count, stride, c, taps, out);
+}
+#endif
+
+// The widest vectors the processor has.
+Kernel ChooseKernel()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("x86-64-v4")) {
+        return OddSamplesAvx512;
+    }
+    if (__builtin_cpu_supports("x86-64-v3")) {
+        return OddSamplesAvx2;
+    }
+#endif
+    return OddSamplesPortable;
+}
+
+}  // namespace
+
+void HalfbandOddSamples(const float* x, std::size_t count, std::size_t stride, const float* c,
+                        std::size_t taps, float* out)
+{
+    static const Kernel kernel = ChooseKernel();
+    kernel(x, count, stride, c, taps, out);
 }
 
 namespace {
