@@ -252,6 +252,14 @@ public:
         : source_(std::move(source)), demuxer_(std::move(demuxer))
     {
     }
+    ~FfmpegDecoder() override
+    {
+        // A layout in a custom order holds a channel map of its own.
+        av_channel_layout_uninit(&outputLayout_);
+        av_channel_layout_uninit(&swrInputLayout_);
+    }
+    FfmpegDecoder(const FfmpegDecoder&) = delete;
+    FfmpegDecoder& operator=(const FfmpegDecoder&) = delete;
 
     AudioStatus open(const PacketCount& counted);
     const DecodedStream& stream() const override { return stream_; }
