@@ -1,5 +1,7 @@
 #include "PeakScan.h"
 
+#include "VectorSet.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -87,16 +89,13 @@ __attribute__((target("arch=x86-64-v4"))) float ScanAvx512(const float* samples,
 // The widest vectors the processor has.
 Scanner ChooseScanner()
 {
+    switch (AvailableVectorSet()) {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("x86-64-v4")) {
-        return ScanAvx512;
-    }
-    if (__builtin_cpu_supports("x86-64-v3")) {
-        return ScanAvx2;
-    }
+    case VectorSet::Avx512: return ScanAvx512;
+    case VectorSet::Avx2: return ScanAvx2;
 #endif
-    return ScanPortable;
+    default: return ScanPortable;
+    }
 }
 
 }  // namespace

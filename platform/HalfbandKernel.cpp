@@ -1,5 +1,7 @@
 #include "HalfbandKernel.h"
 
+#include "VectorSet.h"
+
 #include <cstring>
 
 namespace {
@@ -90,16 +92,13 @@ __attribute__((target("arch=x86-64-v4"))) void OddSamplesAvx512(const float* x, 
 // The widest vectors the processor has.
 Kernel ChooseKernel()
 {
+    switch (AvailableVectorSet()) {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("x86-64-v4")) {
-        return OddSamplesAvx512;
-    }
-    if (__builtin_cpu_supports("x86-64-v3")) {
-        return OddSamplesAvx2;
-    }
+    case VectorSet::Avx512: return OddSamplesAvx512;
+    case VectorSet::Avx2: return OddSamplesAvx2;
 #endif
-    return OddSamplesPortable;
+    default: return OddSamplesPortable;
+    }
 }
 
 }  // namespace
