@@ -112,13 +112,16 @@ void HalfbandOddSamples(const float* x, std::size_t count, std::size_t stride, c
 
 namespace {
 
-// With the frame size known at compile time each copy is a few moves.
-template <unsigned Channels>
-void InterleaveFixed(const float* even, const float* odd, std::size_t frames, float* out)
+// With the frame size known at compile time (Fixed) each copy is a few
+// moves; Fixed = 0 takes it from channels.
+template <unsigned Fixed>
+void Interleave(const float* even, const float* odd, std::size_t frames, unsigned channels,
+                float* out)
 {
+    const std::size_t size = Fixed ? Fixed : channels;
     for (std::size_t j = 0; j < frames; ++j) {
-        std::memcpy(out + 2 * j * Channels, even + j * Channels, Channels * sizeof(float));
-        std::memcpy(out + (2 * j + 1) * Channels, odd + j * Channels, Channels * sizeof(float));
+        std::memcpy(out + 2 * j * size, even + j * size, size * sizeof(float));
+        std::memcpy(out + (2 * j + 1) * size, odd + j * size, size * sizeof(float));
     }
 }
 
@@ -128,18 +131,14 @@ void InterleaveFrames(const float* even, const float* odd, std::size_t frames, u
                       float* out)
 {
     switch (channels) {
-    case 1: return InterleaveFixed<1>(even, odd, frames, out);
-    case 2: return InterleaveFixed<2>(even, odd, frames, out);
-    case 3: return InterleaveFixed<3>(even, odd, frames, out);
-    case 4: return InterleaveFixed<4>(even, odd, frames, out);
-    case 5: return InterleaveFixed<5>(even, odd, frames, out);
-    case 6: return InterleaveFixed<6>(even, odd, frames, out);
-    case 7: return InterleaveFixed<7>(even, odd, frames, out);
-    case 8: return InterleaveFixed<8>(even, odd, frames, out);
-    default:
-        for (std::size_t j = 0; j < frames; ++j) {
-            std::memcpy(out + 2 * j * channels, even + j * channels, channels * sizeof(float));
-            std::memcpy(out + (2 * j + 1) * channels, odd + j * channels, channels * sizeof(float));
-        }
+    case 1: return Interleave<1>(even, odd, frames, channels, out);
+    case 2: return Interleave<2>(even, odd, frames, channels, out);
+    case 3: return Interleave<3>(even, odd, frames, channels, out);
+    case 4: return Interleave<4>(even, odd, frames, channels, out);
+    case 5: return Interleave<5>(even, odd, frames, channels, out);
+    case 6: return Interleave<6>(even, odd, frames, channels, out);
+    case 7: return Interleave<7>(even, odd, frames, channels, out);
+    case 8: return Interleave<8>(even, odd, frames, channels, out);
+    default: return Interleave<0>(even, odd, frames, channels, out);
     }
 }
