@@ -19,6 +19,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -26,6 +27,19 @@ extern "C" {
 namespace {
 
 constexpr int kIoBufferSize = 1 << 16;
+
+// True when no sample is an infinity or a NaN: those are never audio, only
+// damage in a floating-point file, or a decoder led astray. The loop has no
+// early exit, so that it runs in vectors.
+bool AllFinite(const float* samples, std::size_t count)
+{
+    constexpr std::uint32_t kExponent = 0x7F800000u;
+    std::uint32_t nonFinite = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        nonFinite |= (std::bit_cast<std::uint32_t>(samples[i]) & kExponent) == kExponent;
+    }
+    return nonFinite == 0;
+}
 
 // FFmpeg probes by content and by file-name extension. It only ever sees a
 // stand-in name carrying the extension, so that a path such as "rtsp:x" or
@@ -445,6 +459,9 @@ AudioStatus FfmpegDecoder::convert(const std::uint8_t* const* in, int inFrames, 
                                       inFrames);
     if (converted < 0) {
         return converted;
+    }
+    if (!AllFinite(out, static_cast<std::size_t>(converted) * stream_.channels)) {
+        return AVERROR_INVALIDDATA;
     }
     *produced = converted;
     return 0;

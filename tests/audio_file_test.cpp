@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sys/stat.h>
 #include <thread>
 
@@ -207,3 +209,31 @@ TEST_F(AudioFileTest, DamagedDataFailsTheRead)
 }
 
 }  // namespace
+
+// Infinities and NaNs are damage, not audio; the largest finite float is audio.
+TEST_F(AudioFileTest, SamplesThatAreNotFiniteFailTheRead)
+{
+    struct SampleCase {
+        const char* name;
+        float value;
+        bool reads;
+    };
+    for (const auto [name, value, reads] :
+         {SampleCase{"nan", NAN, false}, SampleCase{"inf", INFINITY, false},
+          SampleCase{"minus inf", -INFINITY, false},
+          SampleCase{"largest", std::numeric_limits<float>::max(), true}}) {
+        auto samples = Sine(440, 0.5, 2.0, 48000);
+        samples[samples.size() / 2 + 3] = value;
+        const auto path = dir_.file("odd.wav");
+        WriteWav(path, 48000, 1, samples);
+        File file(path);
+        ASSERT_EQ(file.openStatus, 0) << name;
+        ASSERT_EQ(file.useFloat(), 0);
+        AudioStatus status = 0;
+        const auto read = file.readAll(1000, &status);
+        EXPECT_EQ(status == 0, reads) << name;
+        if (reads) {
+            EXPECT_EQ(read, samples) << name;
+        }
+    }
+}
