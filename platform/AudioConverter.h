@@ -38,6 +38,9 @@ using AudioConverterComplexInputDataProc = AudioStatus (*)(
     AudioConverterRef converter, std::uint32_t* ioNumberDataPackets, AudioBufferList* ioData,
     AudioStreamPacketDescription** outDataPacketDescription, void* inUserData);
 
+// The calls have C linkage, like the services they stand in for.
+extern "C" {
+
 // Creates a converter between two interleaved float formats (IsInterleavedFloat32)
 // with the same channel count.
 AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
@@ -63,3 +66,5 @@ AudioStatus AudioConverterFillComplexBuffer(AudioConverterRef converter,
 
 // Releases the converter.
 AudioStatus AudioConverterDispose(AudioConverterRef converter);
+
+}  // extern "C"

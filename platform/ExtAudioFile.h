@@ -29,6 +29,9 @@ constexpr ExtAudioFilePropertyID kExtAudioFileProperty_FileLengthFrames = 3;
 // delivered. All are ChannelPosition::Unknown when the decoder names none.
 constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ChannelPositions = 4;
 
+// The calls have C linkage, like the services they stand in for.
+extern "C" {
+
 // Opens the file that url names and finds its best audio stream.
 AudioStatus ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* outExtAudioFile);
 
@@ -50,3 +53,5 @@ AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames
 
 // Closes the file and releases everything it holds.
 AudioStatus ExtAudioFileDispose(ExtAudioFileRef file);
+
+}  // extern "C"

@@ -1,0 +1,380 @@
+// Every step of a measurement that can fail, made to fail in turn: the
+// measurement returns that step's status, leaves its outputs untouched and
+// releases everything it had acquired, in the order of release.
+//
+// The linker routes the calls named in CMakeLists.txt through the __wrap_
+// functions below (its --wrap option); each forwards to the real call unless
+// the fault under test names it.
+
+#include "Fixtures.h"
+#include "Measure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace fixtures;
+
+extern "C" {
+AudioStatus __real_ExtAudioFileOpenURL(CFURLRef, ExtAudioFileRef*);
+AudioStatus __real_ExtAudioFileGetProperty(ExtAudioFileRef, ExtAudioFilePropertyID, std::uint32_t*, void*);
+AudioStatus __real_ExtAudioFileSetProperty(ExtAudioFileRef, ExtAudioFilePropertyID, std::uint32_t, const void*);
+AudioStatus __real_ExtAudioFileRead(ExtAudioFileRef, std::uint32_t*, AudioBufferList*);
+AudioStatus __real_ExtAudioFileDispose(ExtAudioFileRef);
+AudioStatus __real_AudioConverterNew(const AudioStreamBasicDescription*, const AudioStreamBasicDescription*,
+                                     AudioConverterRef*);
+AudioStatus __real_AudioConverterGetProperty(AudioConverterRef, AudioConverterPropertyID, std::uint32_t*, void*);
+AudioStatus __real_AudioConverterFillComplexBuffer(AudioConverterRef, AudioConverterComplexInputDataProc, void*,
+                                                   std::uint32_t*, AudioBufferList*, AudioStreamPacketDescription*);
+AudioStatus __real_AudioConverterDispose(AudioConverterRef);
+void* __real_malloc(std::size_t);
+void __real_free(void*);
+ebur128_state* __real_ebur128_init(unsigned int, unsigned long, int);
+int __real_ebur128_set_channel(ebur128_state*, unsigned int, int);
+int __real_ebur128_add_frames_float(ebur128_state*, const float*, std::size_t);
+int __real_ebur128_loudness_global(ebur128_state*, double*);
+int __real_ebur128_loudness_range(ebur128_state*, double*);
+void __real_ebur128_destroy(ebur128_state**);
+}
+
+namespace {
+
+// The status the platform calls fail with.
+constexpr AudioStatus kInjected = FourCharCode("flt!");
+
+// The calls a fault can name. Property reads are told apart by property.
+enum class Call {
+    Open,
+    GetFileFormat,
+    GetChannelPositions,
+    GetLength,
+    SetClientFormat,
+    Read,
+    ConverterNew,
+    CalculateInputSize,
+    CurrentInputFormat,
+    Fill,
+    Malloc,
+    MeterInit,
+    SetChannel,
+    AddFrames,
+    LoudnessGlobal,
+    LoudnessRange,
+    Count
+};
+
+enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter };
+
+// State shared with the wrappers. Plain values only: malloc is wrapped, and
+// may be called before anything is constructed.
+struct Injector {
+    bool armed = false;   // only calls inside the measurement count
+    Call faultCall = Call::Count;
+    int faultOn = 0;      // fail the nth call of faultCall; 0: none
+    bool injected = false;
+    int calls[static_cast<int>(Call::Count)] = {};
+
+    // What the measurement holds, and the order it let go of it in.
+    static constexpr int kMaxHeld = 16;
+    const void* held[kMaxHeld] = {};
+    Resource heldAs[kMaxHeld] = {};
+    int heldCount = 0;
+    Resource acquired[kMaxHeld] = {};
+    int acquiredCount = 0;
+    Resource released[kMaxHeld] = {};
+    int releasedCount = 0;
+};
+Injector g;
+
+// Counts a call and tells whether it is the one to fail.
+bool Fails(Call call)
+{
+    if (!g.armed) {
+        return false;
+    }
+    if (++g.calls[static_cast<int>(call)] == g.faultOn && call == g.faultCall) {
+        g.injected = true;
+        return true;
+    }
+    return false;
+}
+
+void Acquired(const void* handle, Resource as)
+{
+    if (!g.armed || !handle || g.heldCount == Injector::kMaxHeld) {
+        return;
+    }
+    g.held[g.heldCount] = handle;
+    g.heldAs[g.heldCount++] = as;
+    g.acquired[g.acquiredCount++] = as;
+}
+
+void Released(const void* handle)
+{
+    for (int i = 0; i < g.heldCount; ++i) {
+        if (g.held[i] == handle) {
+            if (g.releasedCount < Injector::kMaxHeld) {
+                g.released[g.releasedCount++] = g.heldAs[i];
+            }
+            g.held[i] = g.held[g.heldCount - 1];
+            g.heldAs[i] = g.heldAs[--g.heldCount];
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+AudioStatus __wrap_ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* out)
+{
+    if (Fails(Call::Open)) {
+        return kInjected;
+    }
+    const AudioStatus err = __real_ExtAudioFileOpenURL(url, out);
+    if (err == 0) {
+        Acquired(*out, Resource::File);
+    }
+    return err;
+}
+
+AudioStatus __wrap_ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID id, std::uint32_t* size,
+                                           void* data)
+{
+    const Call call = id == kExtAudioFileProperty_FileDataFormat       ? Call::GetFileFormat
+                      : id == kExtAudioFileProperty_ChannelPositions ? Call::GetChannelPositions
+                                                                     : Call::GetLength;
+    return Fails(call) ? kInjected : __real_ExtAudioFileGetProperty(file, id, size, data);
+}
+
+AudioStatus __wrap_ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID id, std::uint32_t size,
+                                           const void* data)
+{
+    return Fails(Call::SetClientFormat) ? kInjected : __real_ExtAudioFileSetProperty(file, id, size, data);
+}
+
+AudioStatus __wrap_ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* frames, AudioBufferList* data)
+{
+    return Fails(Call::Read) ? kInjected : __real_ExtAudioFileRead(file, frames, data);
+}
+
+AudioStatus __wrap_ExtAudioFileDispose(ExtAudioFileRef file)
+{
+    Released(file);
+    return __real_ExtAudioFileDispose(file);
+}
+
+AudioStatus __wrap_AudioConverterNew(const AudioStreamBasicDescription* from, const AudioStreamBasicDescription* to,
+                                     AudioConverterRef* out)
+{
+    if (Fails(Call::ConverterNew)) {
+        return kInjected;
+    }
+    const AudioStatus err = __real_AudioConverterNew(from, to, out);
+    if (err == 0) {
+        Acquired(*out, Resource::Converter);
+    }
+    return err;
+}
+
+AudioStatus __wrap_AudioConverterGetProperty(AudioConverterRef converter, AudioConverterPropertyID id,
+                                             std::uint32_t* size, void* data)
+{
+    const Call call = id == kAudioConverterPropertyCalculateInputBufferSize ? Call::CalculateInputSize
+                                                                             : Call::CurrentInputFormat;
+    return Fails(call) ? kInjected : __real_AudioConverterGetProperty(converter, id, size, data);
+}
+
+AudioStatus __wrap_AudioConverterFillComplexBuffer(AudioConverterRef converter,
+                                                   AudioConverterComplexInputDataProc proc, void* user,
+                                                   std::uint32_t* frames, AudioBufferList* out,
+                                                   AudioStreamPacketDescription* descriptions)
+{
+    if (Fails(Call::Fill)) {
+        return kInjected;
+    }
+    return __real_AudioConverterFillComplexBuffer(converter, proc, user, frames, out, descriptions);
+}
+
+AudioStatus __wrap_AudioConverterDispose(AudioConverterRef converter)
+{
+    Released(converter);
+    return __real_AudioConverterDispose(converter);
+}
+
+// The measurement allocates its output buffer first, then its input buffer.
+void* __wrap_malloc(std::size_t size)
+{
+    if (Fails(Call::Malloc)) {
+        return nullptr;
+    }
+    void* buffer = __real_malloc(size);
+    if (g.armed) {
+        Acquired(buffer, g.calls[static_cast<int>(Call::Malloc)] == 1 ? Resource::OutputBuffer
+                                                                       : Resource::InputBuffer);
+    }
+    return buffer;
+}
+
+void __wrap_free(void* buffer)
+{
+    Released(buffer);
+    __real_free(buffer);
+}
+
+ebur128_state* __wrap_ebur128_init(unsigned int channels, unsigned long rate, int mode)
+{
+    if (Fails(Call::MeterInit)) {
+        return nullptr;
+    }
+    ebur128_state* meter = __real_ebur128_init(channels, rate, mode);
+    Acquired(meter, Resource::Meter);
+    return meter;
+}
+
+int __wrap_ebur128_set_channel(ebur128_state* meter, unsigned int channel, int role)
+{
+    return Fails(Call::SetChannel) ? EBUR128_ERROR_INVALID_CHANNEL_INDEX
+                                   : __real_ebur128_set_channel(meter, channel, role);
+}
+
+int __wrap_ebur128_add_frames_float(ebur128_state* meter, const float* frames, std::size_t count)
+{
+    return Fails(Call::AddFrames) ? EBUR128_ERROR_NOMEM : __real_ebur128_add_frames_float(meter, frames, count);
+}
+
+int __wrap_ebur128_loudness_global(ebur128_state* meter, double* out)
+{
+    return Fails(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_global(meter, out);
+}
+
+int __wrap_ebur128_loudness_range(ebur128_state* meter, double* out)
+{
+    return Fails(Call::LoudnessRange) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_range(meter, out);
+}
+
+void __wrap_ebur128_destroy(ebur128_state** meter)
+{
+    Released(*meter);
+    __real_ebur128_destroy(meter);
+}
+
+}  // extern "C"
+
+namespace {
+
+struct FaultCase {
+    const char* step;
+    Call call;
+    int on;  // the nth call fails
+    AudioStatus status;
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c)
+{
+    return os << c.step;
+}
+
+std::ostream& operator<<(std::ostream& os, Resource resource)
+{
+    constexpr const char* kNames[] = {"file", "converter", "output buffer", "input buffer", "meter"};
+    return os << kNames[static_cast<int>(resource)];
+}
+
+const std::vector<Resource> kReleaseOrder = {Resource::InputBuffer, Resource::Meter, Resource::OutputBuffer,
+                                             Resource::Converter, Resource::File};
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {
+protected:
+    // Ten seconds of tone: several reads, fills and meter feeds, so that
+    // the second of each falls in the middle of the file.
+    static void SetUpTestSuite()
+    {
+        dir_ = new TempDir;
+        WriteWav(File(), 44100, 2, Interleave({Sine(440, 0.5, 10.0, 44100), Sine(660, 0.5, 10.0, 44100)}));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::filesystem::path File() { return dir_->file("tone.wav"); }
+
+    static Reading MeasureWith(Call call, int on)
+    {
+        g = Injector{};
+        g.faultCall = call;
+        g.faultOn = on;
+        const std::string path = File().string();
+        Reading reading;
+        g.armed = true;
+        reading.status = ExtAudioReader(path, &reading.il, &reading.lra, &reading.tp);
+        g.armed = false;
+        return reading;
+    }
+
+    static std::vector<Resource> Released() { return {g.released, g.released + g.releasedCount}; }
+
+    static TempDir* dir_;
+};
+TempDir* FaultTest::dir_ = nullptr;
+
+TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
+{
+    const Reading r = MeasureWith(Call::Count, 0);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.tp, -6.0, 0.1);
+    EXPECT_EQ(g.heldCount, 0);
+    EXPECT_EQ(Released(), kReleaseOrder);
+    // Each call the faults below name at their second turn comes round more
+    // than once.
+    for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill}) {
+        EXPECT_GE(g.calls[static_cast<int>(call)], 3) << static_cast<int>(call);
+    }
+}
+
+TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
+{
+    const FaultCase& fault = GetParam();
+    const Reading r = MeasureWith(fault.call, fault.on);
+    ASSERT_TRUE(g.injected) << "the step was never reached";
+    EXPECT_EQ(r.status, fault.status);
+    EXPECT_TRUE(r.untouched());
+    EXPECT_EQ(g.heldCount, 0) << "something acquired was not released";
+
+    std::vector<Resource> expected;
+    for (const Resource resource : kReleaseOrder) {
+        if (std::count(g.acquired, g.acquired + g.acquiredCount, resource) > 0) {
+            expected.push_back(resource);
+        }
+    }
+    EXPECT_EQ(Released(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, FaultTest,
+    ::testing::Values(FaultCase{"open", Call::Open, 1, kInjected},
+                      FaultCase{"file_format", Call::GetFileFormat, 1, kInjected},
+                      FaultCase{"client_format", Call::SetClientFormat, 1, kInjected},
+                      FaultCase{"converter", Call::ConverterNew, 1, kInjected},
+                      FaultCase{"output_buffer", Call::Malloc, 1, 1},
+                      FaultCase{"input_size", Call::CalculateInputSize, 1, kInjected},
+                      FaultCase{"input_buffer", Call::Malloc, 2, 1},
+                      FaultCase{"meter", Call::MeterInit, 1, 1},
+                      FaultCase{"channel_role", Call::SetChannel, 1, 1},
+                      FaultCase{"channel_positions", Call::GetChannelPositions, 1, kInjected},
+                      FaultCase{"length", Call::GetLength, 1, kInjected},
+                      FaultCase{"first_fill", Call::Fill, 1, kInjected},
+                      FaultCase{"fill_mid_file", Call::Fill, 2, kInjected},
+                      FaultCase{"input_format_mid_file", Call::CurrentInputFormat, 2, kInjected},
+                      FaultCase{"read_mid_file", Call::Read, 2, kInjected},
+                      FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, 1},
+                      FaultCase{"loudness", Call::LoudnessGlobal, 1, 1},
+                      FaultCase{"loudness_range", Call::LoudnessRange, 1, 1}),
+    [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
+
+}  // namespace
