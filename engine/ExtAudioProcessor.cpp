@@ -18,9 +18,10 @@ namespace {
 // Output frames asked of each fill, per unit of oversampling.
 constexpr std::uint32_t kFillFramesPerFactor = 192000;
 
-// The sample rates libebur128 accepts.
+// The sample rates and channel counts libebur128 accepts.
 constexpr double kMeterMinRate = 16.0;
 constexpr double kMeterMaxRate = 2822400.0;
+constexpr std::uint32_t kMeterMaxChannels = 64;
 
 constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA;
 
@@ -50,10 +51,17 @@ std::uint32_t OversamplingFactor(double rate)
     return rate <= 96000.0 ? 2 : 1;
 }
 
-bool MeterTakesRate(double rate)
+// A file the meter would refuse is refused before anything is allocated for
+// it: at 64 channels the buffers already take a quarter of a gigabyte.
+bool MeterTakes(double rate, std::uint32_t channels)
 {
-    return std::isfinite(rate) && rate >= kMeterMinRate && rate <= kMeterMaxRate;
+    return std::isfinite(rate) && rate >= kMeterMinRate && rate <= kMeterMaxRate && channels >= 1 &&
+           channels <= kMeterMaxChannels;
 }
+
+// So the output buffer's size always fits its 32-bit byte count.
+static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
+              std::numeric_limits<std::uint32_t>::max());
 
 AudioStatus OpenFile(const std::string& path, FilePtr* file)
 {
@@ -156,7 +164,7 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     }
     const double rate = fileFormat.mSampleRate;
     const std::uint32_t channels = fileFormat.mChannelsPerFrame;
-    if (!MeterTakesRate(rate)) {
+    if (!MeterTakes(rate, channels)) {
         return 1;
     }
 
@@ -181,18 +189,14 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     }
 
     const std::uint32_t fillFrames = factor * kFillFramesPerFactor;
-    const std::uint64_t outputBytes = std::uint64_t{fillFrames} * 4 * channels;
-    if (outputBytes > std::numeric_limits<std::uint32_t>::max()) {
-        return 1;
-    }
+    const std::uint32_t outputBytes = fillFrames * 4 * channels;
     outputBuffer.reset(std::malloc(outputBytes));
     if (!outputBuffer) {
         return 1;
     }
-    AudioBufferList outputData{
-        1, {{channels, static_cast<std::uint32_t>(outputBytes), outputBuffer.get()}}};
+    AudioBufferList outputData{1, {{channels, outputBytes, outputBuffer.get()}}};
 
-    std::uint32_t inputBytes = static_cast<std::uint32_t>(outputBytes);
+    std::uint32_t inputBytes = outputBytes;
     size = sizeof inputBytes;
     if (const AudioStatus err = AudioConverterGetProperty(
             converter.get(), kAudioConverterPropertyCalculateInputBufferSize, &size, &inputBytes)) {

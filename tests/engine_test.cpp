@@ -252,17 +252,26 @@ TEST_F(EngineTest, WavCutShortIsMeasuredOverWhatItHolds)
     EXPECT_LE(r.tp, -5.5f);
 }
 
-// libebur128 takes 16 Hz to 2822400 Hz; other rates never reach it.
-TEST_F(EngineTest, SampleRatesTheMeterCannotTakeFail)
+// libebur128 takes 16 Hz to 2822400 Hz and 1 to 64 channels; other formats
+// never reach it.
+TEST_F(EngineTest, FormatsTheMeterCannotTakeFail)
 {
-    struct RateCase {
+    struct FormatCase {
         int rate;
+        int channels;
         bool measured;
     };
-    for (const auto [rate, measured] : {RateCase{4, false}, RateCase{15, false}, RateCase{16, true},
-                                        RateCase{2822400, true}, RateCase{2822401, false}}) {
-        const Reading r = MeasureWav("rate.wav", rate, 1, Sine(1.0, 0.5, 2.0, rate));
-        EXPECT_EQ(r.status == 0, measured) << rate;
+    for (const auto [rate, channels, measured] :
+         {FormatCase{4, 1, false}, FormatCase{15, 1, false}, FormatCase{16, 1, true},
+          FormatCase{2822400, 1, true}, FormatCase{2822401, 1, false}, FormatCase{8000, 64, true},
+          FormatCase{8000, 65, false}}) {
+        const auto tone = Sine(1.0, 0.5, 2.0, rate);
+        std::vector<float> frames;
+        for (const float sample : tone) {
+            frames.insert(frames.end(), static_cast<std::size_t>(channels), sample);
+        }
+        const Reading r = MeasureWav("format.wav", rate, channels, frames);
+        EXPECT_EQ(r.status == 0, measured) << rate << " Hz, " << channels << " channels";
     }
 }
 
