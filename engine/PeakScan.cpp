@@ -73,13 +73,13 @@ float ScanPortable(const float* samples, std::size_t count, float peak)
 }
 
 #if defined(__x86_64__)
-__attribute__((target("arch=x86-64-v3"))) float ScanAvx2(const float* samples, std::size_t count,
+__attribute__((target(QUORL_AVX2_TARGET))) float ScanAvx2(const float* samples, std::size_t count,
                                                          float peak)
 {
     return Scan<Vec8>(samples, count, peak);
 }
 
-__attribute__((target("arch=x86-64-v4"))) float ScanAvx512(const float* samples, std::size_t count,
+__attribute__((target(QUORL_AVX512_TARGET))) float ScanAvx512(const float* samples, std::size_t count,
                                                            float peak)
 {
     return Scan<Vec16>(samples, count, peak);

@@ -53,9 +53,12 @@ template <typename Vec>
         Store(out + i, a);
     }
     for (; i < count; ++i) {
+        // From a pointer to the sample: an index i - k * stride would wrap
+        // below zero for the first samples.
+        const float* at = x + i;
         float a = 0.0f;
         for (std::size_t k = 0; k < taps; ++k) {
-            a += c[k] * (x[i - k * stride] + x[i + (k + 1) * stride]);
+            a += c[k] * (*(at - k * stride) + at[(k + 1) * stride]);
         }
         out[i] = a;
     }
@@ -74,14 +77,14 @@ void OddSamplesPortable(const float* x, std::size_t count, std::size_t stride, c
 #if defined(__x86_64__)
 using Vec16 = float __attribute__((vector_size(64)));
 
-__attribute__((target("arch=x86-64-v3"))) void OddSamplesAvx2(const float* x, std::size_t count,
+__attribute__((target(QUORL_AVX2_TARGET))) void OddSamplesAvx2(const float* x, std::size_t count,
                                                               std::size_t stride, const float* c,
                                                               std::size_t taps, float* out)
 {
     OddSamples<Vec8>(x, count, stride, c, taps, out);
 }
 
-__attribute__((target("arch=x86-64-v4"))) void OddSamplesAvx512(const float* x, std::size_t count,
+__attribute__((target(QUORL_AVX512_TARGET))) void OddSamplesAvx512(const float* x, std::size_t count,
                                                                 std::size_t stride, const float* c,
                                                                 std::size_t taps, float* out)
 {

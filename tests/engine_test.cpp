@@ -8,15 +8,12 @@
 
 #include <cmath>
 #include <fstream>
-#include <numbers>
 #include <ostream>
 #include <string>
 
 using namespace fixtures;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 class EngineTest : public ::testing::Test {
 protected:

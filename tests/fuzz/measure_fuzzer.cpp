@@ -1,0 +1,88 @@
+// Fuzz target: the bytes are a file, measured as a file that can seek and
+// again as a stream that cannot. Any crash, hang, leak or sanitizer report
+// is a fault; a failed measurement is not.
+
+#include "MeasureBytes.h"
+
+#include "ExtAudioProcessor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+std::string FdPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+bool MeasurePath(const std::string& path)
+{
+    double il;
+    double lra;
+    float tp;
+    return ExtAudioReader(path, &il, &lra, &tp) == 0;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool MeasureAsFile(const std::uint8_t* data, std::size_t size)
+{
+    static const int fd = memfd_create("quorl-fuzz", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, data, size)) {
+        return false;
+    }
+    return MeasurePath(FdPath(fd));
+}
+
+// The whole input waits in the pipe, so that no writer has to run beside
+// the measurement; inputs larger than the pipe can hold are only measured
+// as files.
+bool MeasureAsStream(const std::uint8_t* data, std::size_t size)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        return false;
+    }
+    bool measured = false;
+    const int room = fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(size > 4096 ? size : 4096));
+    if (room >= 0 && static_cast<std::size_t>(room) >= size && WriteAll(ends[1], data, size)) {
+        ::close(ends[1]);
+        ends[1] = -1;
+        measured = MeasurePath(FdPath(ends[0]));
+    }
+    ::close(ends[0]);
+    if (ends[1] >= 0) {
+        ::close(ends[1]);
+    }
+    return measured;
+}
+
+}  // namespace
+
+int MeasureBytes(const std::uint8_t* data, std::size_t size)
+{
+    return int{MeasureAsFile(data, size)} + int{MeasureAsStream(data, size)};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    MeasureBytes(data, size);
+    return 0;
+}
