@@ -22,6 +22,7 @@ extern "C" {
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -146,6 +147,19 @@ bool StatesLength(const AVFormatContext& format, const AVStream& stream)
            (stream.duration != AV_NOPTS_VALUE || format.duration != AV_NOPTS_VALUE);
 }
 
+// frames less dropped, and never below 0. A length rescaled from a hostile
+// header may be anything, AV_NOPTS_VALUE after an overflow included.
+std::int64_t LessDropped(std::int64_t frames, std::int64_t dropped)
+{
+    if (frames <= 0) {
+        return 0;
+    }
+    if (dropped <= 0) {
+        return frames;
+    }
+    return frames > dropped ? frames - dropped : 0;
+}
+
 // The stated length less the leading samples the decoder drops: the
 // encoder's priming (Opus pre-skip), and for MP3 the encoder delay of a
 // LAME/Info header, which FFmpeg reports as the stream's start time.
@@ -156,12 +170,12 @@ std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream,
         stream.duration != AV_NOPTS_VALUE
             ? av_rescale_q_rnd(stream.duration, stream.time_base, frame, AV_ROUND_NEAR_INF)
             : av_rescale_rnd(format.duration, rate, AV_TIME_BASE, AV_ROUND_NEAR_INF);
-    frames -= stream.codecpar->initial_padding;
-    if (std::strcmp(format.iformat->name, "mp3") == 0 && stream.start_time != AV_NOPTS_VALUE &&
-        stream.start_time > 0) {
-        frames -= av_rescale_q_rnd(stream.start_time, stream.time_base, frame, AV_ROUND_NEAR_INF);
+    frames = LessDropped(frames, stream.codecpar->initial_padding);
+    if (std::strcmp(format.iformat->name, "mp3") == 0 && stream.start_time != AV_NOPTS_VALUE) {
+        frames = LessDropped(frames, av_rescale_q_rnd(stream.start_time, stream.time_base, frame,
+                                                      AV_ROUND_NEAR_INF));
     }
-    return std::max<std::int64_t>(frames, 0);
+    return frames;
 }
 
 // The length of the chosen stream from its packets, read without decoding:
@@ -177,14 +191,14 @@ struct PacketCount {
         if (!known) {
             return 0;
         }
-        const std::int64_t frames =
-            av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF) - dropped;
-        return std::max<std::int64_t>(frames, 0);
+        return LessDropped(av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF),
+                           dropped);
     }
 };
 
 PacketCount CountPackets(Demuxer& demuxer)
 {
+    constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
     PacketCount count;
     PacketPtr packet(av_packet_alloc());
     if (!packet) {
@@ -193,7 +207,7 @@ PacketCount CountPackets(Demuxer& demuxer)
     count.timeBase = demuxer.stream()->time_base;
     while (av_read_frame(demuxer.format.get(), packet.get()) >= 0) {
         if (packet->stream_index == demuxer.streamIndex) {
-            if (packet->duration <= 0) {
+            if (packet->duration <= 0 || packet->duration > kMaxCount - count.duration) {
                 return count;
             }
             count.duration += packet->duration;
