@@ -289,7 +289,7 @@ public:
     FfmpegDecoder(const FfmpegDecoder&) = delete;
     FfmpegDecoder& operator=(const FfmpegDecoder&) = delete;
 
-    AudioStatus open(const PacketCount& counted);
+    AudioStatus open(const PacketCount& counted, std::uint64_t errorsBefore);
     const DecodedStream& stream() const override { return stream_; }
     AudioStatus read(float* out, std::uint32_t* ioFrames) override;
 
@@ -314,12 +314,13 @@ private:
     bool swrMayHold_ = false;
     bool inputEnded_ = false;
     bool decoderDrained_ = false;
-    std::uint64_t errorsAtOpen_ = 0;
+    std::uint64_t errorsBefore_ = 0;  // logged before the file was opened
     DecodedStream stream_{};
 };
 
-AudioStatus FfmpegDecoder::open(const PacketCount& counted)
+AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errorsBefore)
 {
+    errorsBefore_ = errorsBefore;
     AVStream* stream = demuxer_->stream();
     codec_.reset(avcodec_alloc_context3(demuxer_->codec));
     packet_.reset(av_packet_alloc());
@@ -349,18 +350,17 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted)
     stream_.lengthFrames = StatesLength(*demuxer_->format, *stream)
                                ? StatedLength(*demuxer_->format, *stream, rate)
                                : counted.frames(rate);
-    errorsAtOpen_ = FfmpegErrorsLogged();
-    return 0;
+    return checked(0);
 }
 
 // A call's result as a status, counting any error the libraries logged since
-// the file was opened as a failure of the data.
+// the file began to be opened as a failure of the data.
 AudioStatus FfmpegDecoder::checked(int result) const
 {
     if (result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
         return result;
     }
-    return FfmpegErrorsLogged() != errorsAtOpen_ ? AVERROR_INVALIDDATA : 0;
+    return FfmpegErrorsLogged() != errorsBefore_ ? AVERROR_INVALIDDATA : 0;
 }
 
 // A file cut short ends in part of a PCM frame; the decoder would reject the
@@ -538,6 +538,10 @@ AudioStatus FfmpegDecoder::read(float* out, std::uint32_t* ioFrames)
 AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecoder>* outDecoder)
 {
     InstallFfmpegLog();
+    // Errors logged from here on fail the file: a demuxer may find damage
+    // while it reads the header or looks for the length, and then read on
+    // quietly past it.
+    const std::uint64_t errorsBefore = FfmpegErrorsLogged();
     std::unique_ptr<FileSource> source;
     if (const AudioStatus err = FileSource::Open(path, &source)) {
         return err;
@@ -557,10 +561,10 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
         if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
             return err;
         }
-    }
+        }
 
     auto decoder = std::make_unique<FfmpegDecoder>(std::move(source), std::move(demuxer));
-    if (const AudioStatus err = decoder->open(counted)) {
+    if (const AudioStatus err = decoder->open(counted, errorsBefore)) {
         return err;
     }
     *outDecoder = std::move(decoder);

@@ -10,9 +10,12 @@ namespace {
 
 thread_local std::uint64_t errorsLogged = 0;
 
-void WatchLog(void*, int level, const char*, va_list)
+// Only errors of a demuxer, decoder or resampler count: they log with their
+// context. Errors without one come from helpers such as the ID3v2 tag
+// reader, which skips a malformed frame and says nothing of the audio.
+void WatchLog(void* context, int level, const char*, va_list)
 {
-    if (level <= AV_LOG_ERROR) {
+    if (context && level <= AV_LOG_ERROR) {
         ++errorsLogged;
     }
 }
