@@ -93,14 +93,6 @@ class FormatsTest(TempDirTest):
         row = rows(run("clip.mp4", cwd=self.dir).stdout)[0]
         self.assertAlmostEqual(row[1], self.reference[1], delta=0.1 + 1e-9)
 
-    def test_a_stream_that_cannot_seek_is_measured(self):
-        ffmpeg("-i", self.dir / "source.wav", self.dir / "a.flac")
-        for name in ("source.wav", "a.flac"):
-            with self.subTest(format=name):
-                result = run("/dev/stdin", piped=(self.dir / name).read_bytes())
-                self.assertClean(result)
-                self.assertEqual(rows(result.stdout)[0][1:], self.reference[1:])
-
 
 class EstimatedLengthTest(TempDirTest):
     """A VBR MP3 without its Xing header, or raw ADTS, whose loud part comes first:

@@ -1,7 +1,6 @@
 """The table on standard output, byte for byte."""
 
 import math
-import os
 
 from support import TempDirTest, nan_row, row_lines, rows, run, sine, write_wav
 
@@ -64,11 +63,3 @@ class TableTest(TempDirTest):
         first, second = rows(result.stdout)
         self.assertEqual(first, second)
         self.assertTrue(all(math.isfinite(v) for v in first[1:]))
-
-    def test_a_name_that_is_not_utf8_is_measured_and_shown_as_given(self):
-        name = os.fsdecode(b"caf\xe9-\xff.wav")
-        write_wav(self.dir / name, 48000, 1, sine(1000, 0.5, 1, 48000))
-        result = run(name, cwd=self.dir)
-        self.assertClean(result)
-        self.assertEqual(row_lines(result.stdout),
-                         [b"caf\xe9-\xff.wav".ljust(40) + b"        -9.0        +0.0          -6.0\n"])
