@@ -115,6 +115,15 @@ def build_nothing(d, a, ref):
     pass
 
 
+def build_bad_tag(d, a, ref):
+    """ref/plain.mp3 behind an ID3v2.3 tag whose comment frame has a broken
+    byte-order mark: FFmpeg logs an error about the tag, none about the audio."""
+    text = b"\x01eng" + b"\x12\x34x\x00\x00\x00" + b"\x12\x34t\x00\x00\x00"
+    frame = b"COMM" + struct.pack(">I", len(text)) + b"\x00\x00" + text
+    size = bytes((len(frame) >> shift) & 0x7F for shift in (21, 14, 7, 0))
+    (d / a).write_bytes(b"ID3\x03\x00\x00" + size + frame + (ref / "plain.mp3").read_bytes())
+
+
 LONG_PATH = "/".join(["a" * 249] * 16) + "/deep.wav"           # 4008 bytes
 TOO_LONG_PATH = "/".join(["b" * 250] * 17) + "/too-deep.wav"   # 4279 bytes, over PATH_MAX (4096)
 
@@ -142,6 +151,7 @@ CASES = [
     ("damaged.m4a", build_damaged, NAN, None),
     ("damaged.ogg", build_damaged, NAN, None),
     ("damaged.opus", build_damaged, NAN, None),
+    ("broken-tag.mp3", build_bad_tag, "ref/plain.mp3", None),
     ("folder.flac", lambda d, a, ref: (d / a).mkdir(), NAN, None),
     ("unreadable.wav", build_unreadable, NAN, None),
     ("with  spaces .wav", build_tone, TONE, None),
@@ -178,6 +188,7 @@ class HostileInputTest(TempDirTest):
                                                          sine(660, 0.2, 2, 44100)))
         write_wav(ref / "left.wav", 48000, 2, interleave(sine(1000, 0.5, 0.5, 48000), [0.0] * 24000))
         write_wav(ref / "source.wav", 44100, 2, sine(440, 0.5, 3, 44100) * 2)
+        ffmpeg("-i", ref / "source.wav", "-write_id3v2", "0", ref / "plain.mp3")
         tone(self.dir / "tone.wav")
         for argument, build, _, _ in CASES:
             build(self.dir, argument, ref)
