@@ -128,3 +128,10 @@ class ClosedOutputTest(TempDirTest):
                 self.assertEqual((self.dir / "err").read_bytes(), b"")
                 self.assertEqual(result.stdout, b"" if tail == '>&-' else HEADER)
                 self.assertEqual(self.digests(["a.wav", "b.wav"]), before)
+
+    def test_other_failed_writes_let_the_run_go_on(self):
+        write_wav(self.dir / "a.wav", 48000, 1, sine(1000, 0.5, 1, 48000))
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([QUORL, "a.wav", "missing.wav", "a.wav"], cwd=self.dir,
+                                    stdout=full, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
