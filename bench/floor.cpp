@@ -4,7 +4,6 @@
 // modes and channel roles), without the oversampling converter and the peak
 // scan, and prints the integrated loudness and loudness range.
 
-#include "ChannelPosition.h"
 #include "ChannelRoles.h"
 #include "ExtAudioFile.h"
 
@@ -71,17 +70,8 @@ MeterPtr NewMeter(ExtAudioFileRef file, const AudioStreamBasicDescription& clien
     const std::uint32_t channels = client.mChannelsPerFrame;
     MeterPtr meter(ebur128_init(channels, static_cast<unsigned long>(client.mSampleRate),
                                 kMeterModes));
-    std::vector<ChannelPosition> positions(channels);
-    std::uint32_t size = channels * static_cast<std::uint32_t>(sizeof(ChannelPosition));
-    if (!meter || ExtAudioFileGetProperty(file, kExtAudioFileProperty_ChannelPositions, &size,
-                                          positions.data())) {
+    if (!meter || SetChannelRoles(file, channels, meter.get())) {
         return nullptr;
-    }
-    const std::vector<int> roles = MeterRoles(positions);
-    for (std::uint32_t channel = 0; channel < channels; ++channel) {
-        if (ebur128_set_channel(meter.get(), channel, roles[channel]) != EBUR128_SUCCESS) {
-            return nullptr;
-        }
     }
     return meter;
 }

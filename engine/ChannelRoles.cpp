@@ -77,3 +77,20 @@ std::vector<int> MeterRoles(const std::vector<ChannelPosition>& positions)
     }
     return roles;
 }
+
+AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur128_state* meter)
+{
+    std::vector<ChannelPosition> positions(channels);
+    std::uint32_t size = channels * static_cast<std::uint32_t>(sizeof(ChannelPosition));
+    if (const AudioStatus err = ExtAudioFileGetProperty(
+            file, kExtAudioFileProperty_ChannelPositions, &size, positions.data())) {
+        return err;
+    }
+    const std::vector<int> roles = MeterRoles(positions);
+    for (std::uint32_t channel = 0; channel < channels; ++channel) {
+        if (ebur128_set_channel(meter, channel, roles[channel]) != EBUR128_SUCCESS) {
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -2,7 +2,11 @@
 #pragma once
 
 #include "ChannelPosition.h"
+#include "ExtAudioFile.h"
 
+#include <ebur128.h>
+
+#include <cstdint>
 #include <vector>
 
 // libebur128 channel types, one per channel. Named channels take the role of
@@ -12,3 +16,8 @@
 // position: L R C, the fourth not measured, Ls Rs, the rest not measured; five
 // channels are L R C Ls Rs.
 std::vector<int> MeterRoles(const std::vector<ChannelPosition>& positions);
+
+// Sets the role of each of the file's channels on the meter, from the
+// positions the file names. Returns the property read's status, or 1 when
+// the meter refuses a role.
+AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur128_state* meter);

@@ -1,6 +1,5 @@
 #include "ExtAudioProcessor.h"
 
-#include "ChannelPosition.h"
 #include "ChannelRoles.h"
 #include "FileURL.h"
 #include "NotificationCenter.h"
@@ -11,7 +10,6 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -74,23 +72,6 @@ AudioStatus OpenFile(const std::string& path, FilePtr* file)
     }
     file->reset(opened);
     return err;
-}
-
-AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur128_state* meter)
-{
-    std::vector<ChannelPosition> positions(channels);
-    std::uint32_t size = channels * static_cast<std::uint32_t>(sizeof(ChannelPosition));
-    if (const AudioStatus err = ExtAudioFileGetProperty(
-            file, kExtAudioFileProperty_ChannelPositions, &size, positions.data())) {
-        return err;
-    }
-    const std::vector<int> roles = MeterRoles(positions);
-    for (std::uint32_t channel = 0; channel < channels; ++channel) {
-        if (ebur128_set_channel(meter, channel, roles[channel]) != EBUR128_SUCCESS) {
-            return 1;
-        }
-    }
-    return 0;
 }
 
 void PostProgress(const ExtAudioConvContext& context)
