@@ -561,7 +561,7 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
         if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
             return err;
         }
-        }
+    }
 
     auto decoder = std::make_unique<FfmpegDecoder>(std::move(source), std::move(demuxer));
     if (const AudioStatus err = decoder->open(counted, errorsBefore)) {

@@ -213,10 +213,8 @@ void* __wrap_malloc(std::size_t size)
         return nullptr;
     }
     void* buffer = __real_malloc(size);
-    if (g.armed) {
-        Acquired(buffer, g.calls[static_cast<int>(Call::Malloc)] == 1 ? Resource::OutputBuffer
-                                                                       : Resource::InputBuffer);
-    }
+    Acquired(buffer, g.calls[static_cast<int>(Call::Malloc)] == 1 ? Resource::OutputBuffer
+                                                                   : Resource::InputBuffer);
     return buffer;
 }
 
