@@ -3,7 +3,7 @@
 #include "ChannelRoles.h"
 #include "FileURL.h"
 #include "NotificationCenter.h"
-#include "PeakScan.h"
+#include "VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>

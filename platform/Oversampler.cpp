@@ -1,6 +1,6 @@
 #include "Oversampler.h"
 
-#include "HalfbandKernel.h"
+#include "VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +44,37 @@ constexpr std::size_t kBlockFrames = 256;
 // Input frames moved into a stage at a time.
 constexpr std::size_t kFeedFrames = 8 * kBlockFrames;
 
+// Alternates frames of channels samples: out frame 2j is even frame j, out
+// frame 2j+1 is odd frame j, for j < frames. With the frame size known at
+// compile time (Fixed) each copy is a few moves; Fixed = 0 takes it from
+// channels.
+template <unsigned Fixed>
+void Interleave(const float* even, const float* odd, std::size_t frames, unsigned channels,
+                float* out)
+{
+    const std::size_t size = Fixed ? Fixed : channels;
+    for (std::size_t j = 0; j < frames; ++j) {
+        std::memcpy(out + 2 * j * size, even + j * size, size * sizeof(float));
+        std::memcpy(out + (2 * j + 1) * size, odd + j * size, size * sizeof(float));
+    }
+}
+
+void InterleaveFrames(const float* even, const float* odd, std::size_t frames, unsigned channels,
+                      float* out)
+{
+    switch (channels) {
+    case 1: return Interleave<1>(even, odd, frames, channels, out);
+    case 2: return Interleave<2>(even, odd, frames, channels, out);
+    case 3: return Interleave<3>(even, odd, frames, channels, out);
+    case 4: return Interleave<4>(even, odd, frames, channels, out);
+    case 5: return Interleave<5>(even, odd, frames, channels, out);
+    case 6: return Interleave<6>(even, odd, frames, channels, out);
+    case 7: return Interleave<7>(even, odd, frames, channels, out);
+    case 8: return Interleave<8>(even, odd, frames, channels, out);
+    default: return Interleave<0>(even, odd, frames, channels, out);
+    }
+}
+
 }  // namespace
 
 // One 2x stage. Its buffer holds the frames still needed: taps - 1 frames of
@@ -51,8 +82,9 @@ constexpr std::size_t kFeedFrames = 8 * kBlockFrames;
 // it. The history before the first frame is silence.
 class HalfbandStage {
 public:
-    HalfbandStage(std::size_t taps, double beta, unsigned channels)
-        : coefficients_(HalfbandCoefficients(taps, beta)),
+    HalfbandStage(std::size_t taps, double beta, unsigned channels, const VectorKernels& kernels)
+        : kernels_(kernels),
+          coefficients_(HalfbandCoefficients(taps, beta)),
           channels_(channels),
           capacity_(taps + kBlockFrames),
           buffer_(std::make_unique<float[]>(capacity_ * channels)),
@@ -107,7 +139,8 @@ public:
         for (std::size_t done = 0; done < inputs;) {
             const std::size_t block = std::min(kBlockFrames, inputs - done);
             const float* x = buffer_.get() + (next_ + done) * channels_;
-            HalfbandOddSamples(x, block * channels_, channels_, coefficients_.data(), taps(), scratch_.get());
+            kernels_.halfbandOddSamples(x, block * channels_, channels_, coefficients_.data(), taps(),
+                                        scratch_.get());
             InterleaveFrames(x, scratch_.get(), block, channels_, out + 2 * done * channels_);
             done += block;
         }
@@ -118,6 +151,7 @@ public:
 private:
     std::size_t taps() const { return coefficients_.size(); }
 
+    const VectorKernels& kernels_;
     std::vector<float> coefficients_;
     unsigned channels_;
     std::size_t capacity_;  // frames
@@ -128,10 +162,11 @@ private:
     bool ended_ = false;
 };
 
-Oversampler::Oversampler(unsigned factor, unsigned channels)
+Oversampler::Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels)
     : channels_(channels),
-      first_(std::make_unique<HalfbandStage>(kSharpTaps, kSharpBeta, channels)),
-      second_(factor == 4 ? std::make_unique<HalfbandStage>(kShortTaps, kShortBeta, channels) : nullptr)
+      first_(std::make_unique<HalfbandStage>(kSharpTaps, kSharpBeta, channels, kernels)),
+      second_(factor == 4 ? std::make_unique<HalfbandStage>(kShortTaps, kShortBeta, channels, kernels)
+                          : nullptr)
 {
 }
 

@@ -10,6 +10,8 @@
 // first and after the last are taken as silence.
 #pragma once
 
+#include "VectorKernels.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -18,7 +20,8 @@ class HalfbandStage;
 
 class Oversampler {
 public:
-    Oversampler(unsigned factor, unsigned channels);
+    // The tool's converter runs the chosen kernels; the tests run each set's.
+    Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels = ChosenKernels());
     ~Oversampler();
     Oversampler(const Oversampler&) = delete;
     Oversampler& operator=(const Oversampler&) = delete;

@@ -1,7 +1,7 @@
 // The vectorised peak scan against the plain rule: the largest magnitude, a
 // NaN never counting.
 
-#include "PeakScan.h"
+#include "VectorKernels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,107 @@
+#include "VectorKernels.h"
+
+#include "VectorLoops.h"
+
+namespace {
+
+using vector_loops::Vec8;
+
+// Eight floats: one AVX register where there is one, else two SSE ones.
+void OddSamplesPortable(const float* x, std::size_t count, std::size_t stride, const float* c,
+                        std::size_t taps, float* out)
+{
+    vector_loops::OddSamples<Vec8>(x, count, stride, c, taps, out);
+}
+
+float ScanPeakPortable(const float* samples, std::size_t count, float peak)
+{
+    return vector_loops::ScanPeak<Vec8>(samples, count, peak);
+}
+
+constexpr VectorKernels kPortable{OddSamplesPortable, ScanPeakPortable};
+
+#if defined(__x86_64__)
+using vector_loops::Vec16;
+
+// The instruction sets each compiled copy may use; Probe checks for exactly
+// these.
+#define QUORL_AVX2_TARGET "avx2,fma"
+#define QUORL_AVX512_TARGET "avx512f,avx512vl,avx512bw,avx512dq,avx2,fma"
+
+__attribute__((target(QUORL_AVX2_TARGET))) void OddSamplesAvx2(const float* x, std::size_t count,
+                                                              std::size_t stride, const float* c,
+                                                              std::size_t taps, float* out)
+{
+    vector_loops::OddSamples<Vec8>(x, count, stride, c, taps, out);
+}
+
+__attribute__((target(QUORL_AVX2_TARGET))) float ScanPeakAvx2(const float* samples, std::size_t count,
+                                                             float peak)
+{
+    return vector_loops::ScanPeak<Vec8>(samples, count, peak);
+}
+
+__attribute__((target(QUORL_AVX512_TARGET))) void OddSamplesAvx512(const float* x, std::size_t count,
+                                                                std::size_t stride, const float* c,
+                                                                std::size_t taps, float* out)
+{
+    vector_loops::OddSamples<Vec16>(x, count, stride, c, taps, out);
+}
+
+__attribute__((target(QUORL_AVX512_TARGET))) float ScanPeakAvx512(const float* samples,
+                                                               std::size_t count, float peak)
+{
+    return vector_loops::ScanPeak<Vec16>(samples, count, peak);
+}
+
+constexpr VectorKernels kAvx2{OddSamplesAvx2, ScanPeakAvx2};
+constexpr VectorKernels kAvx512{OddSamplesAvx512, ScanPeakAvx512};
+#endif
+
+// The widest set the processor runs.
+VectorSet Probe()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) {
+        return VectorSet::Avx512;
+    }
+    if (avx2) {
+        return VectorSet::Avx2;
+    }
+#endif
+    return VectorSet::Portable;
+}
+
+}  // namespace
+
+bool CanRun(VectorSet set)
+{
+    // Each set holds the ones before it.
+    static const VectorSet widest = Probe();
+    return set <= widest;
+}
+
+const VectorKernels& KernelsFor(VectorSet set)
+{
+    switch (set) {
+#if defined(__x86_64__)
+    case VectorSet::Avx512: return kAvx512;
+    case VectorSet::Avx2: return kAvx2;
+#endif
+    default: return kPortable;
+    }
+}
+
+const VectorKernels& ChosenKernels()
+{
+    static const VectorKernels& chosen = KernelsFor(ChosenVectorSet());
+    return chosen;
+}
+
+float ScanPeak(const float* samples, std::size_t count, float peak)
+{
+    return ChosenKernels().scanPeak(samples, count, peak);
+}
