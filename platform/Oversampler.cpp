@@ -77,19 +77,31 @@ void InterleaveFrames(const float* even, const float* odd, std::size_t frames, u
 
 }  // namespace
 
+const std::vector<float>& SharpStageWeights()
+{
+    static const std::vector<float> weights = HalfbandCoefficients(kSharpTaps, kSharpBeta);
+    return weights;
+}
+
+const std::vector<float>& ShortStageWeights()
+{
+    static const std::vector<float> weights = HalfbandCoefficients(kShortTaps, kShortBeta);
+    return weights;
+}
+
 // One 2x stage. Its buffer holds the frames still needed: taps - 1 frames of
 // history before the next frame to interpolate after, and the input after
 // it. The history before the first frame is silence.
 class HalfbandStage {
 public:
-    HalfbandStage(std::size_t taps, double beta, unsigned channels, const VectorKernels& kernels)
+    HalfbandStage(const std::vector<float>& coefficients, unsigned channels, const VectorKernels& kernels)
         : kernels_(kernels),
-          coefficients_(HalfbandCoefficients(taps, beta)),
+          coefficients_(coefficients),
           channels_(channels),
-          capacity_(taps + kBlockFrames),
+          capacity_(coefficients.size() + kBlockFrames),
           buffer_(std::make_unique<float[]>(capacity_ * channels)),
-          next_(taps - 1),
-          end_(taps - 1),
+          next_(coefficients.size() - 1),
+          end_(coefficients.size() - 1),
           scratch_(std::make_unique<float[]>(kBlockFrames * channels))
     {
         std::fill_n(buffer_.get(), end_ * channels_, 0.0f);
@@ -152,7 +164,7 @@ private:
     std::size_t taps() const { return coefficients_.size(); }
 
     const VectorKernels& kernels_;
-    std::vector<float> coefficients_;
+    const std::vector<float>& coefficients_;
     unsigned channels_;
     std::size_t capacity_;  // frames
     std::unique_ptr<float[]> buffer_;
@@ -164,8 +176,8 @@ private:
 
 Oversampler::Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels)
     : channels_(channels),
-      first_(std::make_unique<HalfbandStage>(kSharpTaps, kSharpBeta, channels, kernels)),
-      second_(factor == 4 ? std::make_unique<HalfbandStage>(kShortTaps, kShortBeta, channels, kernels)
+      first_(std::make_unique<HalfbandStage>(SharpStageWeights(), channels, kernels)),
+      second_(factor == 4 ? std::make_unique<HalfbandStage>(ShortStageWeights(), channels, kernels)
                           : nullptr)
 {
 }

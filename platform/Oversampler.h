@@ -18,6 +18,11 @@
 
 class HalfbandStage;
 
+// The weights of a stage's input frames on either side of an odd output,
+// nearest first: those of the sharp first stage, and of the short second one.
+const std::vector<float>& SharpStageWeights();
+const std::vector<float>& ShortStageWeights();
+
 class Oversampler {
 public:
     // The tool's converter runs the chosen kernels; the tests run each set's.
