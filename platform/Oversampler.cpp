@@ -38,42 +38,12 @@ constexpr double kSharpBeta = 7.0;
 // images of everything the first stage passes down by 74 dB.
 constexpr std::size_t kShortTaps = 6;
 constexpr double kShortBeta = 7.0;
+static_assert(kSharpTaps <= kMaxHalfbandTaps && kShortTaps <= kMaxHalfbandTaps);
 
 // Odd outputs computed per pass: small enough to stay in the first-level cache.
 constexpr std::size_t kBlockFrames = 256;
 // Input frames moved into a stage at a time.
 constexpr std::size_t kFeedFrames = 8 * kBlockFrames;
-
-// Alternates frames of channels samples: out frame 2j is even frame j, out
-// frame 2j+1 is odd frame j, for j < frames. With the frame size known at
-// compile time (Fixed) each copy is a few moves; Fixed = 0 takes it from
-// channels.
-template <unsigned Fixed>
-void Interleave(const float* even, const float* odd, std::size_t frames, unsigned channels,
-                float* out)
-{
-    const std::size_t size = Fixed ? Fixed : channels;
-    for (std::size_t j = 0; j < frames; ++j) {
-        std::memcpy(out + 2 * j * size, even + j * size, size * sizeof(float));
-        std::memcpy(out + (2 * j + 1) * size, odd + j * size, size * sizeof(float));
-    }
-}
-
-void InterleaveFrames(const float* even, const float* odd, std::size_t frames, unsigned channels,
-                      float* out)
-{
-    switch (channels) {
-    case 1: return Interleave<1>(even, odd, frames, channels, out);
-    case 2: return Interleave<2>(even, odd, frames, channels, out);
-    case 3: return Interleave<3>(even, odd, frames, channels, out);
-    case 4: return Interleave<4>(even, odd, frames, channels, out);
-    case 5: return Interleave<5>(even, odd, frames, channels, out);
-    case 6: return Interleave<6>(even, odd, frames, channels, out);
-    case 7: return Interleave<7>(even, odd, frames, channels, out);
-    case 8: return Interleave<8>(even, odd, frames, channels, out);
-    default: return Interleave<0>(even, odd, frames, channels, out);
-    }
-}
 
 }  // namespace
 
@@ -102,7 +72,7 @@ public:
           buffer_(std::make_unique<float[]>(capacity_ * channels)),
           next_(coefficients.size() - 1),
           end_(coefficients.size() - 1),
-          scratch_(std::make_unique<float[]>(kBlockFrames * channels))
+          scratch_(std::make_unique<float[]>(kBlockFrames * channels + kScratchSlack))
     {
         std::fill_n(buffer_.get(), end_ * channels_, 0.0f);
     }
@@ -151,9 +121,8 @@ public:
         for (std::size_t done = 0; done < inputs;) {
             const std::size_t block = std::min(kBlockFrames, inputs - done);
             const float* x = buffer_.get() + (next_ + done) * channels_;
-            kernels_.halfbandOddSamples(x, block * channels_, channels_, coefficients_.data(), taps(),
-                                        scratch_.get());
-            InterleaveFrames(x, scratch_.get(), block, channels_, out + 2 * done * channels_);
+            kernels_.halfbandStage(x, block, channels_, coefficients_.data(), taps(), scratch_.get(),
+                                   out + 2 * done * channels_);
             done += block;
         }
         next_ += inputs;

@@ -7,10 +7,10 @@ namespace {
 using vector_loops::Vec8;
 
 // Eight floats: one AVX register where there is one, else two SSE ones.
-void OddSamplesPortable(const float* x, std::size_t count, std::size_t stride, const float* c,
-                        std::size_t taps, float* out)
+void StagePortable(const float* x, std::size_t frames, std::size_t frameSize, const float* c,
+                   std::size_t taps, float* scratch, float* out)
 {
-    vector_loops::OddSamples<Vec8>(x, count, stride, c, taps, out);
+    vector_loops::Stage<Vec8>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 float ScanPeakPortable(const float* samples, std::size_t count, float peak)
@@ -18,7 +18,7 @@ float ScanPeakPortable(const float* samples, std::size_t count, float peak)
     return vector_loops::ScanPeak<Vec8>(samples, count, peak);
 }
 
-constexpr VectorKernels kPortable{OddSamplesPortable, ScanPeakPortable};
+constexpr VectorKernels kPortable{StagePortable, ScanPeakPortable};
 
 #if defined(__x86_64__)
 using vector_loops::Vec16;
@@ -28,11 +28,11 @@ using vector_loops::Vec16;
 #define QUORL_AVX2_TARGET "avx2,fma"
 #define QUORL_AVX512_TARGET "avx512f,avx512vl,avx512bw,avx512dq,avx2,fma"
 
-__attribute__((target(QUORL_AVX2_TARGET))) void OddSamplesAvx2(const float* x, std::size_t count,
-                                                              std::size_t stride, const float* c,
-                                                              std::size_t taps, float* out)
+__attribute__((target(QUORL_AVX2_TARGET))) void StageAvx2(const float* x, std::size_t frames,
+                                                         std::size_t frameSize, const float* c,
+                                                         std::size_t taps, float* scratch, float* out)
 {
-    vector_loops::OddSamples<Vec8>(x, count, stride, c, taps, out);
+    vector_loops::Stage<Vec8>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 __attribute__((target(QUORL_AVX2_TARGET))) float ScanPeakAvx2(const float* samples, std::size_t count,
@@ -41,11 +41,11 @@ __attribute__((target(QUORL_AVX2_TARGET))) float ScanPeakAvx2(const float* sampl
     return vector_loops::ScanPeak<Vec8>(samples, count, peak);
 }
 
-__attribute__((target(QUORL_AVX512_TARGET))) void OddSamplesAvx512(const float* x, std::size_t count,
-                                                                std::size_t stride, const float* c,
-                                                                std::size_t taps, float* out)
+__attribute__((target(QUORL_AVX512_TARGET))) void StageAvx512(const float* x, std::size_t frames,
+                                                           std::size_t frameSize, const float* c,
+                                                           std::size_t taps, float* scratch, float* out)
 {
-    vector_loops::OddSamples<Vec16>(x, count, stride, c, taps, out);
+    vector_loops::Stage<Vec16>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 __attribute__((target(QUORL_AVX512_TARGET))) float ScanPeakAvx512(const float* samples,
@@ -54,8 +54,8 @@ __attribute__((target(QUORL_AVX512_TARGET))) float ScanPeakAvx512(const float* s
     return vector_loops::ScanPeak<Vec16>(samples, count, peak);
 }
 
-constexpr VectorKernels kAvx2{OddSamplesAvx2, ScanPeakAvx2};
-constexpr VectorKernels kAvx512{OddSamplesAvx512, ScanPeakAvx512};
+constexpr VectorKernels kAvx2{StageAvx2, ScanPeakAvx2};
+constexpr VectorKernels kAvx512{StageAvx512, ScanPeakAvx512};
 #endif
 
 // The widest set the processor runs.

@@ -14,14 +14,25 @@ enum class VectorSet {
 // Every set, the portable one first.
 inline constexpr VectorSet kVectorSets[] = {VectorSet::Portable, VectorSet::Avx2, VectorSet::Avx512};
 
+// Floats a kernel's scratch holds beyond what it is asked to compute: the
+// widest vector.
+inline constexpr std::size_t kScratchSlack = 16;
+
+// The most taps a half-band stage may have.
+inline constexpr std::size_t kMaxHalfbandTaps = 32;
+
 struct VectorKernels {
-    // The samples between input frames: for i < count,
-    //   out[i] = sum over k < taps of c[k] * (x[i - k*stride] + x[i + (k+1)*stride]),
-    // the sum taken in the order of k. stride is the channel count of the
-    // interleaved frames at x, which must hold taps - 1 frames before and taps
-    // frames after the count samples.
-    void (*halfbandOddSamples)(const float* x, std::size_t count, std::size_t stride, const float* c,
-                               std::size_t taps, float* out);
+    // One half-band stage over frames of frameSize samples: for j < frames,
+    // output frame 2j is input frame j at x, and output frame 2j + 1 is, for
+    // each of its samples i,
+    //   sum over k < taps of c[k] * (x[i - k*frameSize] + x[i + (k+1)*frameSize]),
+    // the sum taken in the order of k, for taps up to kMaxHalfbandTaps. x must
+    // hold taps - 1 frames before the frames and taps after them. scratch
+    // holds frames * frameSize +
+    // kScratchSlack floats, for the frame sizes the kernel does not
+    // interleave in registers.
+    void (*halfbandStage)(const float* x, std::size_t frames, std::size_t frameSize, const float* c,
+                          std::size_t taps, float* scratch, float* out);
     // The larger of peak and the largest |sample| among count samples. A NaN
     // sample never raises the peak.
     float (*scanPeak)(const float* samples, std::size_t count, float peak);

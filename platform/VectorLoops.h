@@ -4,12 +4,15 @@
 // set; include this header nowhere else.
 #pragma once
 
+#include "VectorKernels.h"
+
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace vector_loops {
 
@@ -18,6 +21,8 @@ using Vec16 = float __attribute__((vector_size(64)));
 
 template <typename Vec>
 inline constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
+
+inline constexpr std::size_t kMaxTaps = kMaxHalfbandTaps;
 
 // The bits of a Vec. (An alias template would drop the vector attribute.)
 using Bits8 = std::uint32_t __attribute__((vector_size(32)));
@@ -39,47 +44,202 @@ template <typename Vec>
     std::memcpy(p, &v, sizeof v);
 }
 
-// VectorKernels::halfbandOddSamples.
+// The taps' weights, each in every lane of a vector.
 template <typename Vec>
-[[gnu::always_inline]] inline void OddSamples(const float* x, std::size_t count, std::size_t stride,
-                                              const float* c, std::size_t taps, float* out)
+struct LaneWeights {
+    LaneWeights(const float* c, std::size_t taps)
+    {
+        for (std::size_t k = 0; k < taps; ++k) {
+            w[k] = Vec{} + c[k];
+        }
+    }
+    Vec w[kMaxTaps];
+};
+
+// Frame sizes and tap counts are template arguments where the callers below
+// know them, so that the compiler can fold them into the addresses and
+// unroll a short filter; 0 takes them from the run-time argument.
+template <std::size_t kFixed>
+[[gnu::always_inline]] inline std::size_t Fixed(std::size_t value)
+{
+    return kFixed ? kFixed : value;
+}
+
+// Four vectors of odd samples, from at on (VectorKernels::halfbandStage):
+// a[m] for the samples at + m * kL, whose frames before at the first tap, at
+// itself, are even[m]. Four independent sums keep the multipliers busy.
+template <typename Vec, std::size_t kC, std::size_t kTaps>
+[[gnu::always_inline]] inline void FourOddSums(const float* at, std::size_t frameSize, const Vec* w,
+                                               std::size_t taps, const Vec* even, Vec* a)
 {
     constexpr std::size_t kL = kLanes<Vec>;
-    std::size_t i = 0;
-    // Four vectors at a time: four independent sums keep the multipliers busy.
-    for (; i + 4 * kL <= count; i += 4 * kL) {
-        Vec a0{}, a1{}, a2{}, a3{};
-        for (std::size_t k = 0; k < taps; ++k) {
-            const float* before = x + i - k * stride;
-            const float* after = x + i + (k + 1) * stride;
-            const Vec ck = Vec{} + c[k];
-            a0 += ck * (Load<Vec>(before) + Load<Vec>(after));
-            a1 += ck * (Load<Vec>(before + kL) + Load<Vec>(after + kL));
-            a2 += ck * (Load<Vec>(before + 2 * kL) + Load<Vec>(after + 2 * kL));
-            a3 += ck * (Load<Vec>(before + 3 * kL) + Load<Vec>(after + 3 * kL));
+    const std::size_t size = Fixed<kC>(frameSize);
+    for (std::size_t m = 0; m < 4; ++m) {
+        a[m] = Vec{} + w[0] * (even[m] + Load<Vec>(at + m * kL + size));
+    }
+    for (std::size_t k = 1; k < Fixed<kTaps>(taps); ++k) {
+        const float* before = at - k * size;
+        const float* after = at + (k + 1) * size;
+        for (std::size_t m = 0; m < 4; ++m) {
+            a[m] += w[k] * (Load<Vec>(before + m * kL) + Load<Vec>(after + m * kL));
         }
-        Store(out + i, a0);
-        Store(out + i + kL, a1);
-        Store(out + i + 2 * kL, a2);
-        Store(out + i + 3 * kL, a3);
+    }
+}
+
+// One vector of odd samples from at on.
+template <typename Vec, std::size_t kC, std::size_t kTaps>
+[[gnu::always_inline]] inline Vec OddSums(const float* at, std::size_t frameSize, const Vec* w, std::size_t taps)
+{
+    const std::size_t size = Fixed<kC>(frameSize);
+    Vec a{};
+    for (std::size_t k = 0; k < Fixed<kTaps>(taps); ++k) {
+        a += w[k] * (Load<Vec>(at - k * size) + Load<Vec>(at + (k + 1) * size));
+    }
+    return a;
+}
+
+// One odd sample, in the same order.
+[[gnu::always_inline]] inline float OddSum(const float* at, std::size_t frameSize, const float* c, std::size_t taps)
+{
+    float a = 0.0f;
+    for (std::size_t k = 0; k < taps; ++k) {
+        a += c[k] * (*(at - k * frameSize) + at[(k + 1) * frameSize]);
+    }
+    return a;
+}
+
+// Lane p of the output vector half (0 or 1) made of the vectors even and odd,
+// each kL / C frames of C samples: output frame n is even frame n / 2 when n
+// is even and odd frame n / 2 when it is odd, and the odd vector's lanes come
+// after the even one's.
+template <std::size_t kL, std::size_t C, std::size_t Half, std::size_t P>
+constexpr int InterleavedLane()
+{
+    constexpr std::size_t n = (Half * kL + P) / C;
+    constexpr std::size_t lane = (n / 2) * C + (Half * kL + P) % C;
+    return static_cast<int>(n % 2 == 0 ? lane : kL + lane);
+}
+
+template <typename Vec, std::size_t C, std::size_t Half, std::size_t... P>
+[[gnu::always_inline]] inline Vec Interleaved(Vec even, Vec odd, std::index_sequence<P...>)
+{
+    return __builtin_shufflevector(even, odd, InterleavedLane<kLanes<Vec>, C, Half, P>()...);
+}
+
+// Stores the frames of even and odd alternating, two vectors from out on.
+template <typename Vec, std::size_t C>
+[[gnu::always_inline]] inline void StoreInterleaved(float* out, Vec even, Vec odd)
+{
+    constexpr auto kLaneIndices = std::make_index_sequence<kLanes<Vec>>{};
+    Store(out, Interleaved<Vec, C, 0>(even, odd, kLaneIndices));
+    Store(out + kLanes<Vec>, Interleaved<Vec, C, 1>(even, odd, kLaneIndices));
+}
+
+// VectorKernels::halfbandStage for frames of C samples, C a divisor of the
+// lanes: the odd samples are interleaved with the input in registers.
+template <typename Vec, std::size_t C, std::size_t kTaps>
+[[gnu::always_inline]] inline void InterleavedStage(const float* x, std::size_t frames, const float* c,
+                                                    std::size_t taps, float* out)
+{
+    constexpr std::size_t kL = kLanes<Vec>;
+    const LaneWeights<Vec> weights(c, taps);
+    const std::size_t count = frames * C;
+    std::size_t i = 0;
+    for (; i + 4 * kL <= count; i += 4 * kL) {
+        Vec even[4];
+        Vec odd[4];
+        for (std::size_t m = 0; m < 4; ++m) {
+            even[m] = Load<Vec>(x + i + m * kL);
+        }
+        FourOddSums<Vec, C, kTaps>(x + i, C, weights.w, taps, even, odd);
+        for (std::size_t m = 0; m < 4; ++m) {
+            StoreInterleaved<Vec, C>(out + 2 * (i + m * kL), even[m], odd[m]);
+        }
     }
     for (; i + kL <= count; i += kL) {
-        Vec a{};
-        for (std::size_t k = 0; k < taps; ++k) {
-            a += (Vec{} + c[k]) * (Load<Vec>(x + i - k * stride) + Load<Vec>(x + i + (k + 1) * stride));
-        }
-        Store(out + i, a);
+        StoreInterleaved<Vec, C>(out + 2 * i, Load<Vec>(x + i), OddSums<Vec, C, kTaps>(x + i, C, weights.w, taps));
     }
     for (; i < count; ++i) {
-        // From a pointer to the sample: an index i - k * stride would wrap
-        // below zero for the first samples.
-        const float* at = x + i;
-        float a = 0.0f;
-        for (std::size_t k = 0; k < taps; ++k) {
-            a += c[k] * (*(at - k * stride) + at[(k + 1) * stride]);
-        }
-        out[i] = a;
+        const std::size_t frame = i / C;
+        out[(2 * frame) * C + i % C] = x[i];
+        out[(2 * frame + 1) * C + i % C] = OddSum(x + i, C, c, taps);
     }
+}
+
+// VectorKernels::halfbandStage for any frame size: the odd samples go to
+// scratch, and the frames are copied from there and from x. A frame of more
+// than half a vector's samples, but not more than a vector's, is copied as a
+// whole vector, whose lanes beyond the frame the next copy overwrites, as long
+// as the vector ends within the output and within the frames x holds after
+// its own; the rest frame by frame.
+template <typename Vec, std::size_t kC, std::size_t kTaps>
+[[gnu::always_inline]] inline void CopiedStage(const float* x, std::size_t frames, std::size_t givenFrameSize,
+                                               const float* c, std::size_t taps, float* scratch, float* out)
+{
+    constexpr std::size_t kL = kLanes<Vec>;
+    const std::size_t frameSize = Fixed<kC>(givenFrameSize);
+    const LaneWeights<Vec> weights(c, taps);
+    const std::size_t count = frames * frameSize;
+    std::size_t i = 0;
+    for (; i + 4 * kL <= count; i += 4 * kL) {
+        Vec even[4];
+        Vec odd[4];
+        for (std::size_t m = 0; m < 4; ++m) {
+            even[m] = Load<Vec>(x + i + m * kL);
+        }
+        FourOddSums<Vec, kC, kTaps>(x + i, frameSize, weights.w, taps, even, odd);
+        for (std::size_t m = 0; m < 4; ++m) {
+            Store(scratch + i + m * kL, odd[m]);
+        }
+    }
+    for (; i + kL <= count; i += kL) {
+        Store(scratch + i, OddSums<Vec, kC, kTaps>(x + i, frameSize, weights.w, taps));
+    }
+    for (; i < count; ++i) {
+        // From a pointer to the sample: an index i - k * frameSize would wrap
+        // below zero for the first samples.
+        scratch[i] = OddSum(x + i, frameSize, c, taps);
+    }
+    std::size_t j = 0;
+    if (frameSize <= kL && kL < 2 * frameSize && kL <= (taps + 1) * frameSize) {
+        for (; (2 * j + 1) * frameSize + kL <= 2 * count; ++j) {
+            Store(out + 2 * j * frameSize, Load<Vec>(x + j * frameSize));
+            Store(out + (2 * j + 1) * frameSize, Load<Vec>(scratch + j * frameSize));
+        }
+    }
+    for (; j < frames; ++j) {
+        std::memcpy(out + 2 * j * frameSize, x + j * frameSize, frameSize * sizeof(float));
+        std::memcpy(out + (2 * j + 1) * frameSize, scratch + j * frameSize, frameSize * sizeof(float));
+    }
+}
+
+template <typename Vec, std::size_t kTaps>
+[[gnu::always_inline]] inline void StageOfTaps(const float* x, std::size_t frames, std::size_t frameSize,
+                                               const float* c, std::size_t taps, float* scratch, float* out)
+{
+    switch (frameSize) {
+    case 1: return InterleavedStage<Vec, 1, kTaps>(x, frames, c, taps, out);
+    case 2: return InterleavedStage<Vec, 2, kTaps>(x, frames, c, taps, out);
+    case 4: return InterleavedStage<Vec, 4, kTaps>(x, frames, c, taps, out);
+    case 8: return InterleavedStage<Vec, 8, kTaps>(x, frames, c, taps, out);
+    case 3: return CopiedStage<Vec, 3, kTaps>(x, frames, frameSize, c, taps, scratch, out);
+    case 5: return CopiedStage<Vec, 5, kTaps>(x, frames, frameSize, c, taps, scratch, out);
+    case 6: return CopiedStage<Vec, 6, kTaps>(x, frames, frameSize, c, taps, scratch, out);
+    case 7: return CopiedStage<Vec, 7, kTaps>(x, frames, frameSize, c, taps, scratch, out);
+    default: return CopiedStage<Vec, 0, kTaps>(x, frames, frameSize, c, taps, scratch, out);
+    }
+}
+
+// VectorKernels::halfbandStage. The short second stage of x4 has six taps;
+// its loop is unrolled.
+template <typename Vec>
+[[gnu::always_inline]] inline void Stage(const float* x, std::size_t frames, std::size_t frameSize,
+                                         const float* c, std::size_t taps, float* scratch, float* out)
+{
+    if (taps == 6) {
+        return StageOfTaps<Vec, 6>(x, frames, frameSize, c, taps, scratch, out);
+    }
+    return StageOfTaps<Vec, 0>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 // |p[0]|, |p[1]|, ...: the sign bits cleared.
