@@ -4,23 +4,24 @@
 
 namespace {
 
-using vector_loops::Vec8;
+using vector_loops::Vec4;
 
-// Eight floats: one AVX register where there is one, else two SSE ones.
+// Four floats: an SSE register on x86-64, a NEON one on ARM.
 void StagePortable(const float* x, std::size_t frames, std::size_t frameSize, const float* c,
                    std::size_t taps, float* scratch, float* out)
 {
-    vector_loops::Stage<Vec8>(x, frames, frameSize, c, taps, scratch, out);
+    vector_loops::Stage<Vec4>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 float ScanPeakPortable(const float* samples, std::size_t count, float peak)
 {
-    return vector_loops::ScanPeak<Vec8>(samples, count, peak);
+    return vector_loops::ScanPeak<Vec4>(samples, count, peak);
 }
 
 constexpr VectorKernels kPortable{StagePortable, ScanPeakPortable};
 
 #if defined(__x86_64__)
+using vector_loops::Vec8;
 using vector_loops::Vec16;
 
 // The instruction sets each compiled copy may use; Probe checks for exactly

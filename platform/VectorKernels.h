@@ -6,7 +6,7 @@
 #include <cstddef>
 
 enum class VectorSet {
-    Portable,  // eight floats as SSE pairs, or whatever the target has
+    Portable,  // four floats: SSE on x86-64, or whatever the target has
     Avx2,      // AVX2 and FMA
     Avx512,    // AVX-512 (F, VL, BW, DQ) with AVX2 and FMA
 };

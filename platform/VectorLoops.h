@@ -16,6 +16,7 @@
 
 namespace vector_loops {
 
+using Vec4 = float __attribute__((vector_size(16)));
 using Vec8 = float __attribute__((vector_size(32)));
 using Vec16 = float __attribute__((vector_size(64)));
 
@@ -25,10 +26,12 @@ inline constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
 inline constexpr std::size_t kMaxTaps = kMaxHalfbandTaps;
 
 // The bits of a Vec. (An alias template would drop the vector attribute.)
+using Bits4 = std::uint32_t __attribute__((vector_size(16)));
 using Bits8 = std::uint32_t __attribute__((vector_size(32)));
 using Bits16 = std::uint32_t __attribute__((vector_size(64)));
 template <typename Vec>
-using Bits = std::conditional_t<sizeof(Vec) == sizeof(Bits8), Bits8, Bits16>;
+using Bits = std::conditional_t<sizeof(Vec) == sizeof(Bits4), Bits4,
+                                std::conditional_t<sizeof(Vec) == sizeof(Bits8), Bits8, Bits16>>;
 
 template <typename Vec>
 [[gnu::always_inline]] inline Vec Load(const float* p)
@@ -213,19 +216,32 @@ template <typename Vec, std::size_t kC, std::size_t kTaps>
     }
 }
 
+// Frames of C samples: interleaved in registers where C divides the lanes,
+// else through scratch.
+template <typename Vec, std::size_t C, std::size_t kTaps>
+[[gnu::always_inline]] inline void StageOfSize(const float* x, std::size_t frames, const float* c,
+                                               std::size_t taps, float* scratch, float* out)
+{
+    if constexpr (kLanes<Vec> % C == 0) {
+        InterleavedStage<Vec, C, kTaps>(x, frames, c, taps, out);
+    } else {
+        CopiedStage<Vec, C, kTaps>(x, frames, C, c, taps, scratch, out);
+    }
+}
+
 template <typename Vec, std::size_t kTaps>
 [[gnu::always_inline]] inline void StageOfTaps(const float* x, std::size_t frames, std::size_t frameSize,
                                                const float* c, std::size_t taps, float* scratch, float* out)
 {
     switch (frameSize) {
-    case 1: return InterleavedStage<Vec, 1, kTaps>(x, frames, c, taps, out);
-    case 2: return InterleavedStage<Vec, 2, kTaps>(x, frames, c, taps, out);
-    case 4: return InterleavedStage<Vec, 4, kTaps>(x, frames, c, taps, out);
-    case 8: return InterleavedStage<Vec, 8, kTaps>(x, frames, c, taps, out);
-    case 3: return CopiedStage<Vec, 3, kTaps>(x, frames, frameSize, c, taps, scratch, out);
-    case 5: return CopiedStage<Vec, 5, kTaps>(x, frames, frameSize, c, taps, scratch, out);
-    case 6: return CopiedStage<Vec, 6, kTaps>(x, frames, frameSize, c, taps, scratch, out);
-    case 7: return CopiedStage<Vec, 7, kTaps>(x, frames, frameSize, c, taps, scratch, out);
+    case 1: return StageOfSize<Vec, 1, kTaps>(x, frames, c, taps, scratch, out);
+    case 2: return StageOfSize<Vec, 2, kTaps>(x, frames, c, taps, scratch, out);
+    case 3: return StageOfSize<Vec, 3, kTaps>(x, frames, c, taps, scratch, out);
+    case 4: return StageOfSize<Vec, 4, kTaps>(x, frames, c, taps, scratch, out);
+    case 5: return StageOfSize<Vec, 5, kTaps>(x, frames, c, taps, scratch, out);
+    case 6: return StageOfSize<Vec, 6, kTaps>(x, frames, c, taps, scratch, out);
+    case 7: return StageOfSize<Vec, 7, kTaps>(x, frames, c, taps, scratch, out);
+    case 8: return StageOfSize<Vec, 8, kTaps>(x, frames, c, taps, scratch, out);
     default: return CopiedStage<Vec, 0, kTaps>(x, frames, frameSize, c, taps, scratch, out);
     }
 }
