@@ -27,7 +27,9 @@ constexpr std::size_t kLengths[] = {1,   2,   3,   5,   6,   7,   8,    9,    15
                                     24,  25,  31,  32,  33,  47,  63,   64,   65,   127,  128, 129,
                                     255, 256, 257, 511, 513, 767, 1025, 2047, 2048, 2049, 4097};
 
-constexpr unsigned kMaxChannels = 8;
+// Every channel count of the common layouts, and two wider ones, which the
+// kernels take frame by frame.
+constexpr unsigned kChannelCounts[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 17};
 
 std::string SetName(VectorSet set)
 {
@@ -139,7 +141,7 @@ TEST_P(VectorSetTest, OversamplesAsThePlainStages)
     };
     constexpr Feeding kFeedings[] = {{1u << 20, 4096}, {37, 6}};
     for (const unsigned factor : {2u, 4u}) {
-        for (unsigned channels = 1; channels <= kMaxChannels; ++channels) {
+        for (const unsigned channels : kChannelCounts) {
             for (const std::size_t frames : kLengths) {
                 const std::vector<float> x = Noise(frames * channels, channels * 7919u + static_cast<unsigned>(frames));
                 const std::vector<float> expected = PlainOversampled(x, channels, factor);
