@@ -23,13 +23,17 @@ double BlockEnergy(const LoudnessSeries& series, std::size_t step)
 
 // The percentile of count levels (count >= 1), reordering them: the k-th
 // smallest, k being count * percent / 100 rounded to the nearest whole number
-// (halves up), and at least 1. That is the level at which a histogram of the
-// levels, summed from the bottom, reaches the share asked for, as FFmpeg's
-// ebur128 filter reads it. Interpolating between neighbouring ranks instead
-// reads differently wherever a few blocks stand apart from the rest: a loud
-// last half second of a 10 s programme is 71 blocks, the five that hold it
-// 3 LU apart from one another, and the 95th percentile falls halfway between
-// the lowest two of them, 1.5 LU above where FFmpeg reads it.
+// (halves up), and at least 1. That is the rank at which a histogram of the
+// levels, summed from the bottom, reaches the share asked for, and the rank
+// FFmpeg's ebur128 filter reads, the reference bench/agreement holds quorl
+// to. On its 64 files this reads as FFmpeg does, to the tenth, on all but
+// one (0.1 LU apart, at a rounding boundary).
+// Interpolating between neighbouring ranks parts from it by up to 0.3 LU
+// there (speech), and by 1.4 LU where a few blocks stand apart from the rest:
+// a 10 s programme whose last half second is 30 dB louder has 71 blocks, the
+// five that hold the loud end 3 LU apart, and the 95th percentile would fall
+// halfway between the lowest two. Binning the levels into 0.1 LU, as a
+// histogram of fixed size would, moves nine of the 64 ranges by 0.1 LU.
 double Percentile(double* levels, std::size_t count, std::size_t percent)
 {
     const std::size_t rank = std::max<std::size_t>(1, (count * percent + 50) / 100);
