@@ -7,20 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
-struct Run {
+// Steps of one level.
+struct Span {
     std::size_t steps;
     double lufs;
 };
 
-LoudnessSeries SeriesOf(std::initializer_list<Run> runs)
+LoudnessSeries SeriesOf(const std::vector<Span>& spans)
 {
     LoudnessSeries series;
-    for (const Run& run : runs) {
+    for (const Span& run : spans) {
         for (std::size_t i = 0; i < run.steps; ++i) {
             EXPECT_TRUE(series.append(EnergyOf(run.lufs)));
         }
@@ -90,13 +92,12 @@ TEST(LoudnessRangeTest, SilenceHasNoRange)
     EXPECT_EQ(range.width, 0.0);
 }
 
-// Two long runs, the quiet one first: the percentiles fall in the runs, away
-// from the 29 blocks that span both.
+// Long runs, the loudest last: the percentiles fall in the runs, away from
+// the 29 blocks that span two of them.
 struct GateCase {
     const char* name;
-    double loud;
-    double quiet;
-    double low;  // the 10th percentile: the quiet run when it passes the gates
+    std::vector<Span> runs;
+    double low;  // the 10th percentile: the quieter run when it passes the gates
 };
 
 std::ostream& operator<<(std::ostream& out, const GateCase& c)
@@ -108,21 +109,27 @@ class GateTest : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(GateTest, QuietRunCountsOnlyWhenItPasses)
 {
-    const GateCase c = GetParam();
-    const LoudnessRange range = RangeOf(SeriesOf({{600, c.quiet}, {600, c.loud}}));
+    const GateCase& c = GetParam();
+    const double loud = c.runs.back().lufs;
+    const LoudnessRange range = RangeOf(SeriesOf(c.runs));
     EXPECT_NEAR(range.low, c.low, 1e-9);
-    EXPECT_NEAR(range.high, c.loud, 1e-9);
-    EXPECT_NEAR(range.width, c.loud - c.low, 1e-9);
+    EXPECT_NEAR(range.high, loud, 1e-9);
+    EXPECT_NEAR(range.width, loud - c.low, 1e-9);
 }
 
-// With the runs equally long the power mean lies 3 dB below the loud run, so
-// the relative gate lies 23 LU below it.
+// With a quiet run as long as the loud one, the power mean lies 3 dB below
+// the loud run and the relative gate 23 LU below it. Blocks under the
+// absolute gate do not count towards that mean: counting a run at -80 LUFS
+// as long again would lower the gate by 1.7 LU.
 INSTANTIATE_TEST_SUITE_P(
     Gates, GateTest,
-    ::testing::Values(GateCase{"relative_gate_passes_22_below", -20.0, -42.0, -42.0},
-                      GateCase{"relative_gate_drops_24_below", -20.0, -44.0, -20.0},
-                      GateCase{"absolute_gate_passes_minus_69_5", -60.0, -69.5, -69.5},
-                      GateCase{"absolute_gate_drops_minus_70_5", -60.0, -70.5, -60.0}),
+    ::testing::Values(GateCase{"relative_gate_passes_19_5_below_the_mean", {{600, -42.5}, {600, -20.0}}, -42.5},
+                      GateCase{"relative_gate_drops_20_5_below_the_mean", {{600, -43.5}, {600, -20.0}}, -20.0},
+                      GateCase{"relative_gate_from_the_blocks_over_the_absolute_gate",
+                               {{600, -80.0}, {600, -43.5}, {600, -20.0}},
+                               -20.0},
+                      GateCase{"absolute_gate_passes_minus_69_5", {{600, -69.5}, {600, -60.0}}, -69.5},
+                      GateCase{"absolute_gate_drops_minus_70_5", {{600, -70.5}, {600, -60.0}}, -60.0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoudnessRangeTest, AbsoluteGateDropsEverythingBelowIt)
