@@ -20,7 +20,7 @@
 namespace {
 
 constexpr std::uint32_t kReadFrames = 192000;
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA;
+constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
 
 struct FileDispose {
     void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }

@@ -21,7 +21,14 @@ constexpr double kMeterMinRate = 16.0;
 constexpr double kMeterMaxRate = 2822400.0;
 constexpr std::uint32_t kMeterMaxChannels = 64;
 
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA;
+// The meter gives the integrated loudness, and the loudness of each 100 ms
+// window for the series the range is read from. Its own range, from one
+// 3 s block a second, is not read: without that mode (LRA) it neither
+// measures those blocks, three more passes over the samples, nor keeps them.
+// The short-term mode stays for the 3 s of samples it has the meter keep:
+// with the 400 ms the momentary mode alone keeps, libebur128 writes past
+// them at 16 and 17 Hz.
+constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
 
 struct FileDispose {
     void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
