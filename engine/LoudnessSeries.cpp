@@ -1,6 +1,7 @@
 #include "LoudnessSeries.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,21 @@ double LoudnessOf(double energy)
 double EnergyOf(double loudness)
 {
     return std::pow(10.0, (loudness + 0.691) / 10.0);
+}
+
+LoudnessSeries::LoudnessSeries(LoudnessSeries&& other) noexcept
+    : energies_(std::move(other.energies_)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0))
+{
+}
+
+LoudnessSeries& LoudnessSeries::operator=(LoudnessSeries&& other) noexcept
+{
+    energies_ = std::move(other.energies_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
 }
 
 bool LoudnessSeries::append(double energy)

@@ -19,6 +19,11 @@ public:
     static constexpr std::size_t kMomentarySteps = 4;    // 400 ms
     static constexpr std::size_t kShortTermSteps = 30;   // 3 s
 
+    LoudnessSeries() = default;
+    // A series moved from is left empty.
+    LoudnessSeries(LoudnessSeries&& other) noexcept;
+    LoudnessSeries& operator=(LoudnessSeries&& other) noexcept;
+
     // Appends the energy of the next step. Returns false, and leaves the
     // series as it was, when there is no memory for it.
     bool append(double energy);

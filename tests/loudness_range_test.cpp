@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +59,13 @@ TEST(LoudnessSeriesTest, GrowsAndKeepsEveryStep)
     for (int i = 0; i < 100000; i += 997) {
         EXPECT_EQ(series.energy(static_cast<std::size_t>(i)), i);
     }
+
+    const LoudnessSeries moved = std::move(series);
+    EXPECT_EQ(moved.size(), 100000u);
+    EXPECT_EQ(moved.energy(99999), 99999);
+    EXPECT_EQ(series.size(), 0u);  // moved from, it is left empty and usable
+    ASSERT_TRUE(series.append(1.0));
+    EXPECT_EQ(series.energy(0), 1.0);
 }
 
 // The first block ends with the 30th step: under 3 s there is no range, and
