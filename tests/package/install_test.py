@@ -2,8 +2,8 @@
 clean Debian 12 root (debootstrap --variant=minbase, from the Debian mirror
 this machine's apt uses) with apt, so that its computed dependencies resolve:
 every program it holds must run there and quorl must measure as the build
-tree's does, every manual page must be found by man, and dpkg -r must leave
-none of the package's files behind.
+tree's does, every manual page must be found by man and give the version, and
+dpkg -r must leave none of the package's files behind.
 
 The root is made once into the cache folder given and copied for each run, so
 that the cache stays clean; the packages apt downloads are kept beside it.
@@ -179,7 +179,7 @@ def cached_root(cache, mirror):
         return root
 
 
-def install_test(deb, members, progs, pages, cache, mirror):
+def install_test(deb, version, members, progs, pages, cache, mirror):
     cache.mkdir(parents=True, exist_ok=True)
     archives = cache / "archives"
     archives.mkdir(exist_ok=True)
@@ -203,7 +203,7 @@ def install_test(deb, members, progs, pages, cache, mirror):
         step("installed with apt")
 
         check_programs(root, progs)
-        check_man_pages(root, progs, pages)
+        check_man_pages(root, progs, pages, version)
         step("programs and manual pages checked")
 
         chroot(root, "dpkg", "-r", "quorl")
@@ -235,13 +235,15 @@ def check_programs(root, progs):
     check(b"nan" not in support.row_lines(got)[0], "quorl in the root failed to measure")
 
 
-def check_man_pages(root, progs, pages):
+def check_man_pages(root, progs, pages, version):
     for section, name, path in pages:
         found = chroot(root, "man", "-w", section, name).stdout.decode().strip()
         check(found == path, "man -w %s %s finds %r, not %s" % (section, name, found, path))
         shown = chroot(root, "man", "--warnings", section, name)
         check(shown.stdout.strip() and not shown.stderr,
               "man %s %s: %s" % (section, name, shown.stderr.decode(errors="replace")))
+        check(version.encode() in shown.stdout, "man %s %s does not give the version %s"
+              % (section, name, version))
     for prog in progs:
         name = os.path.basename(prog)
         found = chroot(root, "man", "-w", name).stdout.decode().strip()
@@ -263,7 +265,8 @@ def main():
             mirror = debian_mirror()
             if os.geteuid() == 0 and mirror and shutil.which("debootstrap"):
                 print("mirror: " + mirror)
-                install_test(deb, members, progs, pages, args.cache.resolve(), mirror)
+                install_test(deb, args.version, members, progs, pages, args.cache.resolve(),
+                             mirror)
             elif shutil.which("apt-get"):
                 print("not root or no Debian 12 mirror: apt-get install --simulate only")
                 run(["apt-get", "install", "--simulate", deb])
