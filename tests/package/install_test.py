@@ -157,6 +157,18 @@ def chroot(root, *argv, timeout=900):
     return run(["chroot", root, *argv], timeout=timeout, env=ROOT_ENV)
 
 
+def remove_tree(path):
+    """Removes path, first unmounting what a killed debootstrap may have left
+    mounted inside it (/proc, /sys, device nodes), deepest first, so that
+    nothing of this machine's is removed through them."""
+    inside = str(path.resolve()) + "/"
+    with open("/proc/self/mounts") as mounts:
+        points = [line.split()[1].encode().decode("unicode_escape") for line in mounts]
+    for point in sorted((p for p in points if p.startswith(inside)), key=len, reverse=True):
+        subprocess.run(["umount", "--lazy", point], check=True)
+    shutil.rmtree(path, ignore_errors=True)
+
+
 def cached_root(cache, mirror):
     """A minimal Debian root with man-db and fresh package lists, made once."""
     root = cache / SUITE
@@ -165,7 +177,8 @@ def cached_root(cache, mirror):
         if root.is_dir():
             return root
         partial = cache / (SUITE + ".partial")
-        shutil.rmtree(partial, ignore_errors=True)
+        if partial.exists():
+            remove_tree(partial)
         run(["debootstrap", "--variant=minbase", "--include=man-db", SUITE, partial, mirror],
             timeout=3600)
         # No services start in the root.
@@ -215,7 +228,7 @@ def install_test(deb, version, members, progs, pages, cache, mirror):
         check(not left, "dpkg -r left %s" % left)
         step("removed, nothing left")
     finally:
-        shutil.rmtree(work)
+        remove_tree(work)
 
 
 def check_programs(root, progs):
