@@ -138,15 +138,15 @@ template <typename Vec, std::size_t C>
     Store(out + kLanes<Vec>, Interleaved<Vec, C, 1>(even, odd, kLaneIndices));
 }
 
-// VectorKernels::halfbandStage for frames of C samples, C a divisor of the
-// lanes: the odd samples are interleaved with the input in registers.
-template <typename Vec, std::size_t C, std::size_t kTaps>
-[[gnu::always_inline]] inline void InterleavedStage(const float* x, std::size_t frames, const float* c,
-                                                    std::size_t taps, float* out)
+// The odd samples of the count samples from x, in vectors where they fill
+// one: each vector goes to sink.vector(i, even, odd) with the input vector at
+// the same place i, each sample left over to sink.sample(i, odd).
+template <typename Vec, std::size_t kC, std::size_t kTaps, typename Sink>
+[[gnu::always_inline]] inline void ForOddSamples(const float* x, std::size_t count, std::size_t frameSize,
+                                                 const float* c, std::size_t taps, Sink& sink)
 {
     constexpr std::size_t kL = kLanes<Vec>;
     const LaneWeights<Vec> weights(c, taps);
-    const std::size_t count = frames * C;
     std::size_t i = 0;
     for (; i + 4 * kL <= count; i += 4 * kL) {
         Vec even[4];
@@ -154,19 +154,58 @@ template <typename Vec, std::size_t C, std::size_t kTaps>
         for (std::size_t m = 0; m < 4; ++m) {
             even[m] = Load<Vec>(x + i + m * kL);
         }
-        FourOddSums<Vec, C, kTaps>(x + i, C, weights.w, taps, even, odd);
+        FourOddSums<Vec, kC, kTaps>(x + i, frameSize, weights.w, taps, even, odd);
         for (std::size_t m = 0; m < 4; ++m) {
-            StoreInterleaved<Vec, C>(out + 2 * (i + m * kL), even[m], odd[m]);
+            sink.vector(i + m * kL, even[m], odd[m]);
         }
     }
     for (; i + kL <= count; i += kL) {
-        StoreInterleaved<Vec, C>(out + 2 * i, Load<Vec>(x + i), OddSums<Vec, C, kTaps>(x + i, C, weights.w, taps));
+        sink.vector(i, Load<Vec>(x + i), OddSums<Vec, kC, kTaps>(x + i, frameSize, weights.w, taps));
     }
     for (; i < count; ++i) {
-        const std::size_t frame = i / C;
-        out[(2 * frame) * C + i % C] = x[i];
-        out[(2 * frame + 1) * C + i % C] = OddSum(x + i, C, c, taps);
+        // From a pointer to the sample: an index i - k * frameSize would wrap
+        // below zero for the first samples.
+        sink.sample(i, OddSum(x + i, frameSize, c, taps));
     }
+}
+
+// Puts the odd samples and the input interleaved into out, frames of C
+// samples, C a divisor of the lanes: in registers, a vector at a time.
+template <typename Vec, std::size_t C>
+struct InterleavingSink {
+    const float* x;
+    float* out;
+
+    [[gnu::always_inline]] void vector(std::size_t i, Vec even, Vec odd) const
+    {
+        StoreInterleaved<Vec, C>(out + 2 * i, even, odd);
+    }
+
+    [[gnu::always_inline]] void sample(std::size_t i, float odd) const
+    {
+        const std::size_t frame = i / C;
+        out[2 * frame * C + i % C] = x[i];
+        out[(2 * frame + 1) * C + i % C] = odd;
+    }
+};
+
+// Puts the odd samples into scratch.
+template <typename Vec>
+struct ScratchSink {
+    float* scratch;
+
+    [[gnu::always_inline]] void vector(std::size_t i, Vec, Vec odd) const { Store(scratch + i, odd); }
+    [[gnu::always_inline]] void sample(std::size_t i, float odd) const { scratch[i] = odd; }
+};
+
+// VectorKernels::halfbandStage for frames of C samples, C a divisor of the
+// lanes: the odd samples are interleaved with the input in registers.
+template <typename Vec, std::size_t C, std::size_t kTaps>
+[[gnu::always_inline]] inline void InterleavedStage(const float* x, std::size_t frames, const float* c,
+                                                    std::size_t taps, float* out)
+{
+    InterleavingSink<Vec, C> sink{x, out};
+    ForOddSamples<Vec, C, kTaps>(x, frames * C, C, c, taps, sink);
 }
 
 // VectorKernels::halfbandStage for any frame size: the odd samples go to
@@ -181,28 +220,9 @@ template <typename Vec, std::size_t kC, std::size_t kTaps>
 {
     constexpr std::size_t kL = kLanes<Vec>;
     const std::size_t frameSize = Fixed<kC>(givenFrameSize);
-    const LaneWeights<Vec> weights(c, taps);
     const std::size_t count = frames * frameSize;
-    std::size_t i = 0;
-    for (; i + 4 * kL <= count; i += 4 * kL) {
-        Vec even[4];
-        Vec odd[4];
-        for (std::size_t m = 0; m < 4; ++m) {
-            even[m] = Load<Vec>(x + i + m * kL);
-        }
-        FourOddSums<Vec, kC, kTaps>(x + i, frameSize, weights.w, taps, even, odd);
-        for (std::size_t m = 0; m < 4; ++m) {
-            Store(scratch + i + m * kL, odd[m]);
-        }
-    }
-    for (; i + kL <= count; i += kL) {
-        Store(scratch + i, OddSums<Vec, kC, kTaps>(x + i, frameSize, weights.w, taps));
-    }
-    for (; i < count; ++i) {
-        // From a pointer to the sample: an index i - k * frameSize would wrap
-        // below zero for the first samples.
-        scratch[i] = OddSum(x + i, frameSize, c, taps);
-    }
+    ScratchSink<Vec> sink{scratch};
+    ForOddSamples<Vec, kC, kTaps>(x, count, frameSize, c, taps, sink);
     std::size_t j = 0;
     if (frameSize <= kL && kL < 2 * frameSize && kL <= (taps + 1) * frameSize) {
         for (; (2 * j + 1) * frameSize + kL <= 2 * count; ++j) {
