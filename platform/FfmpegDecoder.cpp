@@ -99,16 +99,18 @@ AudioStatus FfmpegDecoder::statusWithLoggedErrors(int result) const
     return FfmpegErrorsLogged() != errorsBefore_ ? AVERROR_INVALIDDATA : 0;
 }
 
-// A file cut short ends in part of a PCM frame; the decoder would reject the
-// packet that holds it, so it keeps only the whole frames. Returns false when
-// nothing is left.
+// A file cut short ends in part of a frame. Where the data is nothing but
+// samples of a fixed size (PCM, and the few other codecs FFmpeg knows an
+// exact size of sample for), block_align bytes hold one frame; the decoder
+// would reject a packet that ends in part of one, so only the whole frames
+// are kept. Framed PCM (DVD, Blu-ray, SMPTE 302M) has headers of its own and
+// is left to its decoder. Returns false when nothing is left.
 bool FfmpegDecoder::keepWholeFrames(AVPacket& packet) const
 {
     const AVCodecParameters& parameters = *demuxer_->stream()->codecpar;
-    const bool pcm = parameters.codec_id >= AV_CODEC_ID_FIRST_AUDIO &&
-                     parameters.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    const bool samplesOnly = av_get_exact_bits_per_sample(parameters.codec_id) > 0;
     const int frameBytes = parameters.block_align;
-    if (pcm && frameBytes > 0 && packet.size % frameBytes != 0) {
+    if (samplesOnly && frameBytes > 0 && packet.size % frameBytes != 0) {
         packet.size -= packet.size % frameBytes;
     }
     return packet.size > 0;
