@@ -8,6 +8,7 @@
 #include "FfmpegFrameConverter.h"
 #include "FfmpegHandles.h"
 #include "FfmpegLog.h"
+#include "FfmpegStatus.h"
 #include "FfmpegStreamLength.h"
 #include "FileSource.h"
 #include "ProbeName.h"
@@ -16,13 +17,6 @@
 #include <utility>
 
 namespace {
-
-// A library call's result as a status: its own error code, or 0 where it
-// only asks for more input or reports the end.
-AudioStatus CallStatus(int result)
-{
-    return result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_EOF ? result : 0;
-}
 
 class FfmpegDecoder final : public AudioDecoder {
 public:
@@ -64,17 +58,17 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
         return AVERROR(ENOMEM);
     }
     if (const int err = avcodec_parameters_to_context(codec_.get(), stream->codecpar); err < 0) {
-        return err;
+        return DataStatus(err);
     }
     codec_->pkt_timebase = stream->time_base;
     codec_->request_sample_fmt = AV_SAMPLE_FMT_FLT;
     if (const int err = avcodec_open2(codec_.get(), demuxer_->codec, nullptr); err < 0) {
-        return err;
+        return DataStatus(err);
     }
     const int rate = codec_->sample_rate;
     const int channels = codec_->ch_layout.nb_channels;
     if (rate <= 0 || channels <= 0) {
-        return AVERROR_INVALIDDATA;
+        return kAudioFileErr_DamagedData;
     }
     if (const AudioStatus err = converter_.setOutput(codec_->ch_layout, rate)) {
         return err;
@@ -93,10 +87,10 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
 // may conceal damage and only log it.
 AudioStatus FfmpegDecoder::statusWithLoggedErrors(int result) const
 {
-    if (const AudioStatus err = CallStatus(result)) {
+    if (const AudioStatus err = DataStatus(CallStatus(result))) {
         return err;
     }
-    return FfmpegErrorsLogged() != errorsBefore_ ? AVERROR_INVALIDDATA : 0;
+    return FfmpegErrorsLogged() != errorsBefore_ ? kAudioFileErr_DamagedData : 0;
 }
 
 // A file cut short ends in part of a frame. Where the data is nothing but
@@ -137,9 +131,6 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
         AVPacket* packet = nullptr;  // the flush packet once the input has ended
         if (!inputEnded_) {
             const int demuxed = av_read_frame(demuxer_->format.get(), packet_.get());
-            if (demuxed < 0 && demuxed != AVERROR_EOF) {
-                return demuxed;
-            }
             if (const AudioStatus err = statusWithLoggedErrors(demuxed)) {
                 return err;
             }

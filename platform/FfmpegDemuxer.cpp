@@ -1,5 +1,7 @@
 #include "FfmpegDemuxer.h"
 
+#include "FfmpegStatus.h"
+
 #include <cstring>
 #include <utility>
 
@@ -43,7 +45,7 @@ AudioStatus OpenDemuxer(const FileSource& source, const std::string& probeName,
     if (const int probed = av_probe_input_buffer2(format->pb, &container, probeName.c_str(), nullptr, 0, 0);
         probed < 0) {
         avformat_free_context(format);
-        return probed;
+        return probed == AVERROR_INVALIDDATA || probed == AVERROR_EOF ? kAudioFileErr_NotAudio : probed;
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "none", 0);
@@ -56,16 +58,19 @@ AudioStatus OpenDemuxer(const FileSource& source, const std::string& probeName,
     const int opened = avformat_open_input(&format, probeName.c_str(), container, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        return opened;  // avformat_open_input has freed the context
+        return DataStatus(opened);  // avformat_open_input has freed the context
     }
     demuxer->format.reset(format);
 
     if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
-        return found;
+        return DataStatus(found);
     }
     const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &demuxer->codec, 0);
     if (index < 0) {
-        return index;
+        // No audio stream, or none that FFmpeg can decode.
+        return index == AVERROR_STREAM_NOT_FOUND || index == AVERROR_DECODER_NOT_FOUND
+                   ? kAudioFileErr_NotAudio
+                   : index;
     }
     demuxer->streamIndex = index;
     for (unsigned i = 0; i < format->nb_streams; ++i) {

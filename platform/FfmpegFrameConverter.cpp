@@ -46,7 +46,7 @@ AudioStatus FrameConverter::configure(const AVFrame& frame)
     const bool unnamed = frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
                          outputLayout_.order == AV_CHANNEL_ORDER_UNSPEC;
     if (unnamed && frame.ch_layout.nb_channels != outputLayout_.nb_channels) {
-        return AVERROR_INVALIDDATA;
+        return kAudioFileErr_DamagedData;
     }
     if (unnamed) {
         av_channel_layout_default(&in, outputLayout_.nb_channels);
@@ -106,7 +106,7 @@ AudioStatus FrameConverter::convert(const std::uint8_t* const* in, int inFrames,
     }
     const auto channels = static_cast<std::size_t>(outputLayout_.nb_channels);
     if (!AllFinite(out, static_cast<std::size_t>(converted) * channels)) {
-        return AVERROR_INVALIDDATA;
+        return kAudioFileErr_DamagedData;
     }
     *produced = converted;
     return 0;

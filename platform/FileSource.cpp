@@ -17,7 +17,7 @@ AudioStatus FileSource::Open(const std::string& path, std::unique_ptr<FileSource
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return AVERROR(errno);
+        return errno == ENOENT || errno == ENOTDIR ? kAudioFileErr_NoSuchFile : AVERROR(errno);
     }
     auto source = std::make_unique<FileSource>();
     source->fd = fd;

@@ -14,7 +14,8 @@ struct FileSource {
     bool seekable = false;  // a regular file; pipes and devices are read in order
     std::int64_t size = 0;
 
-    // Opens path for reading. A directory is refused.
+    // Opens path for reading: kAudioFileErr_NoSuchFile where nothing is
+    // there. A directory is refused.
     static AudioStatus Open(const std::string& path, std::unique_ptr<FileSource>* out);
     ~FileSource();
 };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
@@ -204,7 +205,30 @@ TEST_F(AudioFileTest, DamagedDataFailsTheRead)
         ASSERT_EQ(file.useFloat(), 0);
         AudioStatus status = 0;
         file.readAll(4096, &status);
-        EXPECT_NE(status, 0) << name;
+        EXPECT_EQ(status, kAudioFileErr_DamagedData) << name;
+    }
+}
+
+// Each reason a file cannot be opened has a status of its own.
+TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
+{
+    std::ofstream(dir_.file("empty.wav"));
+    std::ofstream(dir_.file("text.wav")) << "This is not audio at all, just some words.\n";
+    WriteWav(dir_.file("a.wav"), 48000, 1, std::vector<float>(4800));
+    const auto video = dir_.file("video.mp4");
+    ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:size=32x32:duration=1 " +
+                       Quoted(video)), 0);
+    const struct {
+        std::filesystem::path path;
+        AudioStatus status;
+    } cases[] = {{dir_.file("missing.wav"), kAudioFileErr_NoSuchFile},
+                 {dir_.file("a.wav") / "inside.wav", kAudioFileErr_NoSuchFile},
+                 {dir_.file("empty.wav"), kAudioFileErr_NotAudio},
+                 {dir_.file("text.wav"), kAudioFileErr_NotAudio},
+                 {video, kAudioFileErr_NotAudio}};
+    for (const auto& c : cases) {
+        File file(c.path);
+        EXPECT_EQ(file.openStatus, c.status) << c.path;
     }
 }
 
@@ -231,7 +255,7 @@ TEST_F(AudioFileTest, SamplesThatAreNotFiniteFailTheRead)
         ASSERT_EQ(file.useFloat(), 0);
         AudioStatus status = 0;
         const auto read = file.readAll(1000, &status);
-        EXPECT_EQ(status == 0, reads) << name;
+        EXPECT_EQ(status, reads ? 0 : kAudioFileErr_DamagedData) << name;
         if (reads) {
             EXPECT_EQ(read, samples) << name;
         }
