@@ -2,6 +2,7 @@
 
 #include "FfmpegStatus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -12,6 +13,34 @@ constexpr int kIoBufferSize = 1 << 16;
 int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
 {
     return AVERROR(EPERM);
+}
+
+// The audio stream FFmpeg's command line would measure, among those it can
+// decode: the one flagged default, else the one with most channels, else the
+// first; a stream that carried no packet while the stream information was
+// read comes after all that did. -1 when there is none.
+int ChooseAudioStream(const AVFormatContext& format, const AVCodec** codec)
+{
+    int chosen = -1;
+    long long best = 0;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        const AVCodecParameters& parameters = *stream.codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(parameters.codec_id);
+        if (parameters.codec_type != AVMEDIA_TYPE_AUDIO || !decoder) {
+            continue;
+        }
+        const long long score =
+            std::max(parameters.ch_layout.nb_channels, 0) +
+            5'000'000LL * ((stream.disposition & AV_DISPOSITION_DEFAULT) != 0) +
+            100'000'000LL * ((stream.event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS) != 0);
+        if (chosen < 0 || score > best) {
+            chosen = static_cast<int>(i);
+            best = score;
+            *codec = decoder;
+        }
+    }
+    return chosen;
 }
 
 }  // namespace
@@ -65,12 +94,9 @@ AudioStatus OpenDemuxer(const FileSource& source, const std::string& probeName,
     if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
         return DataStatus(found);
     }
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &demuxer->codec, 0);
+    const int index = ChooseAudioStream(*format, &demuxer->codec);
     if (index < 0) {
-        // No audio stream, or none that FFmpeg can decode.
-        return index == AVERROR_STREAM_NOT_FOUND || index == AVERROR_DECODER_NOT_FOUND
-                   ? kAudioFileErr_NotAudio
-                   : index;
+        return kAudioFileErr_NotAudio;
     }
     demuxer->streamIndex = index;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
