@@ -1,7 +1,16 @@
 """Files as they come from the world, each read as FFmpeg's command line reads
 it: whole audio is measured, damage is nan, and every figure is the audio's."""
 
+import subprocess
+
 from support import TempDirTest, ffmpeg, rows, run
+
+
+def ffmpeg_errors(path, *options):
+    """What FFmpeg's command line reports while it decodes the file: the
+    reference for whether a file has errors."""
+    return subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", path,
+                           *options, "-f", "null", "-"], capture_output=True, timeout=120).stderr
 
 
 class StreamChoiceTest(TempDirTest):
@@ -42,3 +51,24 @@ class StreamChoiceTest(TempDirTest):
         for name, _, _, measured in cases:
             with self.subTest(file=name):
                 self.assertEqual(readings[name], readings["alone-%d.mkv" % measured])
+
+
+class OtherStreamsTest(TempDirTest):
+    """Errors FFmpeg reports on a stream that is not measured do not fail the file."""
+
+    def test_a_capture_cut_mid_stream_reads_as_its_audio(self):
+        # The one key frame of the video, with its picture parameters, is
+        # cut away with the first third: H.264 reports errors until the end,
+        # the AAC beside it is whole.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=9", "-f", "lavfi",
+               "-i", "sine=f=440:d=9:r=48000", "-c:v", "libx264", "-g", "250", "-c:a", "aac",
+               "-f", "mpegts", self.dir / "capture.ts")
+        data = (self.dir / "capture.ts").read_bytes()
+        (self.dir / "cut.ts").write_bytes(data[len(data) // 188 // 3 * 188:])
+        self.assertIn(b"h264", ffmpeg_errors(self.dir / "cut.ts"))
+        ffmpeg("-i", self.dir / "cut.ts", "-map", "0:a", "-c", "copy", self.dir / "audio.aac")
+        self.assertEqual(ffmpeg_errors(self.dir / "audio.aac"), b"")
+        result = run("cut.ts", "audio.aac", cwd=self.dir)
+        self.assertClean(result)
+        cut, audio = rows(result.stdout)
+        self.assertEqual(cut[1:], audio[1:])
