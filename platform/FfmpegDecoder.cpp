@@ -12,8 +12,10 @@
 #include "FfmpegStreamLength.h"
 #include "FileSource.h"
 #include "ProbeName.h"
+#include "StreamEnd.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -31,7 +33,8 @@ public:
 
 private:
     AudioStatus nextFrame(bool* gotFrame);
-    AudioStatus statusWithLoggedErrors(int result) const;
+    AudioStatus readPacket(AVPacket** packet);
+    AudioStatus afterStep(AudioStatus status, std::int64_t pts);
     bool keepWholeFrames(AVPacket& packet) const;
 
     std::unique_ptr<FileSource> source_;
@@ -40,16 +43,17 @@ private:
     PacketPtr packet_;
     FramePtr frame_;
     FrameConverter converter_;
+    std::optional<StreamEnd> end_;
+    std::int64_t packetPts_ = AV_NOPTS_VALUE;  // of the packet last read
     bool converterMayHold_ = false;
     bool inputEnded_ = false;
     bool decoderDrained_ = false;
-    std::uint64_t errorsBefore_ = 0;  // logged before the file was opened
+    std::uint64_t errorsCounted_ = 0;  // the libraries' error log, as last looked at
     DecodedStream stream_{};
 };
 
 AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errorsBefore)
 {
-    errorsBefore_ = errorsBefore;
     AVStream* stream = demuxer_->stream();
     codec_.reset(avcodec_alloc_context3(demuxer_->codec));
     packet_.reset(av_packet_alloc());
@@ -76,21 +80,37 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     stream_.sampleRate = rate;
     stream_.channels = static_cast<std::uint32_t>(channels);
     stream_.positions = PositionsOf(codec_->ch_layout);
-    stream_.lengthFrames = LengthIsEstimated(*demuxer_->format, *stream)
-                               ? counted.frames(rate)
-                               : StatedLength(*demuxer_->format, *stream, rate);
-    return statusWithLoggedErrors(0);
+    const AVFormatContext& format = *demuxer_->format;
+    if (LengthIsEstimated(format, *stream)) {
+        stream_.lengthFrames = counted.frames(rate);
+        end_.emplace(-1, AV_NOPTS_VALUE);
+    } else {
+        stream_.lengthFrames = StatedLength(format, *stream, rate);
+        end_.emplace(stream_.lengthFrames, StatedDuration(format, *stream));
+    }
+    // Errors logged while the file was opened are damage: a demuxer may find
+    // it while it reads the header or the stream information, and then read
+    // on quietly past it. Where in the stream they lie is not known.
+    errorsCounted_ = FfmpegErrorsLogged();
+    return errorsCounted_ != errorsBefore ? kAudioFileErr_DamagedData : 0;
 }
 
-// The status for a library call's result, where any error the libraries
-// logged since the file began to be opened also fails the data: a decoder
-// may conceal damage and only log it.
-AudioStatus FfmpegDecoder::statusWithLoggedErrors(int result) const
+// The status after one step of reading: a demuxer's or decoder's, with
+// whatever the libraries logged meanwhile. An error in the data is damage,
+// unless the stream may have ended before it (StreamEnd); then the step is
+// taken as done and reading goes on. Other failures (out of memory, an I/O
+// error) end the read at once. pts is that of the packet involved.
+AudioStatus FfmpegDecoder::afterStep(AudioStatus status, std::int64_t pts)
 {
-    if (const AudioStatus err = DataStatus(CallStatus(result))) {
-        return err;
+    const std::uint64_t logged = FfmpegErrorsLogged();
+    if (status == 0 && logged != errorsCounted_) {
+        status = kAudioFileErr_DamagedData;
     }
-    return FfmpegErrorsLogged() != errorsBefore_ ? kAudioFileErr_DamagedData : 0;
+    errorsCounted_ = logged;
+    if (status == kAudioFileErr_DamagedData && end_->errorAfterEnd(pts)) {
+        return 0;
+    }
+    return status;
 }
 
 // A file cut short ends in part of a frame. Where the data is nothing but
@@ -110,6 +130,33 @@ bool FfmpegDecoder::keepWholeFrames(AVPacket& packet) const
     return packet.size > 0;
 }
 
+// Reads the next packet of the chosen stream into *packet, which is null at
+// the end of the input. A demuxer's error ends the input, as on FFmpeg's
+// command line; whether it counts as damage is afterStep's.
+AudioStatus FfmpegDecoder::readPacket(AVPacket** packet)
+{
+    for (;;) {
+        const int demuxed = av_read_frame(demuxer_->format.get(), packet_.get());
+        if (demuxed < 0) {
+            *packet = nullptr;
+            inputEnded_ = true;
+            return afterStep(DataStatus(CallStatus(demuxed)), packetPts_);
+        }
+        if (packet_->stream_index == demuxer_->streamIndex) {
+            packetPts_ = packet_->pts;
+            end_->packetRead(packetPts_);
+        }
+        if (const AudioStatus err = afterStep(0, packetPts_)) {
+            return err;
+        }
+        if (packet_->stream_index == demuxer_->streamIndex && keepWholeFrames(*packet_)) {
+            *packet = packet_.get();
+            return 0;
+        }
+        av_packet_unref(packet_.get());
+    }
+}
+
 // Receives the next decoded frame into frame_, feeding packets of the chosen
 // stream as the decoder asks for them, and at the end of the input the
 // flush packet. *gotFrame is false once the decoder is drained.
@@ -117,10 +164,13 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
 {
     for (;;) {
         const int received = avcodec_receive_frame(codec_.get(), frame_.get());
-        if (const AudioStatus err = statusWithLoggedErrors(received)) {
+        if (const AudioStatus err = afterStep(DecodeStatus(received), packetPts_)) {
             return err;
         }
         if (received == 0) {
+            if (!end_->frameDecoded(frame_->nb_samples, frame_->best_effort_timestamp)) {
+                return kAudioFileErr_DamagedData;
+            }
             *gotFrame = true;
             return 0;
         }
@@ -128,26 +178,20 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
             *gotFrame = false;
             return 0;
         }
+        if (received != AVERROR(EAGAIN)) {
+            continue;  // an error after the end: the decoder goes on to what follows
+        }
         AVPacket* packet = nullptr;  // the flush packet once the input has ended
         if (!inputEnded_) {
-            const int demuxed = av_read_frame(demuxer_->format.get(), packet_.get());
-            if (const AudioStatus err = statusWithLoggedErrors(demuxed)) {
+            if (const AudioStatus err = readPacket(&packet)) {
                 return err;
-            }
-            if (demuxed == AVERROR_EOF) {
-                inputEnded_ = true;
-            } else if (packet_->stream_index != demuxer_->streamIndex || !keepWholeFrames(*packet_)) {
-                av_packet_unref(packet_.get());
-                continue;
-            } else {
-                packet = packet_.get();
             }
         }
         const int sent = avcodec_send_packet(codec_.get(), packet);
         if (packet) {
             av_packet_unref(packet);
         }
-        if (const AudioStatus err = statusWithLoggedErrors(sent)) {
+        if (const AudioStatus err = afterStep(DecodeStatus(sent), packetPts_)) {
             return err;
         }
     }
@@ -209,10 +253,7 @@ AudioStatus FfmpegDecoder::read(float* out, std::uint32_t* ioFrames)
 AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecoder>* outDecoder)
 {
     InstallFfmpegLog();
-    // Errors logged from here on fail the file: a demuxer may find damage
-    // while it reads the header or looks for the length, and then read on
-    // quietly past it.
-    const std::uint64_t errorsBefore = FfmpegErrorsLogged();
+    std::uint64_t errorsBefore = FfmpegErrorsLogged();
     std::unique_ptr<FileSource> source;
     if (const AudioStatus err = FileSource::Open(path, &source)) {
         return err;
@@ -229,6 +270,8 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
     if (LengthIsEstimated(*demuxer->format, *demuxer->stream()) && source->seekable) {
         counted = CountPackets(*demuxer);
         demuxer.reset();
+        // What counting found, reading goes past again.
+        errorsBefore = FfmpegErrorsLogged();
         if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
             return err;
         }

@@ -24,3 +24,14 @@ inline AudioStatus DataStatus(int result)
     }
     return result < 0 ? result : 0;
 }
+
+// A decoder's result: whatever it rejects is damage, but for running out of
+// memory. Some decoders return codes of their own (AC-3's sync and CRC
+// errors) where others return "invalid data".
+inline AudioStatus DecodeStatus(int result)
+{
+    if (CallStatus(result) == 0 || result == AVERROR(ENOMEM)) {
+        return CallStatus(result);
+    }
+    return kAudioFileErr_DamagedData;
+}

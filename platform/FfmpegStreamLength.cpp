@@ -45,6 +45,17 @@ std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream,
     return frames;
 }
 
+std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& stream)
+{
+    if (stream.duration != AV_NOPTS_VALUE) {
+        return stream.duration;
+    }
+    if (format.duration == AV_NOPTS_VALUE) {
+        return AV_NOPTS_VALUE;
+    }
+    return av_rescale_q(format.duration, AV_TIME_BASE_Q, stream.time_base);
+}
+
 std::int64_t PacketCount::frames(int rate) const
 {
     if (!known) {

@@ -17,6 +17,10 @@ bool LengthIsEstimated(const AVFormatContext& format, const AVStream& stream);
 // Never below 0.
 std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream, int rate);
 
+// The same length before anything is dropped, in the stream's time base:
+// where its packets end. AV_NOPTS_VALUE when the container states none.
+std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& stream);
+
 // The length of the chosen stream from its packets, read without decoding:
 // their durations, less the samples the decoder is told to drop.
 struct PacketCount {

@@ -1,16 +1,30 @@
 """Files as they come from the world, each read as FFmpeg's command line reads
 it: whole audio is measured, damage is nan, and every figure is the audio's."""
 
+import math
 import subprocess
 
 from support import TempDirTest, ffmpeg, rows, run
 
 
-def ffmpeg_errors(path, *options):
-    """What FFmpeg's command line reports while it decodes the file: the
-    reference for whether a file has errors."""
-    return subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", path,
-                           *options, "-f", "null", "-"], capture_output=True, timeout=120).stderr
+def ffmpeg_errors(path, *options, input=None):
+    """What FFmpeg's command line reports while it decodes the file (or the
+    bytes piped to it, path "-"): the reference for whether a file has errors."""
+    return subprocess.run(["ffmpeg", "-v", "error", "-threads", "1", "-i", path, *options,
+                           "-f", "null", "-"], input=input, capture_output=True,
+                          timeout=120).stderr
+
+
+def decode_to_wav(path, wav):
+    """What FFmpeg's command line decodes from path, as a float WAV; quietly,
+    as the file may hold what FFmpeg reports errors on."""
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", path, "-c:a", "pcm_f32le", wav],
+                   check=True)
+
+
+def flipped(data, position):
+    """data with the bits of one byte inverted."""
+    return data[:position] + bytes([data[position] ^ 0xFF]) + data[position + 1:]
 
 
 class StreamChoiceTest(TempDirTest):
@@ -66,9 +80,91 @@ class OtherStreamsTest(TempDirTest):
         data = (self.dir / "capture.ts").read_bytes()
         (self.dir / "cut.ts").write_bytes(data[len(data) // 188 // 3 * 188:])
         self.assertIn(b"h264", ffmpeg_errors(self.dir / "cut.ts"))
-        ffmpeg("-i", self.dir / "cut.ts", "-map", "0:a", "-c", "copy", self.dir / "audio.aac")
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", self.dir / "cut.ts", "-map",
+                        "0:a", "-c", "copy", self.dir / "audio.aac"], check=True)
         self.assertEqual(ffmpeg_errors(self.dir / "audio.aac"), b"")
         result = run("cut.ts", "audio.aac", cwd=self.dir)
         self.assertClean(result)
         cut, audio = rows(result.stdout)
         self.assertEqual(cut[1:], audio[1:])
+
+
+def lyrics3_and_id3v1():
+    """A Lyrics3v2 tag and the ID3v1 tag after it, as older collections end."""
+    fields = b"LYRICSBEGIN" + b"IND0000210" + b"LYR00011Hello world"
+    id3v1 = (b"TAG" + b"Title".ljust(30, b"\0") + b"Artist".ljust(30, b"\0")
+             + b"Album".ljust(30, b"\0") + b"2001" + bytes(30) + b"\x0c")
+    return fields + b"%06d" % len(fields) + b"LYRICS200" + id3v1
+
+
+class JunkAfterTheEndTest(TempDirTest):
+    """Bytes after the last frame that do not decode are no damage to the
+    audio: the file reads as the audio FFmpeg's command line decodes from it,
+    though FFmpeg reports errors on them. The same bytes inside the audio, or
+    a cut through a frame before the stated length, are damage: nan."""
+
+    def test_junk_after_the_end_is_ignored_and_damage_inside_is_not(self):
+        ffmpeg("-f", "lavfi", "-i", "anoisesrc=d=5:c=pink:a=0.3:seed=5:r=44100", "-ac", "2",
+               self.dir / "source.wav")
+        encodings = {"a.mp3": [], "noxing.mp3": ["-write_xing", "0"], "a.flac": [],
+                     "a.mp2": ["-c:a", "mp2"], "a.ac3": ["-c:a", "ac3"], "a.wv": []}
+        for name, options in encodings.items():
+            ffmpeg("-i", self.dir / "source.wav", *options, self.dir / name)
+            self.assertEqual(ffmpeg_errors(self.dir / name), b"", name)
+
+        def derive(name, source, change):
+            data = (self.dir / source).read_bytes()
+            (self.dir / name).write_bytes(change(data))
+
+        zeros = bytes(16)
+        # name, made from, how, whether it is measured
+        cases = [("zeros.mp3", "a.mp3", lambda d: d + zeros, True),
+                 ("zeros.flac", "a.flac", lambda d: d + zeros, True),
+                 ("zeros.mp2", "a.mp2", lambda d: d + zeros, True),
+                 # The AC-3 parser joins these to the last frame, which the
+                 # decoder then rejects: that frame is lost, as on FFmpeg's.
+                 ("zeros.ac3", "a.ac3", lambda d: d + bytes(64), True),
+                 ("lyrics.mp3", "a.mp3", lambda d: d + lyrics3_and_id3v1(), True),
+                 ("lyrics-noxing.mp3", "noxing.mp3", lambda d: d + lyrics3_and_id3v1(), True),
+                 ("zeros-inside.mp3", "a.mp3",
+                  lambda d: d[:len(d) // 2] + zeros + d[len(d) // 2:], False),
+                 # No length stated: only the audio after them tells.
+                 ("zeros-inside-noxing.mp3", "noxing.mp3",
+                  lambda d: d[:len(d) // 2] + zeros + d[len(d) // 2:], False),
+                 ("cut-mid-frame.flac", "a.flac", lambda d: d[:len(d) // 2 + 7], False),
+                 ("cut-last-frame.flac", "a.flac", lambda d: d[:-100], False),
+                 ("cut-mid-frame.wv", "a.wv", lambda d: d[:len(d) // 2 + 7], False),
+                 ("flipped.mp2", "a.mp2", lambda d: flipped(d, len(d) // 2), False),
+                 ("flipped.ac3", "a.ac3", lambda d: flipped(d, len(d) // 2), False),
+                 ("flipped.wv", "a.wv", lambda d: flipped(d, len(d) // 2), False)]
+        for name, source, change, measured in cases:
+            derive(name, source, change)
+            self.assertNotEqual(ffmpeg_errors(self.dir / name), b"",
+                                "FFmpeg must report errors on %s" % name)
+            if measured:
+                decode_to_wav(self.dir / name, self.dir / (name + ".wav"))
+        result = run(*[name for name, _, _, _ in cases],
+                     *[name + ".wav" for name, _, _, measured in cases if measured],
+                     "a.mp3", "a.flac", cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        self.assertEqual(readings["zeros.mp3"], readings["a.mp3"])
+        self.assertEqual(readings["zeros.flac"], readings["a.flac"])
+        for name, _, _, measured in cases:
+            with self.subTest(file=name):
+                if measured:
+                    self.assertEqual(readings[name], readings[name + ".wav"])
+                else:
+                    self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
+
+    def test_a_wavpack_file_reads_the_same_through_a_pipe(self):
+        # FFmpeg ends a WavPack file with an APEv2 tag. From a file the demuxer
+        # finds the tag by seeking to the end; through a pipe it reads into it.
+        ffmpeg("-f", "lavfi", "-i", "sine=f=440:d=3:r=44100", "-ac", "2", self.dir / "a.wv")
+        data = (self.dir / "a.wv").read_bytes()
+        self.assertIn(b"APETAGEX", data[-64:])
+        self.assertNotEqual(ffmpeg_errors("-", input=data), b"")
+        on_disk = run("a.wv", cwd=self.dir)
+        piped = run("/dev/stdin", piped=data)
+        self.assertClean(piped)
+        self.assertEqual(rows(piped.stdout)[0][1:], rows(on_disk.stdout)[0][1:])
