@@ -45,6 +45,7 @@ private:
     FrameConverter converter_;
     std::optional<StreamEnd> end_;
     std::int64_t packetPts_ = AV_NOPTS_VALUE;  // of the packet last read
+    std::int64_t promisedFrames_ = 0;          // as stated or counted; 0 when not known
     bool converterMayHold_ = false;
     bool inputEnded_ = false;
     bool decoderDrained_ = false;
@@ -82,10 +83,15 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     stream_.positions = PositionsOf(codec_->ch_layout);
     const AVFormatContext& format = *demuxer_->format;
     if (LengthIsEstimated(format, *stream)) {
-        stream_.lengthFrames = counted.frames(rate);
-        end_.emplace(-1, AV_NOPTS_VALUE);
+        // Counted where the file allows, else as the header states it where
+        // FFmpeg does not take it from there (a WAV read through a pipe).
+        const std::int64_t header = HeaderLength(format, *stream, *source_);
+        stream_.lengthFrames = counted.known ? counted.frames(rate) : std::max<std::int64_t>(header, 0);
+        promisedFrames_ = std::max(stream_.lengthFrames, header);
+        end_.emplace(header, AV_NOPTS_VALUE);
     } else {
         stream_.lengthFrames = StatedLength(format, *stream, rate);
+        promisedFrames_ = stream_.lengthFrames;
         end_.emplace(stream_.lengthFrames, StatedDuration(format, *stream));
     }
     // Errors logged while the file was opened are damage: a demuxer may find
@@ -175,6 +181,12 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
             return 0;
         }
         if (received == AVERROR_EOF) {
+            // A file that states a length but delivers no audio at all is
+            // damaged (cut right after its header); one that states none, or
+            // 0, is silence.
+            if (end_->decodedFrames() == 0 && promisedFrames_ > 0) {
+                return kAudioFileErr_DamagedData;
+            }
             *gotFrame = false;
             return 0;
         }

@@ -45,7 +45,7 @@ int ChooseAudioStream(const AVFormatContext& format, const AVCodec** codec)
 
 }  // namespace
 
-AudioStatus OpenDemuxer(const FileSource& source, const std::string& probeName,
+AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName,
                         std::unique_ptr<Demuxer>* out)
 {
     auto demuxer = std::make_unique<Demuxer>();

@@ -1,5 +1,7 @@
 #include "FfmpegStreamLength.h"
 
+#include "WaveHeader.h"
+
 extern "C" {
 #include <libavutil/intreadwrite.h>
 }
@@ -43,6 +45,21 @@ std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream,
                                                       AV_ROUND_NEAR_INF));
     }
     return frames;
+}
+
+std::int64_t HeaderLength(const AVFormatContext& format, const AVStream& stream,
+                          const FileSource& source)
+{
+    const char* name = format.iformat->name;
+    if (std::strcmp(name, "caf") == 0) {
+        return stream.nb_frames > 0 ? stream.nb_frames : -1;
+    }
+    if ((std::strcmp(name, "wav") == 0 || std::strcmp(name, "w64") == 0) &&
+        av_get_exact_bits_per_sample(stream.codecpar->codec_id) > 0) {
+        const std::vector<std::uint8_t> head = source.head();
+        return WaveDataFrames(head.data(), head.size());
+    }
+    return -1;
 }
 
 std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& stream)

@@ -17,6 +17,12 @@ bool LengthIsEstimated(const AVFormatContext& format, const AVStream& stream);
 // Never below 0.
 std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream, int rate);
 
+// A length the header states where FFmpeg takes none from it: the data chunk
+// of a WAV or Wave64 file of fixed-size samples (WaveHeader.h), the frame
+// count of a CAF file. -1 where there is none.
+std::int64_t HeaderLength(const AVFormatContext& format, const AVStream& stream,
+                          const FileSource& source);
+
 // The same length before anything is dropped, in the stream's time base:
 // where its packets end. AV_NOPTS_VALUE when the container states none.
 std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& stream);

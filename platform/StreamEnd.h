@@ -30,6 +30,9 @@ public:
     // Returns false when it is audio from data after an error.
     bool frameDecoded(std::int64_t samples, std::int64_t pts);
 
+    // The samples decoded so far, in frames.
+    std::int64_t decodedFrames() const { return decoded_; }
+
 private:
     bool pastStatedEnd(std::int64_t pts) const;
 

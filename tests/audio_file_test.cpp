@@ -166,22 +166,37 @@ TEST_F(AudioFileTest, EstimatedLengthsAreCountedFromThePackets)
     }
 }
 
-TEST_F(AudioFileTest, StreamThatCannotSeekHasNoLengthButReads)
+// Through a FIFO a WAV file has the length its header states, which FFmpeg
+// does not take from it where it cannot see the file's size; raw ADTS states
+// none. Both read whole.
+TEST_F(AudioFileTest, StreamThatCannotSeekHasTheLengthItsHeaderStates)
 {
     const auto samples = Sine(440, 0.5, 1.0, 48000);
     WriteWav(dir_.file("a.wav"), 48000, 1, samples);
+    ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(dir_.file("a.wav")) + " -f adts " +
+                       Quoted(dir_.file("a.aac"))), 0);
     const auto fifo = dir_.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { RunShell("cat " + Quoted(dir_.file("a.wav")) + " > " + Quoted(fifo)); });
-    {
-        File file(fifo);
-        ASSERT_EQ(file.openStatus, 0);
-        EXPECT_EQ(file.length(), 0);
-        ASSERT_EQ(file.useFloat(), 0);
-        AudioStatus status = -1;
-        EXPECT_EQ(file.readAll(4096, &status), samples);
+    for (const auto& [name, length] : {std::pair{"a.wav", 48000}, std::pair{"a.aac", 0}}) {
+        // The writer blocks until the FIFO is opened, and is joined on every path.
+        std::thread writer([&] { RunShell("cat " + Quoted(dir_.file(name)) + " > " + Quoted(fifo)); });
+        {
+            File file(fifo);
+            EXPECT_EQ(file.openStatus, 0) << name;
+            if (file.openStatus == 0 && file.useFloat() == 0) {
+                EXPECT_EQ(file.length(), length) << name;
+                AudioStatus status = -1;
+                const auto read = file.readAll(4096, &status);
+                EXPECT_EQ(status, 0) << name;
+                if (length > 0) {
+                    EXPECT_EQ(read, samples);
+                } else {
+                    EXPECT_GT(read.size(), samples.size() / 2) << name;
+                }
+            }
+        }
+        writer.join();
     }
-    writer.join();
 }
 
 TEST_F(AudioFileTest, DamagedDataFailsTheRead)

@@ -4,7 +4,7 @@ it: whole audio is measured, damage is nan, and every figure is the audio's."""
 import math
 import subprocess
 
-from support import TempDirTest, ffmpeg, rows, run
+from support import TempDirTest, ffmpeg, rows, run, sine, write_wav
 
 
 def ffmpeg_errors(path, *options, input=None):
@@ -168,3 +168,40 @@ class JunkAfterTheEndTest(TempDirTest):
         piped = run("/dev/stdin", piped=data)
         self.assertClean(piped)
         self.assertEqual(rows(piped.stdout)[0][1:], rows(on_disk.stdout)[0][1:])
+
+
+def flac_metadata_end(data):
+    """Where the first audio frame of a FLAC file begins."""
+    position = 4
+    while True:
+        last, length = data[position] & 0x80, int.from_bytes(data[position + 1:position + 4], "big")
+        position += 4 + length
+        if last:
+            return position
+
+
+class NoAudioTest(TempDirTest):
+    """Silence is a measurement: a file that states it holds audio and holds
+    none is damaged, one that states it holds none reads as silence."""
+
+    def test_a_file_cut_before_its_audio_is_nan(self):
+        ffmpeg("-f", "lavfi", "-i", "sine=f=440:d=3:r=44100", "-ac", "2", self.dir / "a.flac")
+        ffmpeg("-i", self.dir / "a.flac", self.dir / "a.wv")
+        ffmpeg("-i", self.dir / "a.flac", self.dir / "a.wav")
+        flac = (self.dir / "a.flac").read_bytes()
+        (self.dir / "header.flac").write_bytes(flac[:flac_metadata_end(flac)])
+        (self.dir / "first-block-cut.wv").write_bytes((self.dir / "a.wv").read_bytes()[:64])
+        write_wav(self.dir / "tone.wav", 44100, 2, sine(440, 0.5, 1, 44100) * 2)
+        (self.dir / "header.wav").write_bytes((self.dir / "tone.wav").read_bytes()[:44])
+        for name in ("empty.flac", "empty.wav"):
+            ffmpeg("-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "0", self.dir / name)
+        result = run("header.flac", "first-block-cut.wv", "header.wav", "empty.flac", "empty.wav",
+                     cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        for name in ("header.flac", "first-block-cut.wv", "header.wav"):
+            with self.subTest(file=name):
+                self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
+        for name in ("empty.flac", "empty.wav"):
+            with self.subTest(file=name):
+                self.assertEqual(readings[name], (-math.inf, 0.0, -math.inf))
