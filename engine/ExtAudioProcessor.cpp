@@ -74,11 +74,19 @@ AudioStatus OpenFile(const std::string& path, FilePtr* file)
     return err;
 }
 
-void PostProgress(const ExtAudioConvContext& context)
+// Posts the percentage of the reported length read so far. A stated length
+// is seldom exact (an MP3's counts padding the decoder drops, a container's
+// is rounded), so no percentage passes 100, and the end of the file, once
+// read, is 100. Not finite where the length is not known.
+void PostProgress(const ExtAudioConvContext& context, bool atEnd)
 {
-    const auto percent = static_cast<float>(100.0 * static_cast<double>(context.framesRead) /
-                                            static_cast<double>(context.fileLengthFrames));
-    CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &percent);
+    double percent = 100.0 * static_cast<double>(context.framesRead) /
+                     static_cast<double>(context.fileLengthFrames);
+    if (context.fileLengthFrames > 0) {
+        percent = atEnd ? 100.0 : std::min(percent, 100.0);
+    }
+    const auto shown = static_cast<float>(percent);
+    CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &shown);
     CFNotificationCenterPostNotification(CFNotificationCenterGetLocalCenter(), kProgressNotification,
                                          number, nullptr, true);
     if (number) {
@@ -105,6 +113,7 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
     const std::uint32_t frameBytes = inputFormat.mBytesPerFrame;
 
     frames = std::min(frames, context.inputBufferCapacity / frameBytes);
+    const bool asked = frames > 0;
     AudioBufferList fileData{1, {{channels, frames * frameBytes, context.inputBuffer}}};
     if (const AudioStatus err = ExtAudioFileRead(context.file, &frames, &fileData)) {
         return err;
@@ -115,7 +124,7 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
                                                frames) != EBUR128_SUCCESS) {
         return 1;
     }
-    PostProgress(context);
+    PostProgress(context, asked && frames == 0);
 
     ioData->mBuffers[0].mData = context.inputBuffer;
     ioData->mBuffers[0].mDataByteSize = frames * frameBytes;

@@ -12,7 +12,8 @@
 
 // Posted on the local notification center after every read of the file. Its
 // object is a number holding the percentage of the reported length read so
-// far: not finite while the length is not known.
+// far, at most 100, and 100 once the end is read: not finite while the
+// length is not known.
 inline constexpr char kProgressNotification[] = "QUORL_Progress";
 
 // What ExtAudioReader hands its converter input callback.

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -280,6 +281,71 @@ TEST_F(EngineTest, PathIsBytesNotText)
     const Reading r = Measure(path);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.tp, -6.0, 0.1);
+}
+
+// A stated length is seldom exact: the percentage never passes 100, and the
+// read that finds the end shows 100 wherever a length is known.
+TEST_F(EngineTest, ProgressNeverPassesOneHundredAndEndsThere)
+{
+    struct Observer {
+        std::vector<float> shown;
+        void progressUpdate(const Notification& notification)
+        {
+            shown.push_back(static_cast<CFNumberRef>(notification.object())->floatValue());
+        }
+    };
+    static Observer observer;  // registrations last for the whole process
+    static const bool registered = (NotificationCenter::defaultCenter().addObserver(
+                                        &observer, &Observer::progressUpdate, kProgressNotification, nullptr),
+                                    true);
+    ASSERT_TRUE(registered);
+    struct FileClose {
+        void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
+    };
+    struct ConverterClose {
+        void operator()(AudioConverterRef converter) const { AudioConverterDispose(converter); }
+    };
+    struct MeterClose {
+        void operator()(ebur128_state* meter) const { ebur128_destroy(&meter); }
+    };
+
+    const auto path = dir_.file("a.wav");
+    WriteWav(path, 48000, 1, Sine(1000.0, 0.5, 1.0, 48000));
+    // The length the file is said to have; what three reads of 24000 frames
+    // show: two pieces, then the end.
+    const struct {
+        std::int64_t length;
+        std::vector<float> shown;
+    } cases[] = {{48000, {50.0f, 100.0f, 100.0f}},
+                 {24000, {100.0f, 100.0f, 100.0f}},
+                 {96000, {25.0f, 50.0f, 100.0f}}};
+    for (const auto& c : cases) {
+        CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.string(), kCFURLPOSIXPathStyle, false);
+        ExtAudioFileRef opened = nullptr;
+        const AudioStatus openStatus = ExtAudioFileOpenURL(url, &opened);
+        CFRelease(url);
+        const std::unique_ptr<ExtAudioFile, FileClose> file(opened);
+        ASSERT_EQ(openStatus, 0);
+        AudioStreamBasicDescription format;
+        std::uint32_t size = sizeof format;
+        ASSERT_EQ(ExtAudioFileGetProperty(file.get(), kExtAudioFileProperty_FileDataFormat, &size, &format), 0);
+        ASSERT_EQ(ExtAudioFileSetProperty(file.get(), kExtAudioFileProperty_ClientDataFormat, sizeof format, &format), 0);
+        AudioConverterRef created = nullptr;
+        ASSERT_EQ(AudioConverterNew(&format, &format, &created), 0);
+        const std::unique_ptr<AudioConverter, ConverterClose> converter(created);
+        const std::unique_ptr<ebur128_state, MeterClose> meter(ebur128_init(1, 48000, EBUR128_MODE_I));
+        std::vector<float> input(24000);
+        ExtAudioConvContext context{file.get(), input.data(), 24000 * 4, meter.get(), 0, c.length};
+
+        observer.shown.clear();
+        for (int read = 0; read < 3; ++read) {
+            std::uint32_t frames = 24000;
+            AudioBufferList supplied{1, {{1, 0, nullptr}}};
+            EXPECT_EQ(ExtAudioConvCallback(converter.get(), &frames, &supplied, nullptr, &context), 0);
+            EXPECT_EQ(frames, read < 2 ? 24000u : 0u);
+        }
+        EXPECT_EQ(observer.shown, c.shown) << "length " << c.length;
+    }
 }
 
 // Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)

@@ -4,7 +4,7 @@ it: whole audio is measured, damage is nan, and every figure is the audio's."""
 import math
 import subprocess
 
-from support import TempDirTest, ffmpeg, rows, run, sine, write_wav
+from support import TempDirTest, ffmpeg, interleave, rows, run, sine, split_output, write_wav
 
 
 def ffmpeg_errors(path, *options, input=None):
@@ -205,3 +205,69 @@ class NoAudioTest(TempDirTest):
         for name in ("empty.flac", "empty.wav"):
             with self.subTest(file=name):
                 self.assertEqual(readings[name], (-math.inf, 0.0, -math.inf))
+
+
+def tone_with_late_burst(seconds, rate=48000):
+    """A quiet stereo tone with a loud burst that ends 20 ms before the end:
+    a read that stops short of the end misses the burst's peak."""
+    quiet = sine(440, 0.05, seconds, rate)
+    burst = sine(1000, 0.5, 0.02, rate)
+    start = len(quiet) - round(0.04 * rate)
+    for i, sample in enumerate(burst):
+        quiet[start + i] += sample * math.sin(math.pi * i / len(burst)) ** 2
+    return interleave(quiet, quiet)
+
+
+class PercentageTest(TempDirTest):
+    """Where a length is stated or counted, the percentages rise to 100 and
+    end there; where it is not known, there are none. Every frame is read
+    either way: the burst just before each end is measured."""
+
+    # name, ffmpeg options; the length each states is not the length decoded
+    FORMATS = [("lame.mp3", ["-c:a", "libmp3lame"]),
+               ("opus.webm", ["-c:a", "libopus"]),
+               ("vorbis.mkv", ["-c:a", "libvorbis"]),
+               ("a.wma", ["-c:a", "wmav2"]),
+               ("alac.caf", ["-c:a", "alac"]),
+               ("aac.m4a", ["-c:a", "aac"]),
+               ("lpcm.vob", ["-c:a", "pcm_dvd", "-f", "dvd"])]
+
+    def assertEndsAtOneHundred(self, shown, name):
+        self.assertTrue(shown, "%s shows no percentage" % name)
+        self.assertEqual(shown, sorted(shown), "%s: percentages never fall back" % name)
+        self.assertEqual(shown[-1], 100, name)
+
+    def test_each_length_ends_at_one_hundred_and_no_audio_is_lost(self):
+        write_wav(self.dir / "source.wav", 48000, 2, tone_with_late_burst(6))
+        names = []
+        for name, options in self.FORMATS:
+            ffmpeg("-i", self.dir / "source.wav", *options, self.dir / name)
+            names.append(name)
+        for seconds in (0.5, 1, 2):
+            short = "short-%s" % seconds
+            write_wav(self.dir / (short + ".wav"), 48000, 2, tone_with_late_burst(seconds))
+            ffmpeg("-i", self.dir / (short + ".wav"), self.dir / (short + ".mp3"))
+            names.append(short + ".mp3")
+        result = run("source.wav", *names, cwd=self.dir)
+        self.assertClean(result)
+        (_, source), *entries = split_output(result.stdout)
+        burst_peak = float(source.split()[-1])
+        for name, (shown, row) in zip(names, entries):
+            with self.subTest(file=name):
+                self.assertEndsAtOneHundred(shown, name)
+                self.assertGreater(float(row.split()[-1]), burst_peak - 1.0, "the burst is read")
+
+    def test_a_stream_that_states_its_length_ends_at_one_hundred(self):
+        write_wav(self.dir / "source.wav", 48000, 2, tone_with_late_burst(6))
+        for name in ("a.wav", "a.caf", "a.w64"):
+            with self.subTest(stream=name):
+                ffmpeg("-i", self.dir / "source.wav", self.dir / name)
+                piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
+                self.assertClean(piped)
+                [(shown, _)] = split_output(piped.stdout)
+                self.assertEndsAtOneHundred(shown, name)
+        ffmpeg("-i", self.dir / "source.wav", "-c:a", "aac", "-f", "adts", self.dir / "a.aac")
+        piped = run("/dev/stdin", piped=(self.dir / "a.aac").read_bytes())
+        self.assertClean(piped)
+        [(shown, _)] = split_output(piped.stdout)
+        self.assertEqual(shown, [], "raw ADTS states no length")
