@@ -39,6 +39,9 @@ constexpr AudioStatus kAudioFileErr_NotAudio = FourCharCode("aud?");
 // The data of the audio stream is damaged: a demuxer or decoder rejected it
 // or reported an error on it, or a sample is not a finite number.
 constexpr AudioStatus kAudioFileErr_DamagedData = FourCharCode("dmg!");
+// The channel layout changes mid-stream to one that is not part of the first:
+// such a programme cannot be measured without a remix.
+constexpr AudioStatus kAudioFileErr_LayoutChanged = FourCharCode("lay!");
 
 // How the frames of a linear PCM stream are laid out, and their rate.
 // 40 bytes: a double and eight 32-bit fields.

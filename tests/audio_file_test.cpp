@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -245,6 +246,58 @@ TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
         File file(c.path);
         EXPECT_EQ(file.openStatus, c.status) << c.path;
     }
+}
+
+// Concatenated ADTS whose channels change: channels that were there before
+// carry on in their places and the others fall silent; a channel that was
+// not there fails the read.
+TEST_F(AudioFileTest, ALayoutThatChangesIsNeverRemixed)
+{
+    const auto encode = [&](const char* name, const char* layout) {
+        return RunShell("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=440:d=2:r=48000 -af "
+                        "aformat=channel_layouts=" + std::string(layout) + " -c:a aac -f adts " +
+                        Quoted(dir_.file(name)));
+    };
+    ASSERT_EQ(encode("surround.aac", "5.1"), 0);
+    ASSERT_EQ(encode("stereo.aac", "stereo"), 0);
+    ASSERT_EQ(RunShell("cat " + Quoted(dir_.file("surround.aac")) + " " + Quoted(dir_.file("stereo.aac")) +
+                       " > " + Quoted(dir_.file("fewer.aac"))), 0);
+    ASSERT_EQ(RunShell("cat " + Quoted(dir_.file("stereo.aac")) + " " + Quoted(dir_.file("surround.aac")) +
+                       " > " + Quoted(dir_.file("more.aac"))), 0);
+    std::size_t surroundFrames = 0;
+    {
+        File surround(dir_.file("surround.aac"));
+        ASSERT_EQ(surround.openStatus, 0);
+        ASSERT_EQ(surround.useFloat(), 0);
+        AudioStatus status = -1;
+        surroundFrames = surround.readAll(4096, &status).size() / 6;
+        ASSERT_EQ(status, 0);
+    }
+
+    File fewer(dir_.file("fewer.aac"));
+    ASSERT_EQ(fewer.openStatus, 0);
+    ASSERT_EQ(fewer.format().mChannelsPerFrame, 6u);
+    ASSERT_EQ(fewer.useFloat(), 0);
+    AudioStatus status = -1;
+    const auto frames = fewer.readAll(4096, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(frames.size() / 6, surroundFrames + 48000);
+    float front = 0.0f;
+    float others = 0.0f;
+    for (std::size_t frame = surroundFrames; frame < frames.size() / 6; ++frame) {
+        front = std::max({front, std::fabs(frames[frame * 6]), std::fabs(frames[frame * 6 + 1])});
+        for (std::size_t channel = 2; channel < 6; ++channel) {
+            others = std::max(others, std::fabs(frames[frame * 6 + channel]));
+        }
+    }
+    EXPECT_GT(front, 0.05f);
+    EXPECT_EQ(others, 0.0f);
+
+    File more(dir_.file("more.aac"));
+    ASSERT_EQ(more.openStatus, 0);
+    ASSERT_EQ(more.useFloat(), 0);
+    more.readAll(4096, &status);
+    EXPECT_EQ(status, kAudioFileErr_LayoutChanged);
 }
 
 }  // namespace

@@ -271,3 +271,56 @@ class PercentageTest(TempDirTest):
         self.assertClean(piped)
         [(shown, _)] = split_output(piped.stdout)
         self.assertEqual(shown, [], "raw ADTS states no length")
+
+
+class LayoutChangeTest(TempDirTest):
+    """A programme whose channels change mid-stream is never remixed: where
+    the later channels are all among the first (5.1, then stereo) it reads as
+    the segments pooled, the missing channels silent; any other change is nan.
+    A change of sample rate is converted to the first rate."""
+
+    def segment(self, name, layout, frequency, volume, rate=48000, codec="aac"):
+        ffmpeg("-f", "lavfi", "-i", "sine=f=%d:d=5:r=%d" % (frequency, rate), "-af",
+               "volume=%s,aformat=channel_layouts=%s" % (volume, layout), "-c:a", codec,
+               "-f", "adts" if codec == "aac" else "mp3", self.dir / name)
+
+    def joined(self, name, *segments):
+        (self.dir / name).write_bytes(b"".join((self.dir / s).read_bytes() for s in segments))
+
+    def pooled(self, name, first, second, second_filter):
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", self.dir / first, "-i",
+                        self.dir / second, "-filter_complex",
+                        "[1]%s[b];[0][b]concat=n=2:v=0:a=1" % second_filter, "-c:a", "pcm_f32le",
+                        self.dir / name], check=True)
+
+    def test_segments_are_pooled_or_the_file_is_nan(self):
+        self.segment("surround.aac", "5.1", 1000, 0.2)
+        self.segment("stereo.aac", "stereo", 440, 0.6)
+        self.segment("mono.aac", "mono", 440, 0.6)
+        self.segment("stereo-44k1.aac", "stereo", 700, 0.4, rate=44100)
+        self.segment("mono.mp3", "mono", 440, 0.3, rate=44100, codec="libmp3lame")
+        self.segment("stereo.mp3", "stereo", 1000, 0.5, rate=44100, codec="libmp3lame")
+        self.joined("surround-then-stereo.aac", "surround.aac", "stereo.aac")
+        self.joined("stereo-then-surround.aac", "stereo.aac", "surround.aac")
+        self.joined("mono-then-stereo.aac", "mono.aac", "stereo.aac")
+        self.joined("stereo-then-mono.aac", "stereo.aac", "mono.aac")
+        self.joined("mono-then-stereo.mp3", "mono.mp3", "stereo.mp3")
+        self.joined("48k-then-44k1.aac", "stereo.aac", "stereo-44k1.aac")
+        self.pooled("surround-then-stereo.wav", "surround.aac", "stereo.aac",
+                    "pan=5.1|FL=c0|FR=c1")
+        self.pooled("48k-then-44k1.wav", "stereo.aac", "stereo-44k1.aac", "aresample=48000")
+        names = ["surround-then-stereo.aac", "stereo-then-surround.aac", "mono-then-stereo.aac",
+                 "stereo-then-mono.aac", "mono-then-stereo.mp3", "48k-then-44k1.aac",
+                 "surround-then-stereo.wav", "48k-then-44k1.wav"]
+        result = run(*names, cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        self.assertEqual(readings["surround-then-stereo.aac"], readings["surround-then-stereo.wav"])
+        for name in ("stereo-then-surround.aac", "mono-then-stereo.aac", "stereo-then-mono.aac",
+                     "mono-then-stereo.mp3"):
+            with self.subTest(file=name):
+                self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
+        converted, pooled = readings["48k-then-44k1.aac"], readings["48k-then-44k1.wav"]
+        self.assertAlmostEqual(converted[0], pooled[0], delta=0.2 + 1e-9)
+        self.assertAlmostEqual(converted[1], pooled[1], delta=0.2 + 1e-9)
+        self.assertAlmostEqual(converted[2], pooled[2], delta=0.2 + 1e-9)
