@@ -16,8 +16,14 @@ namespace {
 // Output frames asked of each fill, per unit of oversampling.
 constexpr std::uint32_t kFillFramesPerFactor = 192000;
 
-// The sample rates and channel counts libebur128 accepts.
-constexpr double kMeterMinRate = 16.0;
+// The lowest sample rate measured. libebur128 designs its K-weighting for
+// the file's rate; below twice the shelf's 1681 Hz the filter is unstable
+// (+inf, or nan for the range), and above that it reads a 997 Hz tone, the
+// reference of K-weighting, further from its loudness at 48 kHz the lower
+// the rate goes: 5226 Hz is the lowest rate from which on it reads within
+// 0.1 LU (-0.0999 LU; 5225 Hz -0.1000, 5 kHz -0.116, 4 kHz -0.160).
+constexpr double kMinMeasuredRate = 5226.0;
+// The highest sample rate and the most channels libebur128 accepts.
 constexpr double kMeterMaxRate = 2822400.0;
 constexpr std::uint32_t kMeterMaxChannels = 64;
 
@@ -49,12 +55,15 @@ std::uint32_t OversamplingFactor(double rate)
     return rate <= 96000.0 ? 2 : 1;
 }
 
-// A file the meter would refuse is refused before anything is allocated for
-// it: at 64 channels the buffers already take a quarter of a gigabyte.
-bool MeterTakes(double rate, std::uint32_t channels)
+// A format that cannot be measured is refused before anything is allocated
+// for it: at 64 channels the buffers already take a quarter of a gigabyte.
+// Returns 0 for one that can.
+AudioStatus UnmeasurableFormat(double rate, std::uint32_t channels)
 {
-    return std::isfinite(rate) && rate >= kMeterMinRate && rate <= kMeterMaxRate && channels >= 1 &&
-           channels <= kMeterMaxChannels;
+    if (!std::isfinite(rate) || rate < kMinMeasuredRate || rate > kMeterMaxRate) {
+        return kAudioErr_UnsupportedSampleRate;
+    }
+    return channels >= 1 && channels <= kMeterMaxChannels ? 0 : kAudioErr_UnsupportedChannelCount;
 }
 
 // So the output buffer's size always fits its 32-bit byte count.
@@ -154,8 +163,8 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     }
     const double rate = fileFormat.mSampleRate;
     const std::uint32_t channels = fileFormat.mChannelsPerFrame;
-    if (!MeterTakes(rate, channels)) {
-        return 1;
+    if (const AudioStatus err = UnmeasurableFormat(rate, channels)) {
+        return err;
     }
 
     const AudioStreamBasicDescription clientFormat = {

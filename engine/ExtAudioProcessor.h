@@ -29,8 +29,11 @@ struct ExtAudioConvContext {
 // Measures the file at path. On success returns 0 and stores the integrated
 // loudness (LUFS), the loudness range (LU) and the maximum true peak (dBTP),
 // each rounded to a tenth; integrated loudness and true peak are -inf for
-// silence. On failure returns the failing call's status, or 1 for a failed
-// allocation or meter, and leaves the outputs untouched.
+// silence. On failure returns the failing call's status,
+// kAudioErr_UnsupportedSampleRate or kAudioErr_UnsupportedChannelCount for a
+// format that cannot be measured (below 5226 Hz, above 2822400 Hz, more than
+// 64 channels), or 1 for a failed allocation or meter, and leaves the
+// outputs untouched.
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP);
 
 // The converter's input procedure: reads the next frames of the file, gives

@@ -27,6 +27,10 @@ constexpr AudioStatus kAudioErr_FormatNotSupported = FourCharCode("fmt?");
 constexpr AudioStatus kAudioErr_NotReady = FourCharCode("rdy?");
 // A null or inconsistent argument.
 constexpr AudioStatus kAudioErr_InvalidParameter = FourCharCode("par?");
+// A stream at a sample rate, or with a number of channels, that the callee
+// cannot measure or process.
+constexpr AudioStatus kAudioErr_UnsupportedSampleRate = FourCharCode("rat?");
+constexpr AudioStatus kAudioErr_UnsupportedChannelCount = FourCharCode("chn?");
 
 // Why a file could not be read, in terms a front end can name in plain words.
 // Other failures keep the failing library's own code.

@@ -250,26 +250,41 @@ TEST_F(EngineTest, WavCutShortIsMeasuredOverWhatItHolds)
     EXPECT_LE(r.tp, -5.5f);
 }
 
-// libebur128 takes 16 Hz to 2822400 Hz and 1 to 64 channels; other formats
-// never reach it.
-TEST_F(EngineTest, FormatsTheMeterCannotTakeFail)
+// A format that cannot be measured never reaches the meter. Below 5226 Hz
+// the K-weighting misreads a 997 Hz tone by more than 0.1 LU (and below
+// 3362 Hz it is unstable); libebur128 takes up to 2822400 Hz and 64 channels.
+TEST_F(EngineTest, FormatsThatCannotBeMeasuredFail)
 {
     struct FormatCase {
         int rate;
         int channels;
-        bool measured;
+        AudioStatus status;
     };
-    for (const auto [rate, channels, measured] :
-         {FormatCase{4, 1, false}, FormatCase{15, 1, false}, FormatCase{16, 1, true},
-          FormatCase{2822400, 1, true}, FormatCase{2822401, 1, false}, FormatCase{8000, 64, true},
-          FormatCase{8000, 65, false}}) {
+    for (const auto [rate, channels, status] :
+         {FormatCase{100, 1, kAudioErr_UnsupportedSampleRate}, FormatCase{3300, 1, kAudioErr_UnsupportedSampleRate},
+          FormatCase{5225, 1, kAudioErr_UnsupportedSampleRate}, FormatCase{5226, 1, 0},
+          FormatCase{2822400, 1, 0}, FormatCase{2822401, 1, kAudioErr_UnsupportedSampleRate},
+          FormatCase{8000, 64, 0}, FormatCase{8000, 65, kAudioErr_UnsupportedChannelCount}}) {
         const auto tone = Sine(1.0, 0.5, 2.0, rate);
         std::vector<float> frames;
         for (const float sample : tone) {
             frames.insert(frames.end(), static_cast<std::size_t>(channels), sample);
         }
         const Reading r = MeasureWav("format.wav", rate, channels, frames);
-        EXPECT_EQ(r.status == 0, measured) << rate << " Hz, " << channels << " channels";
+        EXPECT_EQ(r.status, status) << rate << " Hz, " << channels << " channels";
+    }
+}
+
+// From the lowest rate measured up, a -20 dBFS 997 Hz tone reads its
+// K-weighted loudness, -23.0 LUFS, within 0.1 LU, and every figure is finite.
+TEST_F(EngineTest, LowRatesReadTheReferenceToneWithinATenth)
+{
+    for (const int rate : {5226, 6000, 8000, 11025, 16000, 48000}) {
+        const Reading r = MeasureWav("tone.wav", rate, 1, Sine(997.0, 0.1, 6.0, rate));
+        ASSERT_EQ(r.status, 0) << rate;
+        EXPECT_NEAR(r.il, -23.0, 0.1 + 1e-9) << rate << " Hz";
+        EXPECT_EQ(r.lra, 0.0) << rate << " Hz";
+        EXPECT_TRUE(std::isfinite(r.tp)) << rate << " Hz";
     }
 }
 
