@@ -5,17 +5,21 @@
 
 namespace {
 
-// True when no sample is an infinity or a NaN: those are never audio, only
-// damage in a floating-point file, or a decoder led astray. The loop has no
-// early exit, so that it runs in vectors.
-bool AllFinite(const float* samples, std::size_t count)
+// True when every sample could be audio: of a magnitude below 2^64 (+385
+// dBFS), so not an infinity or a NaN either. Such values are damage in a
+// floating-point file (random bits read as floats reach them one time in
+// four), or a decoder led astray; near the float's limit the oversampled
+// peak would overflow besides. The loop has no early exit, so that it runs
+// in vectors.
+bool AllAudio(const float* samples, std::size_t count)
 {
     constexpr std::uint32_t kExponent = 0x7F800000u;
-    std::uint32_t nonFinite = 0;
+    constexpr std::uint32_t kTooLarge = std::bit_cast<std::uint32_t>(0x1p64f);
+    std::uint32_t notAudio = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        nonFinite |= (std::bit_cast<std::uint32_t>(samples[i]) & kExponent) == kExponent;
+        notAudio |= (std::bit_cast<std::uint32_t>(samples[i]) & kExponent) >= kTooLarge;
     }
-    return nonFinite == 0;
+    return notAudio == 0;
 }
 
 // A layout that changes mid-stream is never remixed: a downmix or an upmix
@@ -139,7 +143,7 @@ AudioStatus FrameConverter::convert(const std::uint8_t* const* in, int inFrames,
         return converted;
     }
     const auto channels = static_cast<std::size_t>(outputLayout_.nb_channels);
-    if (!AllFinite(out, static_cast<std::size_t>(converted) * channels)) {
+    if (!AllAudio(out, static_cast<std::size_t>(converted) * channels)) {
         return kAudioFileErr_DamagedData;
     }
     *produced = converted;

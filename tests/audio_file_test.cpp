@@ -302,18 +302,20 @@ TEST_F(AudioFileTest, ALayoutThatChangesIsNeverRemixed)
 
 }  // namespace
 
-// Infinities and NaNs are damage, not audio; the largest finite float is audio.
-TEST_F(AudioFileTest, SamplesThatAreNotFiniteFailTheRead)
+// Infinities, NaNs and magnitudes of 2^64 and more are damage, not audio.
+TEST_F(AudioFileTest, SamplesThatCannotBeAudioFailTheRead)
 {
     struct SampleCase {
         const char* name;
         float value;
         bool reads;
     };
+    const float below = std::nextafter(0x1p64f, 0.0f);
     for (const auto [name, value, reads] :
          {SampleCase{"nan", NAN, false}, SampleCase{"inf", INFINITY, false},
-          SampleCase{"minus inf", -INFINITY, false},
-          SampleCase{"largest", std::numeric_limits<float>::max(), true}}) {
+          SampleCase{"minus inf", -INFINITY, false}, SampleCase{"largest", std::numeric_limits<float>::max(), false},
+          SampleCase{"2^64", 0x1p64f, false}, SampleCase{"minus 2^64", -0x1p64f, false},
+          SampleCase{"below 2^64", below, true}, SampleCase{"minus below 2^64", -below, true}}) {
         auto samples = Sine(440, 0.5, 2.0, 48000);
         samples[samples.size() / 2 + 3] = value;
         const auto path = dir_.file("odd.wav");

@@ -288,6 +288,26 @@ TEST_F(EngineTest, LowRatesReadTheReferenceToneWithinATenth)
     }
 }
 
+// A finite sample gives a finite true peak, or is damage: the loudest float
+// that can be audio, just under 2^64 (+385.3 dBFS), reads a finite peak; one
+// near the float's limit, which oversampling in single precision would take
+// to infinity, fails the file.
+TEST_F(EngineTest, HugeSamplesReadAFinitePeakOrFail)
+{
+    auto samples = Sine(1000.0, 0.5, 1.0, 48000);
+    samples[24000] = std::nextafter(0x1p64f, 0.0f);
+    const Reading loud = MeasureWav("loud.wav", 48000, 1, samples);
+    ASSERT_EQ(loud.status, 0);
+    EXPECT_TRUE(std::isfinite(loud.il));
+    EXPECT_GE(loud.tp, 385.3f);
+    EXPECT_LT(loud.tp, 400.0f);
+
+    samples[24000] = 2e38f;
+    const Reading huge = MeasureWav("huge.wav", 48000, 1, samples);
+    EXPECT_EQ(huge.status, kAudioFileErr_DamagedData);
+    EXPECT_TRUE(huge.untouched());
+}
+
 TEST_F(EngineTest, PathIsBytesNotText)
 {
     const auto tone = Sine(1000.0, 0.5, 1.0, 48000);
