@@ -1,10 +1,12 @@
 #include "FfmpegDemuxer.h"
 
 #include "FfmpegStatus.h"
+#include "WaveHeader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,10 +45,13 @@ int ChooseAudioStream(const AVFormatContext& format, const AVCodec** codec)
     return chosen;
 }
 
-}  // namespace
+// How far FFmpeg looks into 16-bit PCM in a WAV file for a compressed stream
+// (DTS, as on DTS music discs): as on its command line, up to 32 packets of
+// 4 KiB, running every format's probe over them at each doubling; or only 4.
+enum class PcmProbe { Full, Short };
 
-AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName,
-                        std::unique_ptr<Demuxer>* out)
+AudioStatus OpenOnce(FileSource& source, const std::string& probeName, PcmProbe pcmProbe,
+                     std::unique_ptr<Demuxer>* out)
 {
     auto demuxer = std::make_unique<Demuxer>();
     demuxer->cursor = FileCursor{&source, 0};
@@ -78,10 +83,7 @@ AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName,
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "none", 0);
-    if (std::strcmp(container->name, "wav") == 0) {
-        // FFmpeg looks into 16-bit PCM in a WAV file for a compressed stream
-        // (DTS), running every format's probe over the first 32 packets:
-        // about 5 ms a file. Four packets find it as well.
+    if (pcmProbe == PcmProbe::Short && std::strcmp(container->name, "wav") == 0) {
         av_dict_set(&options, "max_probe_packets", "4", 0);
     }
     const int opened = avformat_open_input(&format, probeName.c_str(), container, &options);
@@ -106,4 +108,46 @@ AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName,
     }
     *out = std::move(demuxer);
     return 0;
+}
+
+// True for 16-bit PCM in a WAV file whose data begins with a packet of
+// digital silence: a compressed stream may start after it, beyond where four
+// packets reach.
+bool PcmBeginsSilent(const Demuxer& demuxer, const FileSource& source)
+{
+    constexpr std::size_t kPacketBytes = 4096;
+    if (std::strcmp(demuxer.format->iformat->name, "wav") != 0 ||
+        demuxer.stream()->codecpar->codec_id != AV_CODEC_ID_PCM_S16LE) {
+        return false;
+    }
+    const std::vector<std::uint8_t> head = source.head();
+    const WaveData data = FindWaveData(head.data(), head.size());
+    if (data.offset < 0 || head.size() - static_cast<std::size_t>(data.offset) < kPacketBytes) {
+        return false;
+    }
+    const auto begin = head.begin() + data.offset;
+    return std::all_of(begin, begin + kPacketBytes, [](std::uint8_t byte) { return byte == 0; });
+}
+
+}  // namespace
+
+AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName,
+                        std::unique_ptr<Demuxer>* out)
+{
+    // Probing all 32 packets of a short PCM file costs seven times what the
+    // rest of opening and measuring it does (68 million instructions against
+    // 10), and four find DTS where it begins the data. A file on disk is
+    // probed again, as far as FFmpeg's command line, where its data begins
+    // with silence; a pipe cannot be read twice, and is probed as far at once.
+    if (!source.seekable) {
+        return OpenOnce(source, probeName, PcmProbe::Full, out);
+    }
+    if (const AudioStatus err = OpenOnce(source, probeName, PcmProbe::Short, out)) {
+        return err;
+    }
+    if (!PcmBeginsSilent(**out, source)) {
+        return 0;
+    }
+    out->reset();
+    return OpenOnce(source, probeName, PcmProbe::Full, out);
 }

@@ -57,7 +57,7 @@ std::int64_t HeaderLength(const AVFormatContext& format, const AVStream& stream,
     if ((std::strcmp(name, "wav") == 0 || std::strcmp(name, "w64") == 0) &&
         av_get_exact_bits_per_sample(stream.codecpar->codec_id) > 0) {
         const std::vector<std::uint8_t> head = source.head();
-        return WaveDataFrames(head.data(), head.size());
+        return FindWaveData(head.data(), head.size()).frames;
     }
     return -1;
 }

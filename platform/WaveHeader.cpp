@@ -14,16 +14,18 @@ std::uint64_t Read(const std::uint8_t* p, int bytes, bool bigEndian)
     return value;
 }
 
-std::int64_t Frames(std::uint64_t dataBytes, std::uint64_t blockAlign)
+WaveData Data(std::size_t offset, std::uint64_t dataBytes, std::uint64_t blockAlign)
 {
-    if (blockAlign == 0 || dataBytes == 0) {
-        return -1;
+    WaveData data;
+    data.offset = static_cast<std::int64_t>(offset);
+    if (blockAlign != 0 && dataBytes != 0) {
+        data.frames = static_cast<std::int64_t>(dataBytes / blockAlign);
     }
-    return static_cast<std::int64_t>(dataBytes / blockAlign);
+    return data;
 }
 
 // RIFF and its kin: four-character chunk ids, 32-bit sizes, even offsets.
-std::int64_t RiffFrames(const std::uint8_t* bytes, std::size_t size)
+WaveData RiffData(const std::uint8_t* bytes, std::size_t size)
 {
     const bool bigEndian = std::memcmp(bytes, "RIFX", 4) == 0;
     const bool sizesIn64 = std::memcmp(bytes, "RF64", 4) == 0 || std::memcmp(bytes, "BW64", 4) == 0;
@@ -38,16 +40,16 @@ std::int64_t RiffFrames(const std::uint8_t* bytes, std::size_t size)
             blockAlign = Read(chunk + 20, 2, bigEndian);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (sizesIn64 && chunkSize == 0xFFFFFFFFu) {
-                return Frames(dataBytes64, blockAlign);
+                return Data(at + 8, dataBytes64, blockAlign);
             }
-            return chunkSize == 0xFFFFFFFFu ? -1 : Frames(chunkSize, blockAlign);
+            return Data(at + 8, chunkSize == 0xFFFFFFFFu ? 0 : chunkSize, blockAlign);
         }
         if (chunkSize > size - at) {
-            return -1;
+            return {};
         }
         at += 8 + chunkSize + (chunkSize & 1);
     }
-    return -1;
+    return {};
 }
 
 // Wave64: 16-byte GUIDs, 64-bit sizes that count the chunk's own header,
@@ -62,40 +64,40 @@ bool IsWave64Chunk(const std::uint8_t* guid, const char (&name)[5])
     return std::memcmp(guid, name, 4) == 0 && std::memcmp(guid + 4, kGuidTail, 12) == 0;
 }
 
-std::int64_t Wave64Frames(const std::uint8_t* bytes, std::size_t size)
+WaveData Wave64Data(const std::uint8_t* bytes, std::size_t size)
 {
     if (size < 40 || !IsWave64Chunk(bytes + 24, "wave")) {
-        return -1;
+        return {};
     }
     std::uint64_t blockAlign = 0;
     for (std::size_t at = 40; at + 24 <= size;) {
         const std::uint8_t* chunk = bytes + at;
         const std::uint64_t chunkSize = Read(chunk + 16, 8, false);
         if (IsWave64Chunk(chunk, "data")) {
-            return chunkSize >= 24 ? Frames(chunkSize - 24, blockAlign) : -1;
+            return Data(at + 24, chunkSize >= 24 ? chunkSize - 24 : 0, blockAlign);
         }
         if (IsWave64Chunk(chunk, "fmt ") && at + 24 + 14 <= size) {
             blockAlign = Read(chunk + 36, 2, false);
         }
         if (chunkSize < 24 || chunkSize > size - at) {
-            return -1;
+            return {};
         }
         at += (chunkSize + 7) & ~std::uint64_t{7};
     }
-    return -1;
+    return {};
 }
 
 }  // namespace
 
-std::int64_t WaveDataFrames(const std::uint8_t* bytes, std::size_t size)
+WaveData FindWaveData(const std::uint8_t* bytes, std::size_t size)
 {
     if (size >= 12 && std::memcmp(bytes + 8, "WAVE", 4) == 0 &&
         (std::memcmp(bytes, "RIFF", 4) == 0 || std::memcmp(bytes, "RIFX", 4) == 0 ||
          std::memcmp(bytes, "RF64", 4) == 0 || std::memcmp(bytes, "BW64", 4) == 0)) {
-        return RiffFrames(bytes, size);
+        return RiffData(bytes, size);
     }
     if (size >= 16 && std::memcmp(bytes, kRiffGuid, 16) == 0) {
-        return Wave64Frames(bytes, size);
+        return Wave64Data(bytes, size);
     }
-    return -1;
+    return {};
 }

@@ -8,8 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
-// The frames of block-align bytes that the data chunk holds, from the first
-// size bytes of a RIFF, RIFX, RF64, BW64 or Wave64 file; -1 where they hold
-// no such statement (not such a file, no format or data chunk among them, a
-// data size left at 0 or at its placeholder).
-std::int64_t WaveDataFrames(const std::uint8_t* bytes, std::size_t size);
+struct WaveData {
+    std::int64_t offset = -1;  // where the data begins, in bytes
+    std::int64_t frames = -1;  // how many frames of block-align bytes it holds
+};
+
+// The data chunk of a RIFF, RIFX, RF64, BW64 or Wave64 file, from its first
+// size bytes. offset is -1 where they hold no data chunk; frames is -1 where
+// they state no length (no format chunk before the data, a data size left at
+// 0 or at its placeholder).
+WaveData FindWaveData(const std::uint8_t* bytes, std::size_t size);

@@ -324,3 +324,39 @@ class LayoutChangeTest(TempDirTest):
         self.assertAlmostEqual(converted[0], pooled[0], delta=0.2 + 1e-9)
         self.assertAlmostEqual(converted[1], pooled[1], delta=0.2 + 1e-9)
         self.assertAlmostEqual(converted[2], pooled[2], delta=0.2 + 1e-9)
+
+
+class DtsInWavTest(TempDirTest):
+    """DTS stored as 16-bit PCM in a WAV file is decoded as DTS wherever FFmpeg's
+    command line finds it, after a lead of digital silence too, on disk and
+    through a pipe; where FFmpeg takes it for PCM, so does quorl."""
+
+    def codec(self, path):
+        return subprocess.run(["ffprobe", "-v", "quiet", "-show_entries", "stream=codec_name",
+                               "-of", "csv=p=0", path], capture_output=True, check=True,
+                              text=True).stdout.strip()
+
+    def test_dts_is_found_where_ffmpeg_finds_it(self):
+        ffmpeg("-f", "lavfi", "-i", "anoisesrc=d=4:c=pink:a=0.2:seed=9:r=48000", "-ac", "2",
+               "-c:a", "dca", "-strict", "-2", self.dir / "a.dts")
+        dts = (self.dir / "a.dts").read_bytes()
+        leads = {"lead-0.wav": 0, "lead-12k.wav": 12 * 1024, "lead-64k.wav": 64 * 1024,
+                 "lead-124k.wav": 124 * 1024}
+        for name, lead in leads.items():
+            (self.dir / (name + ".raw")).write_bytes(bytes(lead) + dts)
+            ffmpeg("-f", "s16le", "-ar", "48000", "-ac", "2", "-i", self.dir / (name + ".raw"),
+                   "-c", "copy", self.dir / name)
+        found = {name: self.codec(self.dir / name) for name in leads}
+        self.assertEqual(found, {"lead-0.wav": "dts", "lead-12k.wav": "dts", "lead-64k.wav": "dts",
+                                 "lead-124k.wav": "pcm_s16le"}, "FFmpeg's reach has changed")
+        result = run("a.dts", *leads, cwd=self.dir)
+        self.assertClean(result)
+        (_, *decoded), *readings = rows(result.stdout)
+        for name, (_, *reading) in zip(leads, readings):
+            with self.subTest(file=name):
+                if found[name] == "dts":
+                    self.assertEqual(reading, decoded)
+                else:
+                    self.assertGreater(reading[0], decoded[0] + 10, "noise, as FFmpeg reads it")
+                piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
+                self.assertEqual(list(rows(piped.stdout)[0][1:]), reading, "through a pipe")
