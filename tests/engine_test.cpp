@@ -197,7 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleCase{"5.1 centre", 6, 0x3F, 2, 0.0},
                       RoleCase{"7.1 side left", 8, 0x63F, 6, 1.5},
                       RoleCase{"7.1 back left", 8, 0x63F, 4, 0.0},
-                      RoleCase{"7.1 LFE", 8, 0x63F, 3, NAN}),
+                      RoleCase{"7.1 LFE", 8, 0x63F, 3, NAN},
+                      RoleCase{"6.1 back centre", 7, 0x70F, 4, 0.0},
+                      RoleCase{"5.1 and front left of centre", 7, 0x7F, 6, 0.0},
+                      RoleCase{"5.1 and top front left", 7, 0x103F, 6, 0.0},
+                      RoleCase{"5.1 and top back left", 7, 0x803F, 6, 0.0}),
     [](const auto& test) {
         std::string name = test.param.layout;
         for (char& ch : name) {
