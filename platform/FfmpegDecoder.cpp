@@ -49,6 +49,7 @@ private:
     bool converterMayHold_ = false;
     bool inputEnded_ = false;
     bool decoderDrained_ = false;
+    bool failedSinceInput_ = false;  // the decoder failed after the end, with nothing new since
     std::uint64_t errorsCounted_ = 0;  // the libraries' error log, as last looked at
     DecodedStream stream_{};
 };
@@ -177,6 +178,7 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
             if (!end_->frameDecoded(frame_->nb_samples, frame_->best_effort_timestamp)) {
                 return kAudioFileErr_DamagedData;
             }
+            failedSinceInput_ = false;
             *gotFrame = true;
             return 0;
         }
@@ -191,7 +193,14 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
             return 0;
         }
         if (received != AVERROR(EAGAIN)) {
-            continue;  // an error after the end: the decoder goes on to what follows
+            // An error after the end: the decoder goes on to what follows,
+            // unless it fails again with no new input, which ends it.
+            if (failedSinceInput_) {
+                *gotFrame = false;
+                return 0;
+            }
+            failedSinceInput_ = true;
+            continue;
         }
         AVPacket* packet = nullptr;  // the flush packet once the input has ended
         if (!inputEnded_) {
@@ -202,6 +211,7 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
         const int sent = avcodec_send_packet(codec_.get(), packet);
         if (packet) {
             av_packet_unref(packet);
+            failedSinceInput_ = false;
         }
         if (const AudioStatus err = afterStep(DecodeStatus(sent), packetPts_)) {
             return err;
