@@ -384,16 +384,6 @@ TEST_F(EngineTest, ProgressNeverPassesOneHundredAndEndsThere)
                                         &observer, &Observer::progressUpdate, kProgressNotification, nullptr),
                                     true);
     ASSERT_TRUE(registered);
-    struct FileClose {
-        void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
-    };
-    struct ConverterClose {
-        void operator()(AudioConverterRef converter) const { AudioConverterDispose(converter); }
-    };
-    struct MeterClose {
-        void operator()(ebur128_state* meter) const { ebur128_destroy(&meter); }
-    };
-
     const auto path = dir_.file("a.wav");
     WriteWav(path, 48000, 1, Sine(1000.0, 0.5, 1.0, 48000));
     // The length the file is said to have; what three reads of 24000 frames
@@ -409,7 +399,7 @@ TEST_F(EngineTest, ProgressNeverPassesOneHundredAndEndsThere)
         ExtAudioFileRef opened = nullptr;
         const AudioStatus openStatus = ExtAudioFileOpenURL(url, &opened);
         CFRelease(url);
-        const std::unique_ptr<ExtAudioFile, FileClose> file(opened);
+        const std::unique_ptr<ExtAudioFile, decltype(&ExtAudioFileDispose)> file(opened, ExtAudioFileDispose);
         ASSERT_EQ(openStatus, 0);
         AudioStreamBasicDescription format;
         std::uint32_t size = sizeof format;
@@ -417,8 +407,11 @@ TEST_F(EngineTest, ProgressNeverPassesOneHundredAndEndsThere)
         ASSERT_EQ(ExtAudioFileSetProperty(file.get(), kExtAudioFileProperty_ClientDataFormat, sizeof format, &format), 0);
         AudioConverterRef created = nullptr;
         ASSERT_EQ(AudioConverterNew(&format, &format, &created), 0);
-        const std::unique_ptr<AudioConverter, ConverterClose> converter(created);
-        const std::unique_ptr<ebur128_state, MeterClose> meter(ebur128_init(1, 48000, EBUR128_MODE_I));
+        const std::unique_ptr<AudioConverter, decltype(&AudioConverterDispose)> converter(created,
+                                                                                       AudioConverterDispose);
+        const auto destroy = [](ebur128_state* state) { ebur128_destroy(&state); };
+        const std::unique_ptr<ebur128_state, decltype(destroy)> meter(ebur128_init(1, 48000, EBUR128_MODE_I),
+                                                                      destroy);
         std::vector<float> input(24000);
         SeriesRecorder recorder(48000);
         ExtAudioConvContext context{file.get(), input.data(), 24000 * 4, meter.get(), 0, c.length,
