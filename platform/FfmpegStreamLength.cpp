@@ -70,7 +70,7 @@ std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& strea
     if (format.duration == AV_NOPTS_VALUE) {
         return AV_NOPTS_VALUE;
     }
-    return av_rescale_q(format.duration, AV_TIME_BASE_Q, stream.time_base);
+    return av_rescale_q(format.duration, AVRational{1, AV_TIME_BASE}, stream.time_base);
 }
 
 std::int64_t PacketCount::frames(int rate) const
