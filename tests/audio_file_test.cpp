@@ -178,7 +178,13 @@ TEST_F(AudioFileTest, StreamThatCannotSeekHasTheLengthItsHeaderStates)
                        Quoted(dir_.file("a.aac"))), 0);
     const auto fifo = dir_.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const auto& [name, length] : {std::pair{"a.wav", 48000}, std::pair{"a.aac", 0}}) {
+    const struct {
+        const char* name;
+        std::int64_t length;
+    } cases[] = {{"a.wav", 48000}, {"a.aac", 0}};
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        const std::int64_t length = c.length;
         // The writer blocks until the FIFO is opened, and is joined on every path.
         std::thread writer([&] { RunShell("cat " + Quoted(dir_.file(name)) + " > " + Quoted(fifo)); });
         {
