@@ -1,13 +1,10 @@
 // The converter's pull loop. Oversampling by 2 or 4 runs through our own
-// half-band stages (Oversampler.h); other ratios through libsoxr, which pulls
-// its input through SupplyInput; between equal rates the frames are copied
-// through.
+// half-band stages (Oversampler.h); between equal rates the frames are copied
+// through. No other ratio is ever asked for, and none is taken.
 
 #include "AudioConverter.h"
 
 #include "Oversampler.h"
-
-#include <soxr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,20 +13,11 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-struct SoxrDelete {
-    void operator()(soxr_t soxr) const { soxr_delete(soxr); }
-};
-
-}  // namespace
-
 struct AudioConverter {
     AudioStreamBasicDescription input;
     AudioStreamBasicDescription output;
-    std::unique_ptr<Oversampler> oversampler;     // for x2 and x4
-    std::unique_ptr<soxr, SoxrDelete> resampler;  // for other ratios
-    unsigned factor = 1;                          // of the oversampler
+    std::unique_ptr<Oversampler> oversampler;  // for x2 and x4; null between equal rates
+    unsigned factor = 1;                       // of the oversampler
     bool oversamplerEnded = false;
     // An output frame made but not yet put out, for lack of room.
     std::vector<float> carry;
@@ -77,17 +65,6 @@ std::size_t AudioConverter::pull(std::size_t wanted, const void** frames)
 }
 
 namespace {
-
-// libsoxr's input function: 0 frames with a buffer means the end, with none a
-// failure.
-std::size_t SupplyInput(void* state, soxr_cbuf_t* data, std::size_t requested)
-{
-    auto& converter = *static_cast<AudioConverter*>(state);
-    const void* frames = nullptr;
-    const std::size_t count = converter.pull(requested, &frames);
-    *data = count > 0 ? frames : (converter.inputStatus == 0 ? &converter : nullptr);
-    return count;
-}
 
 std::size_t CopyThrough(AudioConverter& converter, std::uint8_t* out, std::size_t frames)
 {
@@ -168,26 +145,18 @@ AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
         inSourceFormat->mChannelsPerFrame != inDestinationFormat->mChannelsPerFrame) {
         return kAudioErr_FormatNotSupported;
     }
+    const double ratio = inDestinationFormat->mSampleRate / inSourceFormat->mSampleRate;
+    if (ratio != 1.0 && ratio != 2.0 && ratio != 4.0) {
+        return kAudioErr_FormatNotSupported;
+    }
     auto converter = std::make_unique<AudioConverter>();
     converter->input = *inSourceFormat;
     converter->output = *inDestinationFormat;
-    const double ratio = inDestinationFormat->mSampleRate / inSourceFormat->mSampleRate;
-    if (ratio == 2.0 || ratio == 4.0) {
+    if (ratio != 1.0) {
         converter->factor = static_cast<unsigned>(ratio);
         converter->oversampler =
             std::make_unique<Oversampler>(converter->factor, inSourceFormat->mChannelsPerFrame);
         converter->carry.resize(2 * std::size_t{inSourceFormat->mChannelsPerFrame});
-    } else if (ratio != 1.0) {
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-        soxr_error_t error = nullptr;
-        converter->resampler.reset(soxr_create(inSourceFormat->mSampleRate,
-                                               inDestinationFormat->mSampleRate,
-                                               inSourceFormat->mChannelsPerFrame, &error, &io,
-                                               nullptr, &runtime));
-        if (error || !converter->resampler) {
-            return kAudioErr_FormatNotSupported;
-        }
     }
     *outAudioConverter = converter.release();
     return 0;
@@ -253,10 +222,6 @@ AudioStatus AudioConverterFillComplexBuffer(AudioConverterRef converter,
     if (frames > 0) {
         if (converter->oversampler) {
             produced = Oversample(*converter, static_cast<float*>(out.mData), frames);
-        } else if (converter->resampler) {
-            soxr_set_input_fn(converter->resampler.get(), SupplyInput, converter,
-                              InputFramesFor(*converter, frames));
-            produced = soxr_output(converter->resampler.get(), out.mData, frames);
         } else {
             produced = CopyThrough(*converter, static_cast<std::uint8_t*>(out.mData), frames);
         }

@@ -163,16 +163,6 @@ TEST_P(OversamplingTest, AnyRoomGivesTheSameOutput)
 
 INSTANTIATE_TEST_SUITE_P(Factors, OversamplingTest, ::testing::Values(2u, 4u));
 
-TEST(AudioConverterTest, OtherRatiosResample)
-{
-    Source source{Tone(1000.0 / 44100.0, 44100, 1), 1};
-    Converter converter(FloatFormat(44100, 1), FloatFormat(48000, 1));
-    AudioStatus status = -1;
-    const std::vector<float> out = Drain(converter.ref, source, 100000, &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NEAR(static_cast<double>(out.size()), 48000.0, 1.0);
-}
-
 TEST(AudioConverterTest, EqualRatesPassTheSamplesThrough)
 {
     Source source{Tone(0.01, 5000, 1), 1};
@@ -239,17 +229,24 @@ TEST(AudioConverterTest, PropertiesDescribeTheInput)
               kAudioErr_BadPropertySize);
 }
 
-TEST(AudioConverterTest, RefusesFormatsOtherThanInterleavedFloat)
+// Interleaved float to interleaved float with the same channels, oversampled
+// by 1, 2 or 4: nothing else.
+TEST(AudioConverterTest, RefusesWhatItDoesNotConvert)
 {
     const auto good = FloatFormat(48000, 2);
     auto integer = good;
     integer.mFormatFlags = kAudioFormatFlagIsPacked;
     auto planar = good;
     planar.mBytesPerFrame = planar.mBytesPerPacket = 4;
-    auto otherChannels = FloatFormat(192000, 1);
-    for (const auto& out : {integer, planar, otherChannels}) {
+    const auto otherChannels = FloatFormat(192000, 1);
+    const auto resampled = FloatFormat(44100, 2);
+    const auto byThree = FloatFormat(144000, 2);
+    const auto byEight = FloatFormat(384000, 2);
+    const auto byHalf = FloatFormat(24000, 2);
+    for (const auto& out : {integer, planar, otherChannels, resampled, byThree, byEight, byHalf}) {
+        SCOPED_TRACE(out.mSampleRate);
         AudioConverterRef converter = nullptr;
-        EXPECT_NE(AudioConverterNew(&good, &out, &converter), 0);
+        EXPECT_EQ(AudioConverterNew(&good, &out, &converter), kAudioErr_FormatNotSupported);
         EXPECT_EQ(converter, nullptr);
     }
 }
