@@ -1,20 +1,5 @@
 #include "NotificationCenter.h"
 
-#include <cstring>
-#include <new>
-
-CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType, const void* valuePtr)
-{
-    float value;
-    std::memcpy(&value, valuePtr, sizeof value);
-    return new (std::nothrow) CFNumber{value};
-}
-
-void CFRelease(CFNumberRef number)
-{
-    delete number;
-}
-
 NotificationCenter& NotificationCenter::defaultCenter()
 {
     static NotificationCenter center;

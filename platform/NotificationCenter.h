@@ -1,29 +1,12 @@
 // The process's local notification center: named notifications, delivered
 // at once on the posting thread to every observer registered for the name.
-// Also the number objects that notifications carry.
 #pragma once
 
-#include "FileURL.h"
+#include "CFTypes.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-// A number object holding one 32-bit float.
-struct CFNumber {
-    float value;
-    float floatValue() const { return value; }
-};
-using CFNumberRef = const CFNumber*;
-
-enum CFNumberType { kCFNumberFloatType = 1 };
-
-// Makes a number from the float valuePtr points to. Returns null only when
-// memory runs out. Release it with CFRelease.
-CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType type, const void* valuePtr);
-void CFRelease(CFNumberRef number);
-
-using CFStringRef = const char*;
 
 // What an observer receives.
 class Notification {
