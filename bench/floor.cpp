@@ -57,10 +57,7 @@ bool SetClientFormat(ExtAudioFileRef file, AudioStreamBasicDescription* client)
     if (ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileDataFormat, &size, &format)) {
         return false;
     }
-    const std::uint32_t channels = format.mChannelsPerFrame;
-    *client = {format.mSampleRate, kAudioFormatLinearPCM,
-               kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-               4 * channels, 1, 4 * channels, channels, 32, 0};
+    *client = InterleavedFloat32Format(format.mSampleRate, format.mChannelsPerFrame);
     return ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof *client,
                                    client) == 0;
 }

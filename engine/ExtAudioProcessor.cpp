@@ -149,9 +149,7 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
         return 1;
     }
 
-    const AudioStreamBasicDescription clientFormat = {
-        rate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-        4 * channels, 1, 4 * channels, channels, 32, 0};
+    const AudioStreamBasicDescription clientFormat = InterleavedFloat32Format(rate, channels);
     if (const AudioStatus err = ExtAudioFileSetProperty(
             file.get(), kExtAudioFileProperty_ClientDataFormat, sizeof clientFormat, &clientFormat)) {
         return err;

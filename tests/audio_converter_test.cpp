@@ -11,12 +11,6 @@
 
 namespace {
 
-AudioStreamBasicDescription FloatFormat(double rate, std::uint32_t channels)
-{
-    return {rate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-            4 * channels, 1, 4 * channels, channels, 32, 0};
-}
-
 // Serves frames of a source in pieces of at most maxPiece, and records what it
 // was asked for.
 struct Source {
@@ -100,7 +94,7 @@ TEST_P(FactorTest, OutputIsTheWholeInputOversampled)
     constexpr double kRate = 44100.0;
     for (const std::size_t maxPiece : {std::size_t{1} << 30, std::size_t{777}}) {
         Source source{Tone(1000.0 / kRate, 100003, 2), 2, maxPiece};
-        Converter converter(FloatFormat(kRate, 2), FloatFormat(factor * kRate, 2));
+        Converter converter(InterleavedFloat32Format(kRate, 2), InterleavedFloat32Format(factor * kRate, 2));
         AudioStatus status = -1;
         const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
         EXPECT_EQ(status, 0);
@@ -126,7 +120,7 @@ TEST_P(OversamplingTest, OutputFollowsTheWaveform)
     for (const double frequency : {997.0, 10000.0, 19900.0}) {
         const std::size_t frames = 44100;
         Source source{Tone(frequency / kRate, frames, 2), 2};
-        Converter converter(FloatFormat(kRate, 2), FloatFormat(factor * kRate, 2));
+        Converter converter(InterleavedFloat32Format(kRate, 2), InterleavedFloat32Format(factor * kRate, 2));
         AudioStatus status = -1;
         const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
         ASSERT_EQ(out.size(), source.frames.size() * factor);
@@ -147,8 +141,8 @@ TEST_P(OversamplingTest, OutputFollowsTheWaveform)
 TEST_P(OversamplingTest, AnyRoomGivesTheSameOutput)
 {
     const std::uint32_t factor = GetParam();
-    const auto format = FloatFormat(48000, 1);
-    const auto oversampled = FloatFormat(factor * 48000.0, 1);
+    const auto format = InterleavedFloat32Format(48000, 1);
+    const auto oversampled = InterleavedFloat32Format(factor * 48000.0, 1);
     Source whole{Tone(0.013, 3000, 1), 1};
     Converter a(format, oversampled);
     AudioStatus status = -1;
@@ -166,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, OversamplingTest, ::testing::Values(2u, 4u));
 TEST(AudioConverterTest, EqualRatesPassTheSamplesThrough)
 {
     Source source{Tone(0.01, 5000, 1), 1};
-    Converter converter(FloatFormat(192000, 1), FloatFormat(192000, 1));
+    Converter converter(InterleavedFloat32Format(192000, 1), InterleavedFloat32Format(192000, 1));
     AudioStatus status = -1;
     EXPECT_EQ(Drain(converter.ref, source, 4096, &status), source.frames);
 }
@@ -174,7 +168,7 @@ TEST(AudioConverterTest, EqualRatesPassTheSamplesThrough)
 TEST(AudioConverterTest, AsksForInputInLargePieces)
 {
     Source source{Tone(0.01, 1000000, 1), 1};
-    Converter converter(FloatFormat(48000, 1), FloatFormat(192000, 1));
+    Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(192000, 1));
     AudioStatus status = -1;
     Drain(converter.ref, source, 4 * 192000, &status);
     ASSERT_FALSE(source.requests.empty());
@@ -187,7 +181,7 @@ TEST(AudioConverterTest, InputFailureEndsTheFillWithItsStatus)
     Source source{Tone(0.01, 500000, 1), 1, 50000};
     source.failWith = -5;
     source.failAt = 200000;
-    Converter converter(FloatFormat(48000, 1), FloatFormat(96000, 1));
+    Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(96000, 1));
     AudioStatus status = 0;
     Drain(converter.ref, source, 2 * 192000, &status);
     EXPECT_EQ(status, -5);
@@ -198,7 +192,7 @@ TEST(AudioConverterTest, InputSizeThatDoesNotMatchItsBytesIsReported)
     for (const double outRate : {48000.0, 192000.0}) {
         Source source{Tone(0.01, 1000, 1), 1};
         source.claimedExtra = 3;
-        Converter converter(FloatFormat(48000, 1), FloatFormat(outRate, 1));
+        Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(outRate, 1));
         std::vector<float> buffer(4000);
         AudioBufferList list{1, {{1, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
         std::uint32_t produced = 4000;
@@ -210,8 +204,8 @@ TEST(AudioConverterTest, InputSizeThatDoesNotMatchItsBytesIsReported)
 
 TEST(AudioConverterTest, PropertiesDescribeTheInput)
 {
-    const auto in = FloatFormat(44100, 6);
-    Converter converter(in, FloatFormat(176400, 6));
+    const auto in = InterleavedFloat32Format(44100, 6);
+    Converter converter(in, InterleavedFloat32Format(176400, 6));
     std::uint32_t bytes = 4 * 192000 * 24;
     std::uint32_t size = sizeof bytes;
     ASSERT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterPropertyCalculateInputBufferSize, &size, &bytes), 0);
@@ -233,16 +227,16 @@ TEST(AudioConverterTest, PropertiesDescribeTheInput)
 // by 1, 2 or 4: nothing else.
 TEST(AudioConverterTest, RefusesWhatItDoesNotConvert)
 {
-    const auto good = FloatFormat(48000, 2);
+    const auto good = InterleavedFloat32Format(48000, 2);
     auto integer = good;
     integer.mFormatFlags = kAudioFormatFlagIsPacked;
     auto planar = good;
     planar.mBytesPerFrame = planar.mBytesPerPacket = 4;
-    const auto otherChannels = FloatFormat(192000, 1);
-    const auto resampled = FloatFormat(44100, 2);
-    const auto byThree = FloatFormat(144000, 2);
-    const auto byEight = FloatFormat(384000, 2);
-    const auto byHalf = FloatFormat(24000, 2);
+    const auto otherChannels = InterleavedFloat32Format(192000, 1);
+    const auto resampled = InterleavedFloat32Format(44100, 2);
+    const auto byThree = InterleavedFloat32Format(144000, 2);
+    const auto byEight = InterleavedFloat32Format(384000, 2);
+    const auto byHalf = InterleavedFloat32Format(24000, 2);
     for (const auto& out : {integer, planar, otherChannels, resampled, byThree, byEight, byHalf}) {
         SCOPED_TRACE(out.mSampleRate);
         AudioConverterRef converter = nullptr;
