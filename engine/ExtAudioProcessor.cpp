@@ -51,7 +51,7 @@ std::uint32_t OversamplingFactor(double rate)
 
 // A file the meter would refuse is refused before anything is allocated for
 // it: at 64 channels the buffers already take a quarter of a gigabyte.
-bool MeterTakes(double rate, std::uint32_t channels)
+bool MeterAcceptsFormat(double rate, std::uint32_t channels)
 {
     return std::isfinite(rate) && rate >= kMeterMinRate && rate <= kMeterMaxRate && channels >= 1 &&
            channels <= kMeterMaxChannels;
@@ -113,7 +113,7 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
     if (frames > 0 && ebur128_add_frames_float(context.meter,
                                                static_cast<const float*>(context.inputBuffer),
                                                frames) != EBUR128_SUCCESS) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     PostProgress(context);
 
@@ -145,8 +145,8 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     }
     const double rate = fileFormat.mSampleRate;
     const std::uint32_t channels = fileFormat.mChannelsPerFrame;
-    if (!MeterTakes(rate, channels)) {
-        return 1;
+    if (!MeterAcceptsFormat(rate, channels)) {
+        return kExtAudioErr_MeterOrMemory;
     }
 
     const AudioStreamBasicDescription clientFormat = InterleavedFloat32Format(rate, channels);
@@ -171,7 +171,7 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     const std::uint32_t outputBytes = fillFrames * 4 * channels;
     outputBuffer.reset(std::malloc(outputBytes));
     if (!outputBuffer) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     AudioBufferList outputData{1, {{channels, outputBytes, outputBuffer.get()}}};
 
@@ -183,12 +183,12 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     }
     inputBuffer.reset(std::malloc(inputBytes));
     if (!inputBuffer) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
 
     meter.reset(ebur128_init(channels, static_cast<unsigned long>(rate), kMeterModes));
     if (!meter) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     if (const AudioStatus err = SetChannelRoles(file.get(), channels, meter.get())) {
         return err;
@@ -225,7 +225,7 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     double lra;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
         ebur128_loudness_range(meter.get(), &lra) != EBUR128_SUCCESS) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     *outIL = std::rint(10.0 * il) / 10.0;
     *outLRA = std::rint(10.0 * lra) / 10.0;

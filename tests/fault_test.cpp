@@ -87,16 +87,17 @@ struct Injector {
     Resource released[kMaxHeld] = {};
     int releasedCount = 0;
 };
-Injector g;
+Injector injector;
 
-// Counts a call and tells whether it is the one to fail.
-bool Fails(Call call)
+// Counts a call of the measurement, and returns true, marking the fault as
+// injected, when it is the call the fault names.
+bool InjectFault(Call call)
 {
-    if (!g.armed) {
+    if (!injector.armed) {
         return false;
     }
-    if (++g.calls[static_cast<int>(call)] == g.faultOn && call == g.faultCall) {
-        g.injected = true;
+    if (++injector.calls[static_cast<int>(call)] == injector.faultOn && call == injector.faultCall) {
+        injector.injected = true;
         return true;
     }
     return false;
@@ -104,23 +105,23 @@ bool Fails(Call call)
 
 void Acquired(const void* handle, Resource as)
 {
-    if (!g.armed || !handle || g.heldCount == Injector::kMaxHeld) {
+    if (!injector.armed || !handle || injector.heldCount == Injector::kMaxHeld) {
         return;
     }
-    g.held[g.heldCount] = handle;
-    g.heldAs[g.heldCount++] = as;
-    g.acquired[g.acquiredCount++] = as;
+    injector.held[injector.heldCount] = handle;
+    injector.heldAs[injector.heldCount++] = as;
+    injector.acquired[injector.acquiredCount++] = as;
 }
 
 void Released(const void* handle)
 {
-    for (int i = 0; i < g.heldCount; ++i) {
-        if (g.held[i] == handle) {
-            if (g.releasedCount < Injector::kMaxHeld) {
-                g.released[g.releasedCount++] = g.heldAs[i];
+    for (int i = 0; i < injector.heldCount; ++i) {
+        if (injector.held[i] == handle) {
+            if (injector.releasedCount < Injector::kMaxHeld) {
+                injector.released[injector.releasedCount++] = injector.heldAs[i];
             }
-            g.held[i] = g.held[g.heldCount - 1];
-            g.heldAs[i] = g.heldAs[--g.heldCount];
+            injector.held[i] = injector.held[injector.heldCount - 1];
+            injector.heldAs[i] = injector.heldAs[--injector.heldCount];
             return;
         }
     }
@@ -132,7 +133,7 @@ extern "C" {
 
 AudioStatus __wrap_ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* out)
 {
-    if (Fails(Call::Open)) {
+    if (InjectFault(Call::Open)) {
         return kInjected;
     }
     const AudioStatus err = __real_ExtAudioFileOpenURL(url, out);
@@ -148,18 +149,18 @@ AudioStatus __wrap_ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePro
     const Call call = id == kExtAudioFileProperty_FileDataFormat       ? Call::GetFileFormat
                       : id == kExtAudioFileProperty_ChannelPositions ? Call::GetChannelPositions
                                                                      : Call::GetLength;
-    return Fails(call) ? kInjected : __real_ExtAudioFileGetProperty(file, id, size, data);
+    return InjectFault(call) ? kInjected : __real_ExtAudioFileGetProperty(file, id, size, data);
 }
 
 AudioStatus __wrap_ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID id, std::uint32_t size,
                                            const void* data)
 {
-    return Fails(Call::SetClientFormat) ? kInjected : __real_ExtAudioFileSetProperty(file, id, size, data);
+    return InjectFault(Call::SetClientFormat) ? kInjected : __real_ExtAudioFileSetProperty(file, id, size, data);
 }
 
 AudioStatus __wrap_ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* frames, AudioBufferList* data)
 {
-    return Fails(Call::Read) ? kInjected : __real_ExtAudioFileRead(file, frames, data);
+    return InjectFault(Call::Read) ? kInjected : __real_ExtAudioFileRead(file, frames, data);
 }
 
 AudioStatus __wrap_ExtAudioFileDispose(ExtAudioFileRef file)
@@ -171,7 +172,7 @@ AudioStatus __wrap_ExtAudioFileDispose(ExtAudioFileRef file)
 AudioStatus __wrap_AudioConverterNew(const AudioStreamBasicDescription* from, const AudioStreamBasicDescription* to,
                                      AudioConverterRef* out)
 {
-    if (Fails(Call::ConverterNew)) {
+    if (InjectFault(Call::ConverterNew)) {
         return kInjected;
     }
     const AudioStatus err = __real_AudioConverterNew(from, to, out);
@@ -186,7 +187,7 @@ AudioStatus __wrap_AudioConverterGetProperty(AudioConverterRef converter, AudioC
 {
     const Call call = id == kAudioConverterPropertyCalculateInputBufferSize ? Call::CalculateInputSize
                                                                              : Call::CurrentInputFormat;
-    return Fails(call) ? kInjected : __real_AudioConverterGetProperty(converter, id, size, data);
+    return InjectFault(call) ? kInjected : __real_AudioConverterGetProperty(converter, id, size, data);
 }
 
 AudioStatus __wrap_AudioConverterFillComplexBuffer(AudioConverterRef converter,
@@ -194,7 +195,7 @@ AudioStatus __wrap_AudioConverterFillComplexBuffer(AudioConverterRef converter,
                                                    std::uint32_t* frames, AudioBufferList* out,
                                                    AudioStreamPacketDescription* descriptions)
 {
-    if (Fails(Call::Fill)) {
+    if (InjectFault(Call::Fill)) {
         return kInjected;
     }
     return __real_AudioConverterFillComplexBuffer(converter, proc, user, frames, out, descriptions);
@@ -209,11 +210,11 @@ AudioStatus __wrap_AudioConverterDispose(AudioConverterRef converter)
 // The measurement allocates its output buffer first, then its input buffer.
 void* __wrap_malloc(std::size_t size)
 {
-    if (Fails(Call::Malloc)) {
+    if (InjectFault(Call::Malloc)) {
         return nullptr;
     }
     void* buffer = __real_malloc(size);
-    Acquired(buffer, g.calls[static_cast<int>(Call::Malloc)] == 1 ? Resource::OutputBuffer
+    Acquired(buffer, injector.calls[static_cast<int>(Call::Malloc)] == 1 ? Resource::OutputBuffer
                                                                    : Resource::InputBuffer);
     return buffer;
 }
@@ -226,7 +227,7 @@ void __wrap_free(void* buffer)
 
 ebur128_state* __wrap_ebur128_init(unsigned int channels, unsigned long rate, int mode)
 {
-    if (Fails(Call::MeterInit)) {
+    if (InjectFault(Call::MeterInit)) {
         return nullptr;
     }
     ebur128_state* meter = __real_ebur128_init(channels, rate, mode);
@@ -236,23 +237,23 @@ ebur128_state* __wrap_ebur128_init(unsigned int channels, unsigned long rate, in
 
 int __wrap_ebur128_set_channel(ebur128_state* meter, unsigned int channel, int role)
 {
-    return Fails(Call::SetChannel) ? EBUR128_ERROR_INVALID_CHANNEL_INDEX
+    return InjectFault(Call::SetChannel) ? EBUR128_ERROR_INVALID_CHANNEL_INDEX
                                    : __real_ebur128_set_channel(meter, channel, role);
 }
 
 int __wrap_ebur128_add_frames_float(ebur128_state* meter, const float* frames, std::size_t count)
 {
-    return Fails(Call::AddFrames) ? EBUR128_ERROR_NOMEM : __real_ebur128_add_frames_float(meter, frames, count);
+    return InjectFault(Call::AddFrames) ? EBUR128_ERROR_NOMEM : __real_ebur128_add_frames_float(meter, frames, count);
 }
 
 int __wrap_ebur128_loudness_global(ebur128_state* meter, double* out)
 {
-    return Fails(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_global(meter, out);
+    return InjectFault(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_global(meter, out);
 }
 
 int __wrap_ebur128_loudness_range(ebur128_state* meter, double* out)
 {
-    return Fails(Call::LoudnessRange) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_range(meter, out);
+    return InjectFault(Call::LoudnessRange) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_range(meter, out);
 }
 
 void __wrap_ebur128_destroy(ebur128_state** meter)
@@ -304,18 +305,21 @@ protected:
 
     static Reading MeasureWith(Call call, int on)
     {
-        g = Injector{};
-        g.faultCall = call;
-        g.faultOn = on;
+        injector = Injector{};
+        injector.faultCall = call;
+        injector.faultOn = on;
         const std::string path = File().string();
         Reading reading;
-        g.armed = true;
+        injector.armed = true;
         reading.status = ExtAudioReader(path, &reading.il, &reading.lra, &reading.tp);
-        g.armed = false;
+        injector.armed = false;
         return reading;
     }
 
-    static std::vector<Resource> Released() { return {g.released, g.released + g.releasedCount}; }
+    static std::vector<Resource> Released()
+    {
+        return {injector.released, injector.released + injector.releasedCount};
+    }
 
     static TempDir* dir_;
 };
@@ -326,12 +330,12 @@ TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
     const Reading r = MeasureWith(Call::Count, 0);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.tp, -6.0, 0.1);
-    EXPECT_EQ(g.heldCount, 0);
+    EXPECT_EQ(injector.heldCount, 0);
     EXPECT_EQ(Released(), kReleaseOrder);
     // Each call the faults below name at their second turn comes round more
     // than once.
     for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill}) {
-        EXPECT_GE(g.calls[static_cast<int>(call)], 3) << static_cast<int>(call);
+        EXPECT_GE(injector.calls[static_cast<int>(call)], 3) << static_cast<int>(call);
     }
 }
 
@@ -339,14 +343,14 @@ TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
 {
     const FaultCase& fault = GetParam();
     const Reading r = MeasureWith(fault.call, fault.on);
-    ASSERT_TRUE(g.injected) << "the step was never reached";
+    ASSERT_TRUE(injector.injected) << "the step was never reached";
     EXPECT_EQ(r.status, fault.status);
     EXPECT_TRUE(r.untouched());
-    EXPECT_EQ(g.heldCount, 0) << "something acquired was not released";
+    EXPECT_EQ(injector.heldCount, 0) << "something acquired was not released";
 
     std::vector<Resource> expected;
     for (const Resource resource : kReleaseOrder) {
-        if (std::count(g.acquired, g.acquired + g.acquiredCount, resource) > 0) {
+        if (std::count(injector.acquired, injector.acquired + injector.acquiredCount, resource) > 0) {
             expected.push_back(resource);
         }
     }
@@ -359,20 +363,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"file_format", Call::GetFileFormat, 1, kInjected},
                       FaultCase{"client_format", Call::SetClientFormat, 1, kInjected},
                       FaultCase{"converter", Call::ConverterNew, 1, kInjected},
-                      FaultCase{"output_buffer", Call::Malloc, 1, 1},
+                      FaultCase{"output_buffer", Call::Malloc, 1, kExtAudioErr_MeterOrMemory},
                       FaultCase{"input_size", Call::CalculateInputSize, 1, kInjected},
-                      FaultCase{"input_buffer", Call::Malloc, 2, 1},
-                      FaultCase{"meter", Call::MeterInit, 1, 1},
-                      FaultCase{"channel_role", Call::SetChannel, 1, 1},
+                      FaultCase{"input_buffer", Call::Malloc, 2, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"meter", Call::MeterInit, 1, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"channel_role", Call::SetChannel, 1, kExtAudioErr_MeterOrMemory},
                       FaultCase{"channel_positions", Call::GetChannelPositions, 1, kInjected},
                       FaultCase{"length", Call::GetLength, 1, kInjected},
                       FaultCase{"first_fill", Call::Fill, 1, kInjected},
                       FaultCase{"fill_mid_file", Call::Fill, 2, kInjected},
                       FaultCase{"input_format_mid_file", Call::CurrentInputFormat, 2, kInjected},
                       FaultCase{"read_mid_file", Call::Read, 2, kInjected},
-                      FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, 1},
-                      FaultCase{"loudness", Call::LoudnessGlobal, 1, 1},
-                      FaultCase{"loudness_range", Call::LoudnessRange, 1, 1}),
+                      FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"loudness_range", Call::LoudnessRange, 1, kExtAudioErr_MeterOrMemory}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
 
 }  // namespace
