@@ -1,7 +1,6 @@
 #include "ExtAudioProcessor.h"
 
-#include "ChannelRoles.h"
-#include "FileURL.h"
+#include "Handles.h"
 #include "NotificationCenter.h"
 #include "PeakScan.h"
 
@@ -9,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -20,26 +18,6 @@ constexpr std::uint32_t kFillFramesPerFactor = 192000;
 constexpr double kMeterMinRate = 16.0;
 constexpr double kMeterMaxRate = 2822400.0;
 constexpr std::uint32_t kMeterMaxChannels = 64;
-
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA;
-
-struct FileDispose {
-    void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
-};
-struct ConverterDispose {
-    void operator()(AudioConverterRef converter) const { AudioConverterDispose(converter); }
-};
-struct MeterDestroy {
-    void operator()(ebur128_state* meter) const { ebur128_destroy(&meter); }
-};
-struct BufferFree {
-    void operator()(void* buffer) const { std::free(buffer); }
-};
-
-using FilePtr = std::unique_ptr<ExtAudioFile, FileDispose>;
-using ConverterPtr = std::unique_ptr<AudioConverter, ConverterDispose>;
-using MeterPtr = std::unique_ptr<ebur128_state, MeterDestroy>;
-using BufferPtr = std::unique_ptr<void, BufferFree>;
 
 std::uint32_t OversamplingFactor(double rate)
 {
@@ -60,19 +38,6 @@ bool MeterAcceptsFormat(double rate, std::uint32_t channels)
 // So the output buffer's size always fits its 32-bit byte count.
 static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
               std::numeric_limits<std::uint32_t>::max());
-
-AudioStatus OpenFile(const std::string& path, FilePtr* file)
-{
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
-                                                 false);
-    ExtAudioFileRef opened = nullptr;
-    const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
-    if (url) {
-        CFRelease(url);
-    }
-    file->reset(opened);
-    return err;
-}
 
 void PostProgress(const ExtAudioConvContext& context)
 {
@@ -186,11 +151,7 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
         return kExtAudioErr_MeterOrMemory;
     }
 
-    meter.reset(ebur128_init(channels, static_cast<unsigned long>(rate), kMeterModes));
-    if (!meter) {
-        return kExtAudioErr_MeterOrMemory;
-    }
-    if (const AudioStatus err = SetChannelRoles(file.get(), channels, meter.get())) {
+    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, &meter)) {
         return err;
     }
 
