@@ -174,6 +174,9 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
         produced = fillFrames;
         const AudioStatus status = AudioConverterFillComplexBuffer(
             converter.get(), ExtAudioConvCallback, &context, &produced, &outputData, nullptr);
+        // Scanned before the status is looked at: a fill that reports
+        // kAudioConverterErr_InvalidInputSize has still put out frames of the
+        // file, and they count like those of any other fill.
         const AudioBuffer& out = outputData.mBuffers[0];
         peak = ScanPeak(static_cast<const float*>(out.mData),
                         std::size_t{produced} * out.mNumberChannels, peak);

@@ -18,8 +18,14 @@ struct AudioConverter {
     AudioStreamBasicDescription output;
     std::unique_ptr<Oversampler> oversampler;  // for x2 and x4; null between equal rates
     unsigned factor = 1;                       // of the oversampler
+
+    // Where the stream stands, from one fill to the next: the input procedure
+    // has supplied 0 frames, and the oversampler has been told that no input
+    // follows.
+    bool inputEnded = false;
     bool oversamplerEnded = false;
-    // An output frame made but not yet put out, for lack of room.
+    // The second of two output frames made when a fill had room for one only;
+    // the next fill puts it out first.
     std::vector<float> carry;
     bool carried = false;
 
@@ -28,7 +34,6 @@ struct AudioConverter {
     void* userData = nullptr;
     AudioStatus inputStatus = 0;
     bool invalidInputSize = false;
-    bool inputEnded = false;
 
     // Asks the input procedure for up to wanted frames. Returns their count
     // and points *frames at them; 0 at the end of the input or on failure.
@@ -50,6 +55,9 @@ std::size_t AudioConverter::pull(std::size_t wanted, const void** frames)
     if (inputStatus != 0) {
         return 0;
     }
+    // A count beyond what was asked for, or beyond what the bytes hold, is cut
+    // to both; the frames kept are converted and the fill reports the
+    // mismatch.
     const AudioBuffer& supplied = list.mBuffers[0];
     const std::uint32_t held = supplied.mData ? supplied.mDataByteSize / frameBytes : 0;
     if (count > asked || count > held) {
@@ -82,6 +90,23 @@ std::size_t CopyThrough(AudioConverter& converter, std::uint8_t* out, std::size_
     return produced;
 }
 
+// Puts out up to frames oversampled frames and returns their count.
+//
+// Each pass takes what the oversampler can make from the input it holds. Only
+// when it makes nothing is the input procedure asked for more, enough for the
+// room left: so the frames it supplied have all been used before it is called
+// again, as the oversampler reads them where they lie. What a full fill leaves
+// of them is used by the next fill.
+//
+// The oversampler puts out frames in pairs. With room for one frame only, a
+// pair is made into carry, its first frame put out and its second kept for
+// the start of the next fill.
+//
+// Once the input procedure has supplied 0 frames, the oversampler is told
+// that nothing follows, which makes its last frames ready (those after them
+// are silence), and drained; the fill that finds it drained and empty puts out
+// nothing, which tells the caller that everything is out. A failing input
+// procedure ends the fill at once, with what was made before.
 std::size_t Oversample(AudioConverter& converter, float* out, std::size_t frames)
 {
     Oversampler& oversampler = *converter.oversampler;
