@@ -8,7 +8,7 @@ NotificationCenter& NotificationCenter::defaultCenter()
 
 void NotificationCenter::post(CFStringRef name, const void* object) const
 {
-    const Notification notification(name, object);
+    const Notification notification(object);
     for (const Registration& registration : observers_) {
         if (registration.name == name && (!registration.object || registration.object == object)) {
             registration.deliver(notification);

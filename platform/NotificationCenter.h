@@ -11,12 +11,10 @@
 // What an observer receives.
 class Notification {
 public:
-    Notification(CFStringRef name, const void* object) : name_(name), object_(object) {}
-    CFStringRef name() const { return name_; }
+    explicit Notification(const void* object) : object_(object) {}
     const void* object() const { return object_; }
 
 private:
-    CFStringRef name_;
     const void* object_;
 };
 
