@@ -1,6 +1,7 @@
 // The measurement of one file, on fixtures written by the tests.
 
 #include "Fixtures.h"
+#include "Handles.h"
 #include "Measure.h"
 #include "NotificationCenter.h"
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace fixtures;
 
@@ -282,9 +285,9 @@ TEST_F(EngineTest, PathIsBytesNotText)
     EXPECT_NEAR(r.tp, -6.0, 0.1);
 }
 
-// Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)
-// the percentage keeps rising instead of falling back towards 0.
-TEST_F(EngineTest, ProgressCountsFramesInSixtyFourBits)
+// The percentages posted since the last call, from an observer registered
+// once for the whole process, as registrations last.
+std::vector<float> TakeProgressShown()
 {
     struct Observer {
         std::vector<float> shown;
@@ -293,43 +296,105 @@ TEST_F(EngineTest, ProgressCountsFramesInSixtyFourBits)
             shown.push_back(static_cast<CFNumberRef>(notification.object())->floatValue());
         }
     };
-    // Registrations last for the whole process.
     static Observer observer;
     static const bool registered = (NotificationCenter::defaultCenter().addObserver(
                                         &observer, &Observer::progressUpdate, kProgressNotification, nullptr),
                                     true);
-    ASSERT_TRUE(registered);
-    observer.shown.clear();
+    EXPECT_TRUE(registered);
+    return std::exchange(observer.shown, {});
+}
 
-    const auto path = dir_.file("a.wav");
-    WriteWav(path, 48000, 1, Sine(1000.0, 0.5, 1.0, 48000));
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.string(), kCFURLPOSIXPathStyle, false);
-    ExtAudioFileRef file = nullptr;
-    ASSERT_EQ(ExtAudioFileOpenURL(url, &file), 0);
-    CFRelease(url);
-    AudioStreamBasicDescription format;
-    std::uint32_t size = sizeof format;
-    ASSERT_EQ(ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileDataFormat, &size, &format), 0);
-    ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof format, &format), 0);
-    AudioConverterRef converter = nullptr;
-    ASSERT_EQ(AudioConverterNew(&format, &format, &converter), 0);
-    ebur128_state* meter = ebur128_init(1, 48000, EBUR128_MODE_I);
-    std::vector<float> input(48000);
+// The converter's input callback called on its own, as the converter calls
+// it, on a file, a meter and a converter of the kinds ExtAudioReader makes.
+class CallbackTest : public EngineTest {
+protected:
+    // Opens a 48 kHz mono fixture holding samples and sets its client format.
+    void Open(const std::vector<float>& samples)
+    {
+        const auto path = dir_.file("callback.wav");
+        WriteWav(path, kRate, 1, samples);
+        ASSERT_EQ(OpenFile(path.string(), &file_), 0);
+        const auto format = InterleavedFloat32Format(kRate, 1);
+        ASSERT_EQ(ExtAudioFileSetProperty(file_.get(), kExtAudioFileProperty_ClientDataFormat, sizeof format,
+                                          &format), 0);
+        AudioConverterRef converter = nullptr;
+        ASSERT_EQ(AudioConverterNew(&format, &format, &converter), 0);
+        converter_.reset(converter);
+        ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, &meter_), 0);
+        TakeProgressShown();
+    }
 
+    ExtAudioConvContext Context(std::vector<float>& input, std::uint32_t capacityFrames, std::uint64_t framesRead,
+                                std::int64_t lengthFrames) const
+    {
+        return {file_.get(), input.data(), capacityFrames * 4, meter_.get(), framesRead, lengthFrames};
+    }
+
+    static constexpr int kRate = 48000;
+    FilePtr file_;
+    ConverterPtr converter_;
+    MeterPtr meter_;
+};
+
+// Each call reads no more than the input buffer holds, however much is asked
+// for; the last read delivers what is left, and the read at the end none.
+// Every read is counted, metered and supplied exactly, and posts once.
+TEST_F(CallbackTest, SuppliesWhatFitsAndPostsAfterEveryRead)
+{
+    // A tone that swells, so that a frame missed or metered twice shows.
+    auto tone = Sine(1000.0, 1.0, 1.0, kRate);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] *= static_cast<float>(0.1 + 0.8 * static_cast<double>(i) / static_cast<double>(tone.size()));
+    }
+    Open(tone);
+    constexpr std::uint32_t kCapacity = 20000;
+    std::vector<float> input(tone.size());  // room beyond the capacity stated, should it be read past
+    ExtAudioConvContext context = Context(input, kCapacity, 0, static_cast<std::int64_t>(tone.size()));
+
+    std::vector<float> supplied;
+    std::vector<std::uint32_t> counts;
+    for (int call = 0; call < 4; ++call) {
+        std::uint32_t frames = 30000;
+        AudioBufferList list{1, {{1, 0, nullptr}}};
+        ASSERT_EQ(ExtAudioConvCallback(converter_.get(), &frames, &list, nullptr, &context), 0);
+        counts.push_back(frames);
+        EXPECT_EQ(list.mBuffers[0].mDataByteSize, frames * 4);
+        if (frames > 0) {
+            EXPECT_EQ(list.mBuffers[0].mData, input.data());
+            supplied.insert(supplied.end(), input.begin(), input.begin() + frames);
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{20000, 20000, 8000, 0}));
+    EXPECT_EQ(context.framesRead, tone.size());
+    EXPECT_EQ(supplied, tone);
+    const float third = static_cast<float>(100.0 * 20000 / 48000);
+    const float twoThirds = static_cast<float>(100.0 * 40000 / 48000);
+    EXPECT_EQ(TakeProgressShown(), (std::vector<float>{third, twoThirds, 100.0f, 100.0f}));
+
+    MeterPtr reference;
+    ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, &reference), 0);
+    ASSERT_EQ(ebur128_add_frames_float(reference.get(), tone.data(), tone.size()), EBUR128_SUCCESS);
+    double metered;
+    double expected;
+    ASSERT_EQ(ebur128_loudness_global(meter_.get(), &metered), EBUR128_SUCCESS);
+    ASSERT_EQ(ebur128_loudness_global(reference.get(), &expected), EBUR128_SUCCESS);
+    EXPECT_EQ(metered, expected);
+}
+
+// Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)
+// the percentage keeps rising instead of falling back towards 0.
+TEST_F(CallbackTest, ProgressCountsFramesInSixtyFourBits)
+{
+    Open(Sine(1000.0, 0.5, 1.0, kRate));
+    std::vector<float> input(kRate);
     constexpr std::uint64_t kAlmostFour = (std::uint64_t{1} << 32) - 24000;
-    ExtAudioConvContext context{file, input.data(), 48000 * 4, meter, kAlmostFour,
-                                static_cast<std::int64_t>(kAlmostFour + 48000)};
-    std::uint32_t frames = 48000;
+    ExtAudioConvContext context = Context(input, kRate, kAlmostFour, static_cast<std::int64_t>(kAlmostFour + kRate));
+    std::uint32_t frames = kRate;
     AudioBufferList supplied{1, {{1, 0, nullptr}}};
-    EXPECT_EQ(ExtAudioConvCallback(converter, &frames, &supplied, nullptr, &context), 0);
+    EXPECT_EQ(ExtAudioConvCallback(converter_.get(), &frames, &supplied, nullptr, &context), 0);
     EXPECT_EQ(frames, 48000u);
-    EXPECT_EQ(context.framesRead, kAlmostFour + 48000);
-    ASSERT_EQ(observer.shown.size(), 1u);
-    EXPECT_EQ(observer.shown[0], 100.0f);
-
-    ebur128_destroy(&meter);
-    AudioConverterDispose(converter);
-    ExtAudioFileDispose(file);
+    EXPECT_EQ(context.framesRead, kAlmostFour + kRate);
+    EXPECT_EQ(TakeProgressShown(), std::vector<float>{100.0f});
 }
 
 }  // namespace
