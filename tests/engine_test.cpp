@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -65,40 +66,104 @@ TEST_F(EngineTest, FilesTooShortForTheGates)
     EXPECT_EQ(underFour.lra, 0.0);
 }
 
+std::vector<float> Steps(double amplitude, double stepDb)
+{
+    auto steps = Sine(1000.0, amplitude, 8.0, 48000);
+    const auto louder = Sine(1000.0, amplitude * FromDb(stepDb), 8.0, 48000);
+    steps.insert(steps.end(), louder.begin(), louder.end());
+    return steps;
+}
+
+// Figures whose tenths lie either side of a half, so that only rounding to
+// nearest reads them: truncating, or rounding down or up, reads another
+// tenth on at least one of them. The range of two steady levels is their
+// difference.
+struct RoundingCase {
+    const char* what;
+    int rate;
+    std::vector<float> samples;
+    double il;
+    double lra;
+    float tp;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoundingCase& c)
+{
+    return out << c.what;
+}
+
+class RoundingTest : public EngineTest, public ::testing::WithParamInterface<RoundingCase> {};
+
+TEST_P(RoundingTest, FiguresRoundToTheNearestTenth)
+{
+    const RoundingCase& c = GetParam();
+    const Reading r = MeasureWav("rounding.wav", c.rate, 1, c.samples);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.il, c.il);
+    EXPECT_EQ(r.lra, c.lra);
+    EXPECT_EQ(r.tp, c.tp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, RoundingTest,
+    ::testing::Values(
+        // IL -9.094, TP -6.09.
+        RoundingCase{"sine", 48000, Sine(1000.0, 0.496, 5.0, 48000), -9.1, 0.0, -6.1f},
+        // IL -18.824, LRA 6.270, TP -13.73.
+        RoundingCase{"steps_up", 48000, Steps(0.1, 6.27), -18.8, 6.3, -13.7f},
+        // IL -18.856, LRA 6.230, TP -13.77.
+        RoundingCase{"steps_down", 48000, Steps(0.1, 6.23), -18.9, 6.2, -13.8f},
+        // At 192 kHz the true peak is this largest sample: 200 log10 of it is
+        // -139.4999995 in double, -139.5 once narrowed to float, and rintf
+        // takes that to -140 (ties to even).
+        RoundingCase{"narrowed_peak", 192000, Sine(1000.0, 0.20067811012268066, 5.0, 192000), -17.0, 0.0,
+                     -14.0f},
+        // -138.5000043 in double, -138.5 in float: a tie, which goes to the
+        // even -138.
+        RoundingCase{"narrowed_tie", 192000, Sine(1000.0, 0.20300184190273285, 5.0, 192000), -16.9, 0.0,
+                     -13.8f}),
+    [](const auto& test) { return std::string(test.param.what); });
+
 struct QuarterRateCase {
     int rate;
-    float lowest;
-    float highest;
+    double phaseDegrees;
+    double amplitude;
+    float tp;
 };
 
 std::ostream& operator<<(std::ostream& out, const QuarterRateCase& c)
 {
-    return out << c.rate << " Hz";
+    return out << c.rate << " Hz, " << c.phaseDegrees << " degrees";
 }
 
 class QuarterRateSineTest : public EngineTest, public ::testing::WithParamInterface<QuarterRateCase> {};
 
-// Samples +1 +1 -1 -1: a sine at a quarter of the rate whose crests, 3 dB over
-// full scale, fall between the samples. x4 and x2 see them; x1 sees the samples.
+// A sine at a quarter of the rate, 90 degrees a sample. At a phase of 45
+// degrees its crests fall halfway between samples: x4 and x2 see them, x1
+// sees samples 3 dB lower. At 22.5 degrees the crests fall a quarter of the
+// way: x4 sees them, x2 and x1 only points 0.7 dB lower.
 TEST_P(QuarterRateSineTest, TruePeakSeesTheCrestsBetweenSamples)
 {
-    const auto [rate, lowest, highest] = GetParam();
-    std::vector<float> samples(static_cast<std::size_t>(rate) * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = (i % 4) < 2 ? 1.0f : -1.0f;
-    }
+    const auto [rate, phaseDegrees, amplitude, tp] = GetParam();
+    auto samples = Sine(rate / 4.0, amplitude, 2.0, rate, phaseDegrees * std::numbers::pi / 180.0);
     FadeInOut(samples, static_cast<std::size_t>(rate) / 4);
     const Reading r = MeasureWav("quarter.wav", rate, 1, samples);
     ASSERT_EQ(r.status, 0);
-    EXPECT_GE(r.tp, lowest);
-    EXPECT_LE(r.tp, highest);
+    EXPECT_EQ(r.tp, tp);
 }
 
+// x4 up to 48 kHz, x2 up to 96 kHz, x1 above.
 INSTANTIATE_TEST_SUITE_P(Oversampling, QuarterRateSineTest,
-                         ::testing::Values(QuarterRateCase{48000, 2.8f, 3.0f},
-                                           QuarterRateCase{96000, 2.8f, 3.0f},
-                                           QuarterRateCase{192000, 0.0f, 0.0f}),
-                         [](const auto& test) { return std::to_string(test.param.rate); });
+                         ::testing::Values(QuarterRateCase{44100, 22.5, 0.5, -6.0f},
+                                           QuarterRateCase{48000, 22.5, 0.5, -6.0f},
+                                           QuarterRateCase{48000, 45.0, std::numbers::sqrt2, 3.0f},
+                                           QuarterRateCase{96000, 22.5, 0.5, -6.7f},
+                                           QuarterRateCase{96000, 45.0, std::numbers::sqrt2, 3.0f},
+                                           QuarterRateCase{192000, 45.0, std::numbers::sqrt2, 0.0f}),
+                         [](const auto& test) {
+                             return std::to_string(test.param.rate) + "_at_" +
+                                    std::to_string(static_cast<int>(test.param.phaseDegrees * 10));
+                         });
 
 TEST_F(EngineTest, MonoReadsThreeDecibelsBelowTheSameSignalOnBothChannels)
 {
