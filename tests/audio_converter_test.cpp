@@ -27,7 +27,8 @@ struct Source {
     std::vector<std::uint32_t> requests;
     AudioStatus failWith = 0;    // returned once position reaches failAt
     std::size_t failAt = 0;
-    std::uint32_t claimedExtra = 0;  // frames claimed beyond those the bytes hold
+    std::uint32_t claimedExtra = 0;   // frames claimed beyond those the bytes hold
+    std::uint32_t suppliedExtra = 0;  // frames supplied, bytes and all, beyond those asked for
 
     static AudioStatus Proc(AudioConverterRef, std::uint32_t* ioPackets, AudioBufferList* ioData,
                             AudioStreamPacketDescription**, void* user)
@@ -38,8 +39,8 @@ struct Source {
             return self.failWith;
         }
         const std::size_t total = self.frames.size() / self.channels;
-        const std::size_t count = std::min({static_cast<std::size_t>(*ioPackets), self.maxPiece,
-                                            total - self.position});
+        const std::size_t count = std::min({static_cast<std::size_t>(*ioPackets) + self.suppliedExtra,
+                                            self.maxPiece, total - self.position});
         ioData->mBuffers[0].mData = self.frames.data() + self.position * self.channels;
         ioData->mBuffers[0].mDataByteSize = static_cast<std::uint32_t>(count * 4 * self.channels);
         *ioPackets = static_cast<std::uint32_t>(count + self.claimedExtra);
@@ -187,18 +188,39 @@ TEST(AudioConverterTest, InputFailureEndsTheFillWithItsStatus)
     EXPECT_EQ(status, -5);
 }
 
-TEST(AudioConverterTest, InputSizeThatDoesNotMatchItsBytesIsReported)
+// An input procedure that reports more frames than its bytes hold, or
+// supplies more than were asked for, makes the fill report
+// kAudioConverterErr_InvalidInputSize. The frames that were asked for and are
+// held are converted all the same, and nothing is written past the room.
+TEST(AudioConverterTest, InputSizeThatDoesNotMatchIsReported)
 {
-    for (const double outRate : {48000.0, 192000.0}) {
-        Source source{Tone(0.01, 1000, 1), 1};
-        source.claimedExtra = 3;
-        Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(outRate, 1));
-        std::vector<float> buffer(4000);
-        AudioBufferList list{1, {{1, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
-        std::uint32_t produced = 4000;
-        EXPECT_EQ(AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list, nullptr),
-                  kAudioConverterErr_InvalidInputSize);
-        EXPECT_GT(produced, 0u);
+    struct Case {
+        std::uint32_t claimedExtra;
+        std::uint32_t suppliedExtra;
+    };
+    constexpr std::uint32_t kRoom = 400;
+    constexpr float kUntouched = 7.0f;
+    for (const Case c : {Case{3, 0}, Case{0, 3}}) {
+        for (const double outRate : {48000.0, 192000.0}) {
+            SCOPED_TRACE(testing::Message() << c.claimedExtra << " claimed, " << c.suppliedExtra
+                                            << " supplied, to " << outRate);
+            Source source{Tone(0.01, 1000, 1), 1};
+            source.claimedExtra = c.claimedExtra;
+            source.suppliedExtra = c.suppliedExtra;
+            Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(outRate, 1));
+            std::vector<float> buffer(kRoom + 16, kUntouched);
+            AudioBufferList list{1, {{1, kRoom * 4, buffer.data()}}};
+            std::uint32_t produced = kRoom;
+            EXPECT_EQ(AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list,
+                                                      nullptr),
+                      kAudioConverterErr_InvalidInputSize);
+            EXPECT_GT(produced, 0u);
+            EXPECT_LE(produced, kRoom);
+            EXPECT_EQ(std::count(buffer.begin() + kRoom, buffer.end(), kUntouched), 16);
+            if (outRate == 48000.0) {
+                EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + produced, source.frames.begin()));
+            }
+        }
     }
 }
 

@@ -68,6 +68,18 @@ enum class Call {
 
 enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter };
 
+// Ways the input can reach the converter that are odd, and no failure.
+enum class Oddity {
+    None,
+    // The input procedure supplies twice the frames the converter asks for.
+    AsksForMore,
+    // The input procedure reports three frames more than its bytes hold.
+    ClaimsMore,
+    // The converter is told that 1000 frames of input are all a fill needs,
+    // and asks the callback for more than its input buffer holds.
+    SmallInputBuffer,
+};
+
 // State shared with the wrappers. Plain values only: malloc is wrapped, and
 // may be called before anything is constructed.
 struct Injector {
@@ -76,6 +88,9 @@ struct Injector {
     int faultOn = 0;      // fail the nth call of faultCall; 0: none
     bool injected = false;
     int calls[static_cast<int>(Call::Count)] = {};
+    Oddity oddity = Oddity::None;
+    int pullingFills = 0;           // fills that called the input procedure
+    int invalidInputSizeFills = 0;  // fills that reported kAudioConverterErr_InvalidInputSize
 
     // What the measurement holds, and the order it let go of it in.
     static constexpr int kMaxHeld = 16;
@@ -187,8 +202,49 @@ AudioStatus __wrap_AudioConverterGetProperty(AudioConverterRef converter, AudioC
 {
     const Call call = id == kAudioConverterPropertyCalculateInputBufferSize ? Call::CalculateInputSize
                                                                              : Call::CurrentInputFormat;
-    return InjectFault(call) ? kInjected : __real_AudioConverterGetProperty(converter, id, size, data);
+    if (InjectFault(call)) {
+        return kInjected;
+    }
+    const AudioStatus err = __real_AudioConverterGetProperty(converter, id, size, data);
+    if (err == 0 && call == Call::CalculateInputSize && injector.oddity == Oddity::SmallInputBuffer) {
+        AudioStreamBasicDescription input;
+        std::uint32_t formatSize = sizeof input;
+        __real_AudioConverterGetProperty(converter, kAudioConverterCurrentInputStreamDescription, &formatSize,
+                                         &input);
+        *static_cast<std::uint32_t*>(data) = 1000 * input.mBytesPerFrame;
+    }
+    return err;
 }
+
+}  // extern "C"
+
+namespace {
+
+// The input procedure the fill is given, and what it is to do odd.
+struct OddInput {
+    AudioConverterComplexInputDataProc proc;
+    void* user;
+    bool called = false;
+};
+
+AudioStatus OddInputProc(AudioConverterRef converter, std::uint32_t* ioPackets, AudioBufferList* ioData,
+                         AudioStreamPacketDescription** descriptions, void* user)
+{
+    auto& input = *static_cast<OddInput*>(user);
+    input.called = true;
+    if (injector.oddity == Oddity::AsksForMore) {
+        *ioPackets *= 2;
+    }
+    const AudioStatus err = input.proc(converter, ioPackets, ioData, descriptions, input.user);
+    if (err == 0 && injector.oddity == Oddity::ClaimsMore) {
+        *ioPackets += 3;
+    }
+    return err;
+}
+
+}  // namespace
+
+extern "C" {
 
 AudioStatus __wrap_AudioConverterFillComplexBuffer(AudioConverterRef converter,
                                                    AudioConverterComplexInputDataProc proc, void* user,
@@ -198,7 +254,12 @@ AudioStatus __wrap_AudioConverterFillComplexBuffer(AudioConverterRef converter,
     if (InjectFault(Call::Fill)) {
         return kInjected;
     }
-    return __real_AudioConverterFillComplexBuffer(converter, proc, user, frames, out, descriptions);
+    OddInput input{proc, user};
+    const AudioStatus err =
+        __real_AudioConverterFillComplexBuffer(converter, OddInputProc, &input, frames, out, descriptions);
+    injector.pullingFills += input.called ? 1 : 0;
+    injector.invalidInputSizeFills += err == kAudioConverterErr_InvalidInputSize ? 1 : 0;
+    return err;
 }
 
 AudioStatus __wrap_AudioConverterDispose(AudioConverterRef converter)
@@ -303,11 +364,12 @@ protected:
     }
     static std::filesystem::path File() { return dir_->file("tone.wav"); }
 
-    static Reading MeasureWith(Call call, int on)
+    static Reading MeasureWith(Call call, int on, Oddity oddity = Oddity::None)
     {
         injector = Injector{};
         injector.faultCall = call;
         injector.faultOn = on;
+        injector.oddity = oddity;
         const std::string path = File().string();
         Reading reading;
         injector.armed = true;
@@ -332,6 +394,7 @@ TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
     EXPECT_NEAR(r.tp, -6.0, 0.1);
     EXPECT_EQ(injector.heldCount, 0);
     EXPECT_EQ(Released(), kReleaseOrder);
+    EXPECT_EQ(injector.invalidInputSizeFills, 0);
     // Each call the faults below name at their second turn comes round more
     // than once.
     for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill}) {
@@ -355,6 +418,45 @@ TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
         }
     }
     EXPECT_EQ(Released(), expected);
+}
+
+// Input that reaches the converter oddly is still measured: a fill that
+// reports kAudioConverterErr_InvalidInputSize counts as one that succeeded,
+// and a callback asked for more than its buffer holds reads what fits. Where
+// the input procedure supplies more than asked, the converter drops the rest
+// after the meter has had it: the loudness is that of the whole file, and
+// the peak that of a signal with gaps.
+TEST_F(FaultTest, OddInputIsMeasuredAsAnyOther)
+{
+    const Reading plain = MeasureWith(Call::Count, 0);
+    ASSERT_EQ(plain.status, 0);
+    struct OddCase {
+        Oddity oddity;
+        const char* what;
+    };
+    for (const auto [oddity, what] : {OddCase{Oddity::AsksForMore, "asks for more"},
+                                      OddCase{Oddity::ClaimsMore, "claims more"},
+                                      OddCase{Oddity::SmallInputBuffer, "small input buffer"}}) {
+        SCOPED_TRACE(what);
+        const Reading r = MeasureWith(Call::Count, 0, oddity);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.il, plain.il);
+        EXPECT_EQ(r.lra, plain.lra);
+        if (oddity != Oddity::AsksForMore) {
+            EXPECT_EQ(r.tp, plain.tp);
+        }
+        EXPECT_EQ(injector.heldCount, 0);
+        switch (oddity) {
+        case Oddity::AsksForMore: EXPECT_GT(injector.invalidInputSizeFills, 0); break;
+        case Oddity::ClaimsMore:
+            EXPECT_GT(injector.pullingFills, 1);
+            EXPECT_EQ(injector.invalidInputSizeFills, injector.pullingFills);
+            break;
+        default:
+            EXPECT_EQ(injector.invalidInputSizeFills, 0);
+            EXPECT_GT(injector.calls[static_cast<int>(Call::Read)], 400) << "reads of 1000 frames";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
