@@ -199,13 +199,18 @@ TEST_F(EngineTest, LfeIsNotMeasuredButCountsForThePeak)
     }
 }
 
+// The loud part comes last, on the first or the last channel: every sample of
+// every frame is scanned.
 TEST_F(EngineTest, PeakIsScannedOverEveryChannel)
 {
     constexpr int kRate = 44100;
     const auto tone = Sine(440.0, 0.1, 1.0, kRate);
     for (std::size_t loudest = 0; loudest < 8; loudest += 7) {
         std::vector<std::vector<float>> channels(8, tone);
-        channels[loudest] = Sine(440.0, 0.5, 1.0, kRate);
+        auto swell = Sine(440.0, 0.1, 0.75, kRate);
+        const auto loud = Sine(440.0, 0.5, 0.25, kRate, 2.0 * std::numbers::pi * 440.0 * 0.75);
+        swell.insert(swell.end(), loud.begin(), loud.end());
+        channels[loudest] = swell;
         const Reading r = MeasureWav("eight.wav", kRate, 8, Interleave(channels));
         ASSERT_EQ(r.status, 0);
         EXPECT_NEAR(r.tp, -6.0, 0.1) << "loudest channel " << loudest;

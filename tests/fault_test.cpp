@@ -364,13 +364,14 @@ protected:
     }
     static std::filesystem::path File() { return dir_->file("tone.wav"); }
 
-    static Reading MeasureWith(Call call, int on, Oddity oddity = Oddity::None)
+    static Reading MeasureWith(Call call, int on, Oddity oddity = Oddity::None,
+                               const std::filesystem::path& file = File())
     {
         injector = Injector{};
         injector.faultCall = call;
         injector.faultOn = on;
         injector.oddity = oddity;
-        const std::string path = File().string();
+        const std::string path = file.string();
         Reading reading;
         injector.armed = true;
         reading.status = ExtAudioReader(path, &reading.il, &reading.lra, &reading.tp);
@@ -456,6 +457,30 @@ TEST_F(FaultTest, OddInputIsMeasuredAsAnyOther)
             EXPECT_EQ(injector.invalidInputSizeFills, 0);
             EXPECT_GT(injector.calls[static_cast<int>(Call::Read)], 400) << "reads of 1000 frames";
         }
+    }
+}
+
+// A file the meter cannot take fails once its format is known, before
+// anything is allocated for it: at 65 channels the buffers alone would take
+// a quarter of a gigabyte.
+TEST_F(FaultTest, FormatTheMeterCannotTakeAllocatesNothing)
+{
+    struct FormatCase {
+        int rate;
+        int channels;
+    };
+    for (const auto [rate, channels] : {FormatCase{15, 1}, FormatCase{2822401, 1}, FormatCase{8000, 65}}) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
+        const auto path = dir_->file("refused.wav");
+        WriteWav(path, rate, channels, std::vector<float>(static_cast<std::size_t>(channels) * 16, 0.25f));
+        const Reading r = MeasureWith(Call::Count, 0, Oddity::None, path);
+        EXPECT_EQ(r.status, kExtAudioErr_MeterOrMemory);
+        EXPECT_TRUE(r.untouched());
+        EXPECT_EQ(std::vector<Resource>(injector.acquired, injector.acquired + injector.acquiredCount),
+                  std::vector<Resource>{Resource::File});
+        EXPECT_EQ(injector.calls[static_cast<int>(Call::Malloc)], 0);
+        EXPECT_EQ(injector.calls[static_cast<int>(Call::MeterInit)], 0);
+        EXPECT_EQ(injector.heldCount, 0);
     }
 }
 
