@@ -138,6 +138,44 @@ TEST_P(OversamplingTest, OutputFollowsTheWaveform)
     }
 }
 
+// What the README promises of the half-band stages: up to 0.907 of the
+// input's Nyquist frequency (20 kHz at 44.1 kHz) the first stage is flat
+// within 0.0025 dB and the short second one within 0.001 dB more, and
+// everything else that comes out (the images) is 70 dB down. The tones and
+// the window of 0.1 s are such that every component falls on a bin of the
+// window, so that each is measured on its own.
+TEST_P(OversamplingTest, PassbandIsFlatAndImagesAreDown)
+{
+    const std::uint32_t factor = GetParam();
+    constexpr double kRate = 44100.0;
+    constexpr std::size_t kWindow = 4410;  // input frames, 10 Hz a bin
+    for (const double frequency : {1000.0, 10000.0, 15000.0, 18000.0, 20000.0}) {
+        Source source{Tone(frequency / kRate, 4 * kWindow, 1), 1};
+        Converter converter(InterleavedFloat32Format(kRate, 1), InterleavedFloat32Format(factor * kRate, 1));
+        AudioStatus status = -1;
+        const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
+        ASSERT_EQ(out.size(), source.frames.size() * factor);
+        // The steady middle of the output, factor times the window's frames.
+        const std::size_t first = kWindow * factor;
+        const std::size_t count = kWindow * factor;
+        double re = 0.0;
+        double im = 0.0;
+        double energy = 0.0;
+        for (std::size_t n = 0; n < count; ++n) {
+            const double x = out[first + n];
+            const double phase = 2.0 * std::numbers::pi * frequency / (factor * kRate) * static_cast<double>(n);
+            re += x * std::cos(phase);
+            im += x * std::sin(phase);
+            energy += x * x;
+        }
+        const double toneEnergy = 2.0 * (re * re + im * im) / static_cast<double>(count);
+        const double gainDb = 20.0 * std::log10(std::sqrt(2.0 * toneEnergy / static_cast<double>(count)) / 0.5);
+        const double restDb = 10.0 * std::log10((energy - toneEnergy) / toneEnergy);
+        EXPECT_LE(std::abs(gainDb), factor == 2 ? 0.0025 : 0.0035) << frequency << " Hz";
+        EXPECT_LE(restDb, -70.0) << frequency << " Hz";
+    }
+}
+
 // However little room each fill offers, the same frames come out.
 TEST_P(OversamplingTest, AnyRoomGivesTheSameOutput)
 {
