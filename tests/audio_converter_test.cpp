@@ -107,6 +107,23 @@ TEST_P(FactorTest, OutputIsTheWholeInputOversampled)
     }
 }
 
+// A fill asked for more frames than its buffer's byte size holds fills what
+// the bytes hold, and says so in both.
+TEST_P(FactorTest, FillIsBoundByTheBytesOfItsBuffer)
+{
+    const std::uint32_t factor = GetParam();
+    Source source{Tone(0.01, 1000, 1), 1};
+    Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(factor * 48000.0, 1));
+    constexpr float kUntouched = 7.0f;
+    std::vector<float> buffer(1000, kUntouched);
+    AudioBufferList list{1, {{1, 100 * 4, buffer.data()}}};
+    std::uint32_t produced = 1000;
+    ASSERT_EQ(AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list, nullptr), 0);
+    EXPECT_EQ(produced, 100u);
+    EXPECT_EQ(list.mBuffers[0].mDataByteSize, 400u);
+    EXPECT_EQ(std::count(buffer.begin() + 100, buffer.end(), kUntouched), 900);
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, FactorTest, ::testing::Values(1u, 2u, 4u));
 
 class OversamplingTest : public ::testing::TestWithParam<std::uint32_t> {};
