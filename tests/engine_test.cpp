@@ -78,51 +78,40 @@ std::vector<float> Steps(double amplitude, double stepDb)
 // nearest reads them: truncating, or rounding down or up, reads another
 // tenth on at least one of them. The range of two steady levels is their
 // difference.
-struct RoundingCase {
-    const char* what;
-    int rate;
-    std::vector<float> samples;
-    double il;
-    double lra;
-    float tp;
-};
-
-std::ostream& operator<<(std::ostream& out, const RoundingCase& c)
+TEST_F(EngineTest, FiguresRoundToTheNearestTenth)
 {
-    return out << c.what;
-}
-
-class RoundingTest : public EngineTest, public ::testing::WithParamInterface<RoundingCase> {};
-
-TEST_P(RoundingTest, FiguresRoundToTheNearestTenth)
-{
-    const RoundingCase& c = GetParam();
-    const Reading r = MeasureWav("rounding.wav", c.rate, 1, c.samples);
-    ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.il, c.il);
-    EXPECT_EQ(r.lra, c.lra);
-    EXPECT_EQ(r.tp, c.tp);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Figures, RoundingTest,
-    ::testing::Values(
+    struct RoundingCase {
+        const char* what;
+        int rate;
+        std::vector<float> samples;
+        double il;
+        double lra;
+        float tp;
+    };
+    const RoundingCase cases[] = {
         // IL -9.094, TP -6.09.
-        RoundingCase{"sine", 48000, Sine(1000.0, 0.496, 5.0, 48000), -9.1, 0.0, -6.1f},
+        {"sine", 48000, Sine(1000.0, 0.496, 5.0, 48000), -9.1, 0.0, -6.1f},
         // IL -18.824, LRA 6.270, TP -13.73.
-        RoundingCase{"steps_up", 48000, Steps(0.1, 6.27), -18.8, 6.3, -13.7f},
+        {"steps up 6.27 dB", 48000, Steps(0.1, 6.27), -18.8, 6.3, -13.7f},
         // IL -18.856, LRA 6.230, TP -13.77.
-        RoundingCase{"steps_down", 48000, Steps(0.1, 6.23), -18.9, 6.2, -13.8f},
+        {"steps up 6.23 dB", 48000, Steps(0.1, 6.23), -18.9, 6.2, -13.8f},
         // At 192 kHz the true peak is this largest sample: 200 log10 of it is
         // -139.4999995 in double, -139.5 once narrowed to float, and rintf
         // takes that to -140 (ties to even).
-        RoundingCase{"narrowed_peak", 192000, Sine(1000.0, 0.20067811012268066, 5.0, 192000), -17.0, 0.0,
-                     -14.0f},
+        {"peak narrowed", 192000, Sine(1000.0, 0.20067811012268066, 5.0, 192000), -17.0, 0.0, -14.0f},
         // -138.5000043 in double, -138.5 in float: a tie, which goes to the
         // even -138.
-        RoundingCase{"narrowed_tie", 192000, Sine(1000.0, 0.20300184190273285, 5.0, 192000), -16.9, 0.0,
-                     -13.8f}),
-    [](const auto& test) { return std::string(test.param.what); });
+        {"peak narrowed to a tie", 192000, Sine(1000.0, 0.20300184190273285, 5.0, 192000), -16.9, 0.0, -13.8f},
+    };
+    for (const RoundingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading r = MeasureWav("rounding.wav", c.rate, 1, c.samples);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.il, c.il);
+        EXPECT_EQ(r.lra, c.lra);
+        EXPECT_EQ(r.tp, c.tp);
+    }
+}
 
 struct QuarterRateCase {
     int rate;

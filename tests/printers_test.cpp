@@ -73,32 +73,24 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, RowTest,
     ::testing::Values(
         RowCase{"measured", "a.wav", -23.0, 7.2, -1.3f, "a.wav" + kPad + "       -23.0        +7.2          -1.3\n"},
-        RowCase{"zeros carry their sign", "a.wav", 0.0, -0.0, -0.0f,
+        RowCase{"signed_zeros", "a.wav", 0.0, -0.0, -0.0f,
                 "a.wav" + kPad + "        +0.0        -0.0          -0.0\n"},
         RowCase{"silence", "a.wav", -kInf, 0.0, -std::numeric_limits<float>::infinity(),
                 "a.wav" + kPad + "        -inf        +0.0          -inf\n"},
-        RowCase{"infinity above", "a.wav", kInf, 0.0, std::numeric_limits<float>::infinity(),
+        RowCase{"infinity_above", "a.wav", kInf, 0.0, std::numeric_limits<float>::infinity(),
                 "a.wav" + kPad + "        +inf        +0.0          +inf\n"},
-        RowCase{"nan has no sign", "a.wav", kNan, -kNan, -std::numeric_limits<float>::quiet_NaN(),
+        RowCase{"nan_unsigned", "a.wav", kNan, -kNan, -std::numeric_limits<float>::quiet_NaN(),
                 "a.wav" + kPad + "         nan         nan           nan\n"},
-        RowCase{"name of 40 bytes", k40, -9.0, 0.0, -6.0f, k40 + "        -9.0        +0.0          -6.0\n"},
-        RowCase{"longer name widens the row", k40 + "av", -9.0, 0.0, -6.0f,
+        RowCase{"name_of_40_bytes", k40, -9.0, 0.0, -6.0f, k40 + "        -9.0        +0.0          -6.0\n"},
+        RowCase{"longer_name", k40 + "av", -9.0, 0.0, -6.0f,
                 k40 + "av        -9.0        +0.0          -6.0\n"},
-        RowCase{"width counts bytes", "\xC3\xA9t\xC3\xA9.wav", -9.0, 0.0, -6.0f,
+        RowCase{"width_in_bytes", "\xC3\xA9t\xC3\xA9.wav", -9.0, 0.0, -6.0f,
                 "\xC3\xA9t\xC3\xA9.wav" + std::string(31, ' ') + "        -9.0        +0.0          -6.0\n"},
-        RowCase{"empty name", "", -9.0, 0.0, -6.0f,
+        RowCase{"empty_name", "", -9.0, 0.0, -6.0f,
                 std::string(40, ' ') + "        -9.0        +0.0          -6.0\n"},
-        RowCase{"three-digit figures", "a.wav", -150.5, 100.0, -100.0f,
+        RowCase{"three_digits", "a.wav", -150.5, 100.0, -100.0f,
                 "a.wav" + kPad + "      -150.5      +100.0        -100.0\n"}),
-    [](const auto& test) {
-        std::string name = test.param.what;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST(ProgressLineTest, ShowsTheWholePercentAndMovesBackOverItself)
 {
