@@ -1,10 +1,13 @@
 // quorl_floor: what measuring a file costs at the least. Decodes each file
 // through the audio file service and feeds libebur128 the way ExtAudioReader
 // does (same client format, reads of the same size into one buffer, same meter
-// modes and channel roles), without the oversampling converter and the peak
-// scan, and prints the integrated loudness and loudness range.
+// modes and channel roles, the same 100 ms series the range is read from),
+// without the oversampling converter and the peak scan, and prints the
+// integrated loudness and loudness range.
 
 #include "Handles.h"
+#include "LoudnessRange.h"
+#include "SeriesRecorder.h"
 
 #include <cstdio>
 #include <string>
@@ -34,7 +37,7 @@ bool SetClientFormat(ExtAudioFileRef file, AudioStreamBasicDescription* client)
 
 // Reads the whole file into the meter through buffer, one read at a time.
 bool Feed(ExtAudioFileRef file, const AudioStreamBasicDescription& client, ebur128_state* meter,
-          std::vector<float>& buffer)
+          SeriesRecorder* recorder, std::vector<float>& buffer)
 {
     buffer.resize(std::size_t{kReadFrames} * client.mChannelsPerFrame);
     for (;;) {
@@ -47,7 +50,7 @@ bool Feed(ExtAudioFileRef file, const AudioStreamBasicDescription& client, ebur1
         if (frames == 0) {
             return true;
         }
-        if (ebur128_add_frames_float(meter, buffer.data(), frames) != EBUR128_SUCCESS) {
+        if (recorder->record(meter, buffer.data(), frames, client.mChannelsPerFrame)) {
             return false;
         }
     }
@@ -61,10 +64,16 @@ bool Measure(const std::string& path, std::vector<float>& buffer, Loudness* loud
         return false;
     }
     MeterPtr meter;
-    return CreateMeter(file.get(), client.mSampleRate, client.mChannelsPerFrame, &meter) == 0 &&
-           Feed(file.get(), client, meter.get(), buffer) &&
-           ebur128_loudness_global(meter.get(), &loudness->il) == EBUR128_SUCCESS &&
-           ebur128_loudness_range(meter.get(), &loudness->lra) == EBUR128_SUCCESS;
+    SeriesRecorder recorder(static_cast<unsigned long>(client.mSampleRate));
+    LoudnessRange range;
+    if (CreateMeter(file.get(), client.mSampleRate, client.mChannelsPerFrame, &meter) ||
+        !Feed(file.get(), client, meter.get(), &recorder, buffer) ||
+        ebur128_loudness_global(meter.get(), &loudness->il) != EBUR128_SUCCESS ||
+        !MeasureRange(recorder.series(), &range)) {
+        return false;
+    }
+    loudness->lra = range.width;
+    return true;
 }
 
 }  // namespace

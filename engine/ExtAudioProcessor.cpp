@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -75,10 +76,9 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
         return err;
     }
     context.framesRead += frames;
-    if (frames > 0 && ebur128_add_frames_float(context.meter,
-                                               static_cast<const float*>(context.inputBuffer),
-                                               frames) != EBUR128_SUCCESS) {
-        return kExtAudioErr_MeterOrMemory;
+    if (const AudioStatus err = context.recorder->record(
+            context.meter, static_cast<const float*>(context.inputBuffer), frames, channels)) {
+        return err;
     }
     PostProgress(context);
 
@@ -89,6 +89,18 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
 }
 
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP)
+{
+    ExtAudioLoudness loudness;
+    if (const AudioStatus err = ExtAudioMeasure(path, &loudness, nullptr)) {
+        return err;
+    }
+    *outIL = std::rint(10.0 * loudness.integrated) / 10.0;
+    *outLRA = std::rint(10.0 * loudness.range.width) / 10.0;
+    *outMaxTP = std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(loudness.peak)))) / 10.0f;
+    return 0;
+}
+
+AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries)
 {
     // Declared in the order of release: input buffer, meter, output buffer,
     // converter, file.
@@ -162,8 +174,9 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
         return err;
     }
 
+    SeriesRecorder recorder(static_cast<unsigned long>(rate));
     ExtAudioConvContext context{file.get(), inputBuffer.get(), inputBytes, meter.get(), 0,
-                                lengthFrames};
+                                lengthFrames, &recorder};
     float peak = 0.0f;
 
     // Fill until the converter has nothing left: every frame read reaches the
@@ -186,13 +199,14 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     } while (produced > 0);
 
     double il;
-    double lra;
+    LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
-        ebur128_loudness_range(meter.get(), &lra) != EBUR128_SUCCESS) {
+        !MeasureRange(recorder.series(), &range)) {
         return kExtAudioErr_MeterOrMemory;
     }
-    *outIL = std::rint(10.0 * il) / 10.0;
-    *outLRA = std::rint(10.0 * lra) / 10.0;
-    *outMaxTP = std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(peak)))) / 10.0f;
+    *outLoudness = {il, range, peak};
+    if (outSeries) {
+        *outSeries = std::move(recorder.series());
+    }
     return 0;
 }

@@ -13,8 +13,14 @@
 #include <memory>
 #include <string>
 
-// Momentary, short-term, integrated and range: no histogram, no peaks.
-inline constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA;
+// The meter gives the integrated loudness, and the loudness of each 100 ms
+// window for the series the range is read from. Its own range, from one
+// 3 s block a second, is not read: without that mode (LRA) it neither
+// measures those blocks, three more passes over the samples, nor keeps them.
+// The short-term mode stays for the 3 s of samples it has the meter keep:
+// with the 400 ms the momentary mode alone keeps, libebur128 writes past
+// them at 16 and 17 Hz.
+inline constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
 
 struct FileDispose {
     void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }

@@ -31,12 +31,13 @@ AudioStatus __real_AudioConverterFillComplexBuffer(AudioConverterRef, AudioConve
                                                    std::uint32_t*, AudioBufferList*, AudioStreamPacketDescription*);
 AudioStatus __real_AudioConverterDispose(AudioConverterRef);
 void* __real_malloc(std::size_t);
+void* __real_realloc(void*, std::size_t);
 void __real_free(void*);
 ebur128_state* __real_ebur128_init(unsigned int, unsigned long, int);
 int __real_ebur128_set_channel(ebur128_state*, unsigned int, int);
 int __real_ebur128_add_frames_float(ebur128_state*, const float*, std::size_t);
+int __real_ebur128_loudness_window(ebur128_state*, unsigned long, double*);
 int __real_ebur128_loudness_global(ebur128_state*, double*);
-int __real_ebur128_loudness_range(ebur128_state*, double*);
 void __real_ebur128_destroy(ebur128_state**);
 }
 
@@ -58,15 +59,16 @@ enum class Call {
     CurrentInputFormat,
     Fill,
     Malloc,
+    Realloc,
     MeterInit,
     SetChannel,
     AddFrames,
+    LoudnessWindow,
     LoudnessGlobal,
-    LoudnessRange,
     Count
 };
 
-enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter };
+enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter, Series, RangeLevels };
 
 // Ways the input can reach the converter that are odd, and no failure.
 enum class Oddity {
@@ -126,6 +128,17 @@ void Acquired(const void* handle, Resource as)
     injector.held[injector.heldCount] = handle;
     injector.heldAs[injector.heldCount++] = as;
     injector.acquired[injector.acquiredCount++] = as;
+}
+
+// A block realloc moved keeps its place among what is held.
+void Moved(const void* from, const void* to)
+{
+    for (int i = 0; i < injector.heldCount; ++i) {
+        if (injector.held[i] == from) {
+            injector.held[i] = to;
+            return;
+        }
+    }
 }
 
 void Released(const void* handle)
@@ -268,16 +281,33 @@ AudioStatus __wrap_AudioConverterDispose(AudioConverterRef converter)
     return __real_AudioConverterDispose(converter);
 }
 
-// The measurement allocates its output buffer first, then its input buffer.
+// The measurement allocates its output buffer first, then its input buffer,
+// and at the end the levels the loudness range is read from.
 void* __wrap_malloc(std::size_t size)
 {
     if (InjectFault(Call::Malloc)) {
         return nullptr;
     }
     void* buffer = __real_malloc(size);
-    Acquired(buffer, injector.calls[static_cast<int>(Call::Malloc)] == 1 ? Resource::OutputBuffer
-                                                                   : Resource::InputBuffer);
+    constexpr Resource kInOrder[] = {Resource::OutputBuffer, Resource::InputBuffer, Resource::RangeLevels};
+    const int nth = std::min(injector.calls[static_cast<int>(Call::Malloc)], 3);
+    Acquired(buffer, kInOrder[nth - 1]);
     return buffer;
+}
+
+// Only the loudness series grows by realloc.
+void* __wrap_realloc(void* old, std::size_t size)
+{
+    if (InjectFault(Call::Realloc)) {
+        return nullptr;
+    }
+    void* grown = __real_realloc(old, size);
+    if (!old) {
+        Acquired(grown, Resource::Series);
+    } else if (grown) {
+        Moved(old, grown);
+    }
+    return grown;
 }
 
 void __wrap_free(void* buffer)
@@ -307,14 +337,15 @@ int __wrap_ebur128_add_frames_float(ebur128_state* meter, const float* frames, s
     return InjectFault(Call::AddFrames) ? EBUR128_ERROR_NOMEM : __real_ebur128_add_frames_float(meter, frames, count);
 }
 
+int __wrap_ebur128_loudness_window(ebur128_state* meter, unsigned long window, double* out)
+{
+    return InjectFault(Call::LoudnessWindow) ? EBUR128_ERROR_INVALID_MODE
+                                       : __real_ebur128_loudness_window(meter, window, out);
+}
+
 int __wrap_ebur128_loudness_global(ebur128_state* meter, double* out)
 {
     return InjectFault(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_global(meter, out);
-}
-
-int __wrap_ebur128_loudness_range(ebur128_state* meter, double* out)
-{
-    return InjectFault(Call::LoudnessRange) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_range(meter, out);
 }
 
 void __wrap_ebur128_destroy(ebur128_state** meter)
@@ -341,12 +372,15 @@ std::ostream& operator<<(std::ostream& os, const FaultCase& c)
 
 std::ostream& operator<<(std::ostream& os, Resource resource)
 {
-    constexpr const char* kNames[] = {"file", "converter", "output buffer", "input buffer", "meter"};
+    constexpr const char* kNames[] = {"file",  "converter", "output buffer", "input buffer",
+                                      "meter", "series",    "range levels"};
     return os << kNames[static_cast<int>(resource)];
 }
 
-const std::vector<Resource> kReleaseOrder = {Resource::InputBuffer, Resource::Meter, Resource::OutputBuffer,
-                                             Resource::Converter, Resource::File};
+// The range's levels go as soon as the range has been read from them.
+const std::vector<Resource> kReleaseOrder = {Resource::RangeLevels, Resource::Series,    Resource::InputBuffer,
+                                             Resource::Meter,       Resource::OutputBuffer, Resource::Converter,
+                                             Resource::File};
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {
 protected:
@@ -398,9 +432,12 @@ TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
     EXPECT_EQ(injector.invalidInputSizeFills, 0);
     // Each call the faults below name at their second turn comes round more
     // than once.
-    for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill}) {
+    for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill,
+                            Call::LoudnessWindow}) {
         EXPECT_GE(injector.calls[static_cast<int>(call)], 3) << static_cast<int>(call);
     }
+    // The series grows once, at 5 s.
+    EXPECT_EQ(injector.calls[static_cast<int>(Call::Realloc)], 2);
 }
 
 TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
@@ -502,8 +539,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"input_format_mid_file", Call::CurrentInputFormat, 2, kInjected},
                       FaultCase{"read_mid_file", Call::Read, 2, kInjected},
                       FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"first_step", Call::LoudnessWindow, 1, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"step_mid_file", Call::LoudnessWindow, 2, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"series_growth", Call::Realloc, 2, kExtAudioErr_MeterOrMemory},
                       FaultCase{"loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"loudness_range", Call::LoudnessRange, 1, kExtAudioErr_MeterOrMemory}),
+                      FaultCase{"range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
 
 }  // namespace
