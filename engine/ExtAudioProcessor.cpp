@@ -1,7 +1,6 @@
 #include "ExtAudioProcessor.h"
 
-#include "ChannelRoles.h"
-#include "FileURL.h"
+#include "Handles.h"
 #include "NotificationCenter.h"
 #include "PeakScan.h"
 
@@ -9,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -26,33 +25,6 @@ constexpr double kMinMeasuredRate = 5226.0;
 // The highest sample rate and the most channels libebur128 accepts.
 constexpr double kMeterMaxRate = 2822400.0;
 constexpr std::uint32_t kMeterMaxChannels = 64;
-
-// The meter gives the integrated loudness, and the loudness of each 100 ms
-// window for the series the range is read from. Its own range, from one
-// 3 s block a second, is not read: without that mode (LRA) it neither
-// measures those blocks, three more passes over the samples, nor keeps them.
-// The short-term mode stays for the 3 s of samples it has the meter keep:
-// with the 400 ms the momentary mode alone keeps, libebur128 writes past
-// them at 16 and 17 Hz.
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
-
-struct FileDispose {
-    void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
-};
-struct ConverterDispose {
-    void operator()(AudioConverterRef converter) const { AudioConverterDispose(converter); }
-};
-struct MeterDestroy {
-    void operator()(ebur128_state* meter) const { ebur128_destroy(&meter); }
-};
-struct BufferFree {
-    void operator()(void* buffer) const { std::free(buffer); }
-};
-
-using FilePtr = std::unique_ptr<ExtAudioFile, FileDispose>;
-using ConverterPtr = std::unique_ptr<AudioConverter, ConverterDispose>;
-using MeterPtr = std::unique_ptr<ebur128_state, MeterDestroy>;
-using BufferPtr = std::unique_ptr<void, BufferFree>;
 
 std::uint32_t OversamplingFactor(double rate)
 {
@@ -76,19 +48,6 @@ AudioStatus UnmeasurableFormat(double rate, std::uint32_t channels)
 // So the output buffer's size always fits its 32-bit byte count.
 static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
               std::numeric_limits<std::uint32_t>::max());
-
-AudioStatus OpenFile(const std::string& path, FilePtr* file)
-{
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
-                                                 false);
-    ExtAudioFileRef opened = nullptr;
-    const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
-    if (url) {
-        CFRelease(url);
-    }
-    file->reset(opened);
-    return err;
-}
 
 // Posts the percentage of the reported length read so far. A stated length
 // is seldom exact (an MP3's counts padding the decoder drops, a container's
@@ -185,9 +144,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         return err;
     }
 
-    const AudioStreamBasicDescription clientFormat = {
-        rate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-        4 * channels, 1, 4 * channels, channels, 32, 0};
+    const AudioStreamBasicDescription clientFormat = InterleavedFloat32Format(rate, channels);
     if (const AudioStatus err = ExtAudioFileSetProperty(
             file.get(), kExtAudioFileProperty_ClientDataFormat, sizeof clientFormat, &clientFormat)) {
         return err;
@@ -209,7 +166,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     const std::uint32_t outputBytes = fillFrames * 4 * channels;
     outputBuffer.reset(std::malloc(outputBytes));
     if (!outputBuffer) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     AudioBufferList outputData{1, {{channels, outputBytes, outputBuffer.get()}}};
 
@@ -221,15 +178,10 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     }
     inputBuffer.reset(std::malloc(inputBytes));
     if (!inputBuffer) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
 
-    const auto meterRate = static_cast<unsigned long>(rate);
-    meter.reset(ebur128_init(channels, meterRate, kMeterModes));
-    if (!meter) {
-        return 1;
-    }
-    if (const AudioStatus err = SetChannelRoles(file.get(), channels, meter.get())) {
+    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, &meter)) {
         return err;
     }
 
@@ -240,7 +192,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         return err;
     }
 
-    SeriesRecorder recorder(meterRate);
+    SeriesRecorder recorder(static_cast<unsigned long>(rate));
     ExtAudioConvContext context{file.get(), inputBuffer.get(), inputBytes, meter.get(), 0,
                                 lengthFrames, &recorder};
     float peak = 0.0f;
@@ -253,6 +205,9 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         produced = fillFrames;
         const AudioStatus status = AudioConverterFillComplexBuffer(
             converter.get(), ExtAudioConvCallback, &context, &produced, &outputData, nullptr);
+        // Scanned before the status is looked at: a fill that reports
+        // kAudioConverterErr_InvalidInputSize has still put out frames of the
+        // file, and they count like those of any other fill.
         const AudioBuffer& out = outputData.mBuffers[0];
         peak = ScanPeak(static_cast<const float*>(out.mData),
                         std::size_t{produced} * out.mNumberChannels, peak);
@@ -265,7 +220,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
         !MeasureRange(recorder.series(), &range)) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     *outLoudness = {il, range, peak};
     if (outSeries) {
