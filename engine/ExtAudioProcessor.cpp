@@ -1,7 +1,6 @@
 #include "ExtAudioProcessor.h"
 
-#include "ChannelRoles.h"
-#include "FileURL.h"
+#include "Handles.h"
 #include "NotificationCenter.h"
 #include "VectorKernels.h"
 
@@ -9,44 +8,23 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <memory>
+#include <utility>
 
 namespace {
 
 // Output frames asked of each fill, per unit of oversampling.
 constexpr std::uint32_t kFillFramesPerFactor = 192000;
 
-// The sample rates and channel counts libebur128 accepts.
-constexpr double kMeterMinRate = 16.0;
+// The lowest sample rate measured. libebur128 designs its K-weighting for
+// the file's rate; below twice the shelf's 1681 Hz the filter is unstable
+// (+inf, or nan for the range), and above that it reads a 997 Hz tone, the
+// reference of K-weighting, further from its loudness at 48 kHz the lower
+// the rate goes: 5226 Hz is the lowest rate from which on it reads within
+// 0.1 LU (-0.0999 LU; 5225 Hz -0.1000, 5 kHz -0.116, 4 kHz -0.160).
+constexpr double kMinMeasuredRate = 5226.0;
+// The highest sample rate and the most channels libebur128 accepts.
 constexpr double kMeterMaxRate = 2822400.0;
 constexpr std::uint32_t kMeterMaxChannels = 64;
-
-// The meter gives the integrated loudness, and the loudness of each 100 ms
-// window for the series the range is read from. Its own range, from one
-// 3 s block a second, is not read: without that mode (LRA) it neither
-// measures those blocks, three more passes over the samples, nor keeps them.
-// The short-term mode stays for the 3 s of samples it has the meter keep:
-// with the 400 ms the momentary mode alone keeps, libebur128 writes past
-// them at 16 and 17 Hz.
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
-
-struct FileDispose {
-    void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
-};
-struct ConverterDispose {
-    void operator()(AudioConverterRef converter) const { AudioConverterDispose(converter); }
-};
-struct MeterDestroy {
-    void operator()(ebur128_state* meter) const { ebur128_destroy(&meter); }
-};
-struct BufferFree {
-    void operator()(void* buffer) const { std::free(buffer); }
-};
-
-using FilePtr = std::unique_ptr<ExtAudioFile, FileDispose>;
-using ConverterPtr = std::unique_ptr<AudioConverter, ConverterDispose>;
-using MeterPtr = std::unique_ptr<ebur128_state, MeterDestroy>;
-using BufferPtr = std::unique_ptr<void, BufferFree>;
 
 std::uint32_t OversamplingFactor(double rate)
 {
@@ -56,36 +34,34 @@ std::uint32_t OversamplingFactor(double rate)
     return rate <= 96000.0 ? 2 : 1;
 }
 
-// A file the meter would refuse is refused before anything is allocated for
-// it: at 64 channels the buffers already take a quarter of a gigabyte.
-bool MeterTakes(double rate, std::uint32_t channels)
+// A format that cannot be measured is refused before anything is allocated
+// for it: at 64 channels the buffers already take a quarter of a gigabyte.
+// Returns 0 for one that can.
+AudioStatus UnmeasurableFormat(double rate, std::uint32_t channels)
 {
-    return std::isfinite(rate) && rate >= kMeterMinRate && rate <= kMeterMaxRate && channels >= 1 &&
-           channels <= kMeterMaxChannels;
+    if (!std::isfinite(rate) || rate < kMinMeasuredRate || rate > kMeterMaxRate) {
+        return kAudioErr_UnsupportedSampleRate;
+    }
+    return channels >= 1 && channels <= kMeterMaxChannels ? 0 : kAudioErr_UnsupportedChannelCount;
 }
 
 // So the output buffer's size always fits its 32-bit byte count.
 static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
               std::numeric_limits<std::uint32_t>::max());
 
-AudioStatus OpenFile(const std::string& path, FilePtr* file)
+// Posts the percentage of the reported length read so far. A stated length
+// is seldom exact (an MP3's counts padding the decoder drops, a container's
+// is rounded), so no percentage passes 100, and the end of the file, once
+// read, is 100. Not finite where the length is not known.
+void PostProgress(const ExtAudioConvContext& context, bool atEnd)
 {
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
-                                                 false);
-    ExtAudioFileRef opened = nullptr;
-    const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
-    if (url) {
-        CFRelease(url);
+    double percent = 100.0 * static_cast<double>(context.framesRead) /
+                     static_cast<double>(context.fileLengthFrames);
+    if (context.fileLengthFrames > 0) {
+        percent = atEnd ? 100.0 : std::min(percent, 100.0);
     }
-    file->reset(opened);
-    return err;
-}
-
-void PostProgress(const ExtAudioConvContext& context)
-{
-    const auto percent = static_cast<float>(100.0 * static_cast<double>(context.framesRead) /
-                                            static_cast<double>(context.fileLengthFrames));
-    CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &percent);
+    const auto shown = static_cast<float>(percent);
+    CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &shown);
     CFNotificationCenterPostNotification(CFNotificationCenterGetLocalCenter(), kProgressNotification,
                                          number, nullptr, true);
     if (number) {
@@ -112,6 +88,7 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
     const std::uint32_t frameBytes = inputFormat.mBytesPerFrame;
 
     frames = std::min(frames, context.inputBufferCapacity / frameBytes);
+    const bool asked = frames > 0;
     AudioBufferList fileData{1, {{channels, frames * frameBytes, context.inputBuffer}}};
     if (const AudioStatus err = ExtAudioFileRead(context.file, &frames, &fileData)) {
         return err;
@@ -121,7 +98,7 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
             context.meter, static_cast<const float*>(context.inputBuffer), frames, channels)) {
         return err;
     }
-    PostProgress(context);
+    PostProgress(context, asked && frames == 0);
 
     ioData->mBuffers[0].mData = context.inputBuffer;
     ioData->mBuffers[0].mDataByteSize = frames * frameBytes;
@@ -163,13 +140,11 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     }
     const double rate = fileFormat.mSampleRate;
     const std::uint32_t channels = fileFormat.mChannelsPerFrame;
-    if (!MeterTakes(rate, channels)) {
-        return 1;
+    if (const AudioStatus err = UnmeasurableFormat(rate, channels)) {
+        return err;
     }
 
-    const AudioStreamBasicDescription clientFormat = {
-        rate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-        4 * channels, 1, 4 * channels, channels, 32, 0};
+    const AudioStreamBasicDescription clientFormat = InterleavedFloat32Format(rate, channels);
     if (const AudioStatus err = ExtAudioFileSetProperty(
             file.get(), kExtAudioFileProperty_ClientDataFormat, sizeof clientFormat, &clientFormat)) {
         return err;
@@ -191,7 +166,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     const std::uint32_t outputBytes = fillFrames * 4 * channels;
     outputBuffer.reset(std::malloc(outputBytes));
     if (!outputBuffer) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     AudioBufferList outputData{1, {{channels, outputBytes, outputBuffer.get()}}};
 
@@ -203,15 +178,10 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     }
     inputBuffer.reset(std::malloc(inputBytes));
     if (!inputBuffer) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
 
-    const auto meterRate = static_cast<unsigned long>(rate);
-    meter.reset(ebur128_init(channels, meterRate, kMeterModes));
-    if (!meter) {
-        return 1;
-    }
-    if (const AudioStatus err = SetChannelRoles(file.get(), channels, meter.get())) {
+    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, &meter)) {
         return err;
     }
 
@@ -222,7 +192,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         return err;
     }
 
-    SeriesRecorder recorder(meterRate);
+    SeriesRecorder recorder(static_cast<unsigned long>(rate));
     ExtAudioConvContext context{file.get(), inputBuffer.get(), inputBytes, meter.get(), 0,
                                 lengthFrames, &recorder};
     float peak = 0.0f;
@@ -235,6 +205,9 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         produced = fillFrames;
         const AudioStatus status = AudioConverterFillComplexBuffer(
             converter.get(), ExtAudioConvCallback, &context, &produced, &outputData, nullptr);
+        // Scanned before the status is looked at: a fill that reports
+        // kAudioConverterErr_InvalidInputSize has still put out frames of the
+        // file, and they count like those of any other fill.
         const AudioBuffer& out = outputData.mBuffers[0];
         peak = ScanPeak(static_cast<const float*>(out.mData),
                         std::size_t{produced} * out.mNumberChannels, peak);
@@ -247,7 +220,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
         !MeasureRange(recorder.series(), &range)) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     *outLoudness = {il, range, peak};
     if (outSeries) {
