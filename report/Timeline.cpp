@@ -14,7 +14,7 @@ namespace {
 constexpr double kWidth = 960.0;
 constexpr double kHeight = 300.0;
 constexpr double kLeft = 56.0;
-constexpr double kRight = 948.0;
+constexpr double kRight = 926.0;
 constexpr double kTop = 12.0;
 constexpr double kBottom = 270.0;
 constexpr double kMarkHeight = 8.0;
