@@ -10,7 +10,8 @@
 // Why a file could not be measured, in the words the report uses.
 enum class Unmeasured {
     None,             // it was measured
-    NoSuchFile,       // missing, unreadable, or a directory
+    NoSuchFile,       // nothing at the path
+    Unreadable,       // there, but not readable (permissions, a directory)
     NotAudio,         // no audio stream to decode
     Damaged,          // the decoder rejected or reported damaged data
     LayoutChanges,    // the channel layout or rate changes within the stream

@@ -11,6 +11,8 @@ Unmeasured UnmeasuredFor(AudioStatus status)
     switch (-status) {
     case ENOENT:
     case ENOTDIR: return Unmeasured::NoSuchFile;
+    case EACCES:
+    case EISDIR: return Unmeasured::Unreadable;
     default: return Unmeasured::Failed;
     }
 }

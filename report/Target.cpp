@@ -135,6 +135,7 @@ std::string UnmeasuredReason(const FileReport& file)
     switch (file.unmeasured) {
     case Unmeasured::None: return "";
     case Unmeasured::NoSuchFile: return "no such file";
+    case Unmeasured::Unreadable: return "cannot be read";
     case Unmeasured::NotAudio: return "not audio";
     case Unmeasured::Damaged: return "damaged data";
     case Unmeasured::LayoutChanges: return "a layout that changes";
