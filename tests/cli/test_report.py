@@ -218,6 +218,28 @@ class CommandTest(TempDirTest):
         self.assertTrue(shown.endswith(b"\r\x1b[K"), shown[-40:])
 
 
+class ThreadsTest(TempDirTest):
+    """Files measured at once do not touch one another: damage that FFmpeg
+    reports in one file fails that file alone, on any thread."""
+
+    def test_damaged_and_good_files_at_once(self):
+        from test_hostile import make_failures
+        files, damaged = make_failures(self.dir)
+        ffmpeg("-i", self.dir / "long.wav", self.dir / "good.flac")
+        ffmpeg("-i", self.dir / "long.wav", self.dir / "good.mp3")
+        mix = [name for name, _ in files] + damaged + ["good.flac", "good.mp3"]
+        names = [mix[i % len(mix)] for i in range(6 * len(mix))]
+        alone = report("-j", "1", "--json", "one.json", "-o", "one.html", *names, cwd=self.dir)
+        together = report("-j", "12", "--json", "many.json", "-o", "many.html", *names, cwd=self.dir)
+        self.assertEqual(alone.returncode, 1)
+        self.assertEqual(together.returncode, 1)
+        one = json.loads((self.dir / "one.json").read_text())
+        many = json.loads((self.dir / "many.json").read_text())
+        self.assertEqual(one, many)
+        measured = dict(files, **{name: False for name in damaged}, **{"good.flac": True, "good.mp3": True})
+        self.assertEqual([f["measured"] for f in many["files"]], [measured[name] for name in names])
+
+
 @unittest.skipUnless(shutil.which("chromium"), "chromium is not installed")
 class BrowserTest(TempDirTest):
     """The page as headless Chromium draws it, and its timelines against the
