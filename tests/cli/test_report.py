@@ -21,6 +21,8 @@ ROOT = Path(__file__).resolve().parents[2]
 SCHEMA = ROOT / "report" / "quorl-report.schema.json"
 AGREEMENT = ROOT / "bench" / ".cache" / "agreement"
 SANITIZED = os.environ.get("QUORL_SANITIZED") == "1"
+# Where the browser test leaves its screenshot of a report of real files.
+ARTIFACTS = os.environ.get("QUORL_ARTIFACTS")
 
 
 def report(*args, cwd=None, stderr=None, timeout=600):
@@ -59,6 +61,19 @@ def make_programme(folder):
     ffmpeg("-i", folder / "on-target.wav", "-af", "volume=3dB", folder / "warm.m4a")
     ffmpeg("-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "5", folder / "silence.flac")
     return ["on-target.wav", "on-target.flac", "loud.mp3", "warm.m4a", "silence.flac", "missing.wav"]
+
+
+def make_timeline_files(folder):
+    """Files whose timelines have something to show: pink noise in sections
+    from quiet to loud over 75 s, and the same 6 dB up with a moment above
+    full scale at 41 s."""
+    sections = "if(lt(t,20),0.5,if(lt(t,35),0.1,if(lt(t,55),0.85,0.34)))"
+    ffmpeg("-f", "lavfi", "-i", "anoisesrc=color=pink:duration=75:sample_rate=48000:amplitude=0.5:seed=7",
+           "-af", "volume='%s':eval=frame,lowpass=f=15000,pan=stereo|c0=c0|c1=0.9*c0" % sections,
+           folder / "programme.flac")
+    ffmpeg("-i", folder / "programme.flac", "-af",
+           "volume='if(between(t,41,41.3),6,2)':eval=frame", "-c:a", "pcm_f32le", folder / "hot.wav")
+    return ["programme.flac", "hot.wav", "missing.wav"]
 
 
 class SameFiguresTest(TempDirTest):
@@ -296,6 +311,23 @@ class BrowserTest(TempDirTest):
                 above = entry["max_true_peak_dbtp"] != "-inf" and \
                     entry["max_true_peak_dbtp"] > target["max_true_peak_dbtp"]
                 self.assertEqual(timeline.peak_marks() > 0, above)
+
+    def test_report_of_real_files(self):
+        """A programme that swells and falls back, one too loud with a burst
+        over full scale, and one that is not there: the page of the files as
+        quorl-report measures them."""
+        names = make_timeline_files(self.dir)
+        result = report("-o", "report.html", "--json", "report.json", *names, cwd=self.dir)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        document = json.loads((self.dir / "report.json").read_text())
+        validate(self, document)
+        page = ReportPage((self.dir / "report.html").read_text())
+        self.check_timelines(page, document)
+        png = self.dir / "report.png"
+        self.screenshot(self.dir / "report.html", png)
+        self.assert_drawn(png)
+        if ARTIFACTS:
+            shutil.copy(png, Path(ARTIFACTS) / "report-screenshot.png")
 
     def test_synthetic_report(self):
         html, data = self.dir / "synthetic.html", self.dir / "synthetic.json"
