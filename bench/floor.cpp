@@ -1,11 +1,14 @@
 // quorl_floor: what measuring a file costs at the least. Decodes each file
 // through the audio file service and feeds libebur128 the way ExtAudioReader
 // does (same client format, reads of the same size into one buffer, same meter
-// modes and channel roles), without the oversampling converter and the peak
-// scan, and prints the integrated loudness and loudness range.
+// modes and channel roles, the same 100 ms series the range is read from),
+// without the oversampling converter and the peak scan, and prints the
+// integrated loudness and loudness range.
 
 #include "ChannelRoles.h"
 #include "ExtAudioFile.h"
+#include "LoudnessRange.h"
+#include "SeriesRecorder.h"
 
 #include <ebur128.h>
 
@@ -17,7 +20,7 @@
 namespace {
 
 constexpr std::uint32_t kReadFrames = 192000;
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA;
+constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
 
 struct FileDispose {
     void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
@@ -78,7 +81,7 @@ MeterPtr NewMeter(ExtAudioFileRef file, const AudioStreamBasicDescription& clien
 
 // Reads the whole file into the meter through buffer, one read at a time.
 bool Feed(ExtAudioFileRef file, const AudioStreamBasicDescription& client, ebur128_state* meter,
-          std::vector<float>& buffer)
+          SeriesRecorder* recorder, std::vector<float>& buffer)
 {
     buffer.resize(std::size_t{kReadFrames} * client.mChannelsPerFrame);
     for (;;) {
@@ -91,7 +94,7 @@ bool Feed(ExtAudioFileRef file, const AudioStreamBasicDescription& client, ebur1
         if (frames == 0) {
             return true;
         }
-        if (ebur128_add_frames_float(meter, buffer.data(), frames) != EBUR128_SUCCESS) {
+        if (recorder->record(meter, buffer.data(), frames, client.mChannelsPerFrame)) {
             return false;
         }
     }
@@ -105,9 +108,15 @@ bool Measure(const std::string& path, std::vector<float>& buffer, Loudness* loud
         return false;
     }
     const MeterPtr meter = NewMeter(file.get(), client);
-    return meter && Feed(file.get(), client, meter.get(), buffer) &&
-           ebur128_loudness_global(meter.get(), &loudness->il) == EBUR128_SUCCESS &&
-           ebur128_loudness_range(meter.get(), &loudness->lra) == EBUR128_SUCCESS;
+    SeriesRecorder recorder(static_cast<unsigned long>(client.mSampleRate));
+    LoudnessRange range;
+    if (!meter || !Feed(file.get(), client, meter.get(), &recorder, buffer) ||
+        ebur128_loudness_global(meter.get(), &loudness->il) != EBUR128_SUCCESS ||
+        !MeasureRange(recorder.series(), &range)) {
+        return false;
+    }
+    loudness->lra = range.width;
+    return true;
 }
 
 }  // namespace

@@ -21,7 +21,14 @@ constexpr double kMeterMinRate = 16.0;
 constexpr double kMeterMaxRate = 2822400.0;
 constexpr std::uint32_t kMeterMaxChannels = 64;
 
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA;
+// The meter gives the integrated loudness, and the loudness of each 100 ms
+// window for the series the range is read from. Its own range, from one
+// 3 s block a second, is not read: without that mode (LRA) it neither
+// measures those blocks, three more passes over the samples, nor keeps them.
+// The short-term mode stays for the 3 s of samples it has the meter keep:
+// with the 400 ms the momentary mode alone keeps, libebur128 writes past
+// them at 16 and 17 Hz.
+constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
 
 struct FileDispose {
     void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
@@ -110,10 +117,9 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
         return err;
     }
     context.framesRead += frames;
-    if (frames > 0 && ebur128_add_frames_float(context.meter,
-                                               static_cast<const float*>(context.inputBuffer),
-                                               frames) != EBUR128_SUCCESS) {
-        return 1;
+    if (const AudioStatus err = context.recorder->record(
+            context.meter, static_cast<const float*>(context.inputBuffer), frames, channels)) {
+        return err;
     }
     PostProgress(context);
 
@@ -124,6 +130,18 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
 }
 
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP)
+{
+    ExtAudioLoudness loudness;
+    if (const AudioStatus err = ExtAudioMeasure(path, &loudness, nullptr)) {
+        return err;
+    }
+    *outIL = std::rint(10.0 * loudness.integrated) / 10.0;
+    *outLRA = std::rint(10.0 * loudness.range.width) / 10.0;
+    *outMaxTP = std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(loudness.peak)))) / 10.0f;
+    return 0;
+}
+
+AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries)
 {
     // Declared in the order of release: input buffer, meter, output buffer,
     // converter, file.
@@ -188,7 +206,8 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
         return 1;
     }
 
-    meter.reset(ebur128_init(channels, static_cast<unsigned long>(rate), kMeterModes));
+    const auto meterRate = static_cast<unsigned long>(rate);
+    meter.reset(ebur128_init(channels, meterRate, kMeterModes));
     if (!meter) {
         return 1;
     }
@@ -203,8 +222,9 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
         return err;
     }
 
+    SeriesRecorder recorder(meterRate);
     ExtAudioConvContext context{file.get(), inputBuffer.get(), inputBytes, meter.get(), 0,
-                                lengthFrames};
+                                lengthFrames, &recorder};
     float peak = 0.0f;
 
     // Fill until the converter has nothing left: every frame read reaches the
@@ -224,13 +244,14 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     } while (produced > 0);
 
     double il;
-    double lra;
+    LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
-        ebur128_loudness_range(meter.get(), &lra) != EBUR128_SUCCESS) {
+        !MeasureRange(recorder.series(), &range)) {
         return 1;
     }
-    *outIL = std::rint(10.0 * il) / 10.0;
-    *outLRA = std::rint(10.0 * lra) / 10.0;
-    *outMaxTP = std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(peak)))) / 10.0f;
+    *outLoudness = {il, range, peak};
+    if (outSeries) {
+        *outSeries = std::move(recorder.series());
+    }
     return 0;
 }

@@ -4,6 +4,9 @@
 
 #include "AudioConverter.h"
 #include "ExtAudioFile.h"
+#include "LoudnessRange.h"
+#include "LoudnessSeries.h"
+#include "SeriesRecorder.h"
 
 #include <ebur128.h>
 
@@ -23,6 +26,14 @@ struct ExtAudioConvContext {
     ebur128_state* meter;
     std::uint64_t framesRead;           // native-rate frames read so far
     std::int64_t fileLengthFrames;      // as the file reports it; 0 when unknown
+    SeriesRecorder* recorder;           // feeds the meter, takes down its loudness
+};
+
+// One file's figures, unrounded.
+struct ExtAudioLoudness {
+    double integrated;    // LUFS; -inf for silence
+    LoudnessRange range;
+    float peak;           // the largest oversampled magnitude, full scale 1.0
 };
 
 // Measures the file at path. On success returns 0 and stores the integrated
@@ -31,6 +42,12 @@ struct ExtAudioConvContext {
 // silence. On failure returns the failing call's status, or 1 for a failed
 // allocation or meter, and leaves the outputs untouched.
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP);
+
+// The measurement ExtAudioReader makes, before rounding. When outSeries is
+// not null it also receives the loudness every 100 ms that the range was
+// read from. Returns as ExtAudioReader does, and writes the outputs only on
+// success.
+AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries);
 
 // The converter's input procedure: reads the next frames of the file, gives
 // them to the meter, posts the progress and hands them to the converter.

@@ -45,21 +45,61 @@ TEST_F(EngineTest, DigitalSilenceReadsMinusInfinityAndNoRange)
 
 TEST_F(EngineTest, FilesTooShortForTheGates)
 {
-    // Under one 400 ms block there is no integrated loudness; under two 3 s
-    // short-term blocks (about 4 s) there is no range.
+    // Under one 400 ms block there is no integrated loudness.
     const auto blip = Sine(1000.0, 0.5, 0.3, 48000);
     const Reading shortest = MeasureWav("blip.wav", 48000, 1, blip);
     ASSERT_EQ(shortest.status, 0);
     EXPECT_EQ(shortest.il, -INFINITY);
     EXPECT_NEAR(shortest.tp, -6.0, 0.1);
 
-    auto stepped = Sine(1000.0, 0.1, 1.8, 48000);
-    const auto loud = Sine(1000.0, 0.8, 1.8, 48000);
-    stepped.insert(stepped.end(), loud.begin(), loud.end());
-    const Reading underFour = MeasureWav("stepped.wav", 48000, 1, stepped);
-    ASSERT_EQ(underFour.status, 0);
-    EXPECT_TRUE(std::isfinite(underFour.il));
-    EXPECT_EQ(underFour.lra, 0.0);
+    // Under two 3 s short-term blocks, which come every 100 ms, there is no
+    // range: 18 dB up halfway through 2.9 s or 3 s reads none, through 3.1 s
+    // it does.
+    for (const auto& [loudSeconds, ranged] : {std::pair{1.4, false}, {1.5, false}, {1.6, true}}) {
+        auto stepped = Sine(1000.0, 0.1, 1.5, 48000);
+        const auto loud = Sine(1000.0, 0.8, loudSeconds, 48000);
+        stepped.insert(stepped.end(), loud.begin(), loud.end());
+        const Reading r = MeasureWav("stepped.wav", 48000, 1, stepped);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_TRUE(std::isfinite(r.il));
+        EXPECT_EQ(r.lra > 0.0, ranged) << 1.5 + loudSeconds << " s: " << r.lra;
+    }
+}
+
+// The series holds the meter's loudness after each whole 100 ms: what
+// libebur128 itself reads for the 400 ms and the 3 s that end there, had it
+// been given the file up to that point in one piece.
+TEST_F(EngineTest, SeriesHoldsTheMetersLoudnessEvery100ms)
+{
+    constexpr int kRate = 44100;
+    constexpr std::size_t kStep = kRate / 10;
+    const auto left = Sine(997.0, 0.3, 7.37, kRate);
+    auto right = Sine(3000.0, 0.05, 7.37, kRate);
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        right[i] *= static_cast<float>(1.0 + std::sin(static_cast<double>(i) / 9000.0));
+    }
+    const auto samples = Interleave({left, right});
+    const auto path = dir_.file("varying.wav");
+    WriteWav(path, kRate, 2, samples);
+    ExtAudioLoudness loudness;
+    LoudnessSeries series;
+    ASSERT_EQ(ExtAudioMeasure(path.string(), &loudness, &series), 0);
+    ASSERT_EQ(series.size(), 73u);  // the last 70 ms make no step
+
+    for (const std::size_t step : {3u, 29u, 50u, 72u}) {
+        ebur128_state* meter = ebur128_init(2, kRate, EBUR128_MODE_S);
+        ASSERT_NE(meter, nullptr);
+        ASSERT_EQ(ebur128_add_frames_float(meter, samples.data(), (step + 1) * kStep), EBUR128_SUCCESS);
+        double momentary;
+        double shortTerm;
+        ASSERT_EQ(ebur128_loudness_momentary(meter, &momentary), EBUR128_SUCCESS);
+        ASSERT_EQ(ebur128_loudness_shortterm(meter, &shortTerm), EBUR128_SUCCESS);
+        ebur128_destroy(&meter);
+        EXPECT_NEAR(series.momentary(step), momentary, 1e-9) << step;
+        if (step >= 29) {
+            EXPECT_NEAR(series.shortTerm(step), shortTerm, 1e-9) << step;
+        }
+    }
 }
 
 struct QuarterRateCase {
@@ -230,6 +270,12 @@ TEST_F(EngineTest, UnreadableFilesFailAndLeaveTheOutputsUntouched)
         const Reading r = Measure(dir_.file(name));
         EXPECT_NE(r.status, 0) << name;
         EXPECT_TRUE(r.untouched()) << name;
+        LoudnessSeries series;
+        ASSERT_TRUE(series.append(1.0));
+        ExtAudioLoudness loudness{1.0, {2.0, 3.0, 4.0}, 5.0f};
+        EXPECT_NE(ExtAudioMeasure(dir_.file(name).string(), &loudness, &series), 0) << name;
+        EXPECT_EQ(series.size(), 1u) << name;
+        EXPECT_EQ(loudness.integrated, 1.0) << name;
     }
 }
 
@@ -317,8 +363,9 @@ TEST_F(EngineTest, ProgressCountsFramesInSixtyFourBits)
     std::vector<float> input(48000);
 
     constexpr std::uint64_t kAlmostFour = (std::uint64_t{1} << 32) - 24000;
+    SeriesRecorder recorder(48000);
     ExtAudioConvContext context{file, input.data(), 48000 * 4, meter, kAlmostFour,
-                                static_cast<std::int64_t>(kAlmostFour + 48000)};
+                                static_cast<std::int64_t>(kAlmostFour + 48000), &recorder};
     std::uint32_t frames = 48000;
     AudioBufferList supplied{1, {{1, 0, nullptr}}};
     EXPECT_EQ(ExtAudioConvCallback(converter, &frames, &supplied, nullptr, &context), 0);

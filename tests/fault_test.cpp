@@ -31,12 +31,13 @@ AudioStatus __real_AudioConverterFillComplexBuffer(AudioConverterRef, AudioConve
                                                    std::uint32_t*, AudioBufferList*, AudioStreamPacketDescription*);
 AudioStatus __real_AudioConverterDispose(AudioConverterRef);
 void* __real_malloc(std::size_t);
+void* __real_realloc(void*, std::size_t);
 void __real_free(void*);
 ebur128_state* __real_ebur128_init(unsigned int, unsigned long, int);
 int __real_ebur128_set_channel(ebur128_state*, unsigned int, int);
 int __real_ebur128_add_frames_float(ebur128_state*, const float*, std::size_t);
+int __real_ebur128_loudness_window(ebur128_state*, unsigned long, double*);
 int __real_ebur128_loudness_global(ebur128_state*, double*);
-int __real_ebur128_loudness_range(ebur128_state*, double*);
 void __real_ebur128_destroy(ebur128_state**);
 }
 
@@ -58,15 +59,16 @@ enum class Call {
     CurrentInputFormat,
     Fill,
     Malloc,
+    Realloc,
     MeterInit,
     SetChannel,
     AddFrames,
+    LoudnessWindow,
     LoudnessGlobal,
-    LoudnessRange,
     Count
 };
 
-enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter };
+enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter, Series, RangeLevels };
 
 // State shared with the wrappers. Plain values only: malloc is wrapped, and
 // may be called before anything is constructed.
@@ -110,6 +112,17 @@ void Acquired(const void* handle, Resource as)
     g.held[g.heldCount] = handle;
     g.heldAs[g.heldCount++] = as;
     g.acquired[g.acquiredCount++] = as;
+}
+
+// A block realloc moved keeps its place among what is held.
+void Moved(const void* from, const void* to)
+{
+    for (int i = 0; i < g.heldCount; ++i) {
+        if (g.held[i] == from) {
+            g.held[i] = to;
+            return;
+        }
+    }
 }
 
 void Released(const void* handle)
@@ -206,16 +219,33 @@ AudioStatus __wrap_AudioConverterDispose(AudioConverterRef converter)
     return __real_AudioConverterDispose(converter);
 }
 
-// The measurement allocates its output buffer first, then its input buffer.
+// The measurement allocates its output buffer first, then its input buffer,
+// and at the end the levels the loudness range is read from.
 void* __wrap_malloc(std::size_t size)
 {
     if (Fails(Call::Malloc)) {
         return nullptr;
     }
     void* buffer = __real_malloc(size);
-    Acquired(buffer, g.calls[static_cast<int>(Call::Malloc)] == 1 ? Resource::OutputBuffer
-                                                                   : Resource::InputBuffer);
+    constexpr Resource kInOrder[] = {Resource::OutputBuffer, Resource::InputBuffer, Resource::RangeLevels};
+    const int nth = std::min(g.calls[static_cast<int>(Call::Malloc)], 3);
+    Acquired(buffer, kInOrder[nth - 1]);
     return buffer;
+}
+
+// Only the loudness series grows by realloc.
+void* __wrap_realloc(void* old, std::size_t size)
+{
+    if (Fails(Call::Realloc)) {
+        return nullptr;
+    }
+    void* grown = __real_realloc(old, size);
+    if (!old) {
+        Acquired(grown, Resource::Series);
+    } else if (grown) {
+        Moved(old, grown);
+    }
+    return grown;
 }
 
 void __wrap_free(void* buffer)
@@ -245,14 +275,15 @@ int __wrap_ebur128_add_frames_float(ebur128_state* meter, const float* frames, s
     return Fails(Call::AddFrames) ? EBUR128_ERROR_NOMEM : __real_ebur128_add_frames_float(meter, frames, count);
 }
 
+int __wrap_ebur128_loudness_window(ebur128_state* meter, unsigned long window, double* out)
+{
+    return Fails(Call::LoudnessWindow) ? EBUR128_ERROR_INVALID_MODE
+                                       : __real_ebur128_loudness_window(meter, window, out);
+}
+
 int __wrap_ebur128_loudness_global(ebur128_state* meter, double* out)
 {
     return Fails(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_global(meter, out);
-}
-
-int __wrap_ebur128_loudness_range(ebur128_state* meter, double* out)
-{
-    return Fails(Call::LoudnessRange) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_range(meter, out);
 }
 
 void __wrap_ebur128_destroy(ebur128_state** meter)
@@ -279,12 +310,15 @@ std::ostream& operator<<(std::ostream& os, const FaultCase& c)
 
 std::ostream& operator<<(std::ostream& os, Resource resource)
 {
-    constexpr const char* kNames[] = {"file", "converter", "output buffer", "input buffer", "meter"};
+    constexpr const char* kNames[] = {"file",  "converter", "output buffer", "input buffer",
+                                      "meter", "series",    "range levels"};
     return os << kNames[static_cast<int>(resource)];
 }
 
-const std::vector<Resource> kReleaseOrder = {Resource::InputBuffer, Resource::Meter, Resource::OutputBuffer,
-                                             Resource::Converter, Resource::File};
+// The range's levels go as soon as the range has been read from them.
+const std::vector<Resource> kReleaseOrder = {Resource::RangeLevels, Resource::Series,    Resource::InputBuffer,
+                                             Resource::Meter,       Resource::OutputBuffer, Resource::Converter,
+                                             Resource::File};
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {
 protected:
@@ -330,9 +364,12 @@ TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
     EXPECT_EQ(Released(), kReleaseOrder);
     // Each call the faults below name at their second turn comes round more
     // than once.
-    for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill}) {
+    for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill,
+                            Call::LoudnessWindow}) {
         EXPECT_GE(g.calls[static_cast<int>(call)], 3) << static_cast<int>(call);
     }
+    // The series grows once, at 5 s.
+    EXPECT_EQ(g.calls[static_cast<int>(Call::Realloc)], 2);
 }
 
 TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
@@ -371,8 +408,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"input_format_mid_file", Call::CurrentInputFormat, 2, kInjected},
                       FaultCase{"read_mid_file", Call::Read, 2, kInjected},
                       FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, 1},
+                      FaultCase{"first_step", Call::LoudnessWindow, 1, 1},
+                      FaultCase{"step_mid_file", Call::LoudnessWindow, 2, 1},
+                      FaultCase{"series", Call::Realloc, 1, 1},
+                      FaultCase{"series_growth", Call::Realloc, 2, 1},
                       FaultCase{"loudness", Call::LoudnessGlobal, 1, 1},
-                      FaultCase{"loudness_range", Call::LoudnessRange, 1, 1}),
+                      FaultCase{"range_levels", Call::Malloc, 3, 1}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
 
 }  // namespace

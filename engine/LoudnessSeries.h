@@ -1,0 +1,49 @@
+// A programme's loudness every 100 ms, kept for the whole programme: the
+// energy of each whole 100 ms (the mean square of its K-weighted samples,
+// summed over the channels with their weights, as libebur128 measures it),
+// from which the momentary (400 ms) and short-term (3 s) loudness ending at
+// any step follow.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+
+// Loudness in LUFS of an energy, and back: -0.691 + 10 log10(energy).
+double LoudnessOf(double energy);
+double EnergyOf(double loudness);
+
+class LoudnessSeries {
+public:
+    static constexpr unsigned kStepMilliseconds = 100;
+    static constexpr std::size_t kMomentarySteps = 4;    // 400 ms
+    static constexpr std::size_t kShortTermSteps = 30;   // 3 s
+
+    LoudnessSeries() = default;
+    // A series moved from is left empty.
+    LoudnessSeries(LoudnessSeries&& other) noexcept;
+    LoudnessSeries& operator=(LoudnessSeries&& other) noexcept;
+
+    // Appends the energy of the next step. Returns false, and leaves the
+    // series as it was, when there is no memory for it.
+    bool append(double energy);
+
+    std::size_t size() const { return size_; }
+    double energy(std::size_t step) const { return energies_[step]; }
+
+    // The mean energy of the steps that end with step, and their loudness
+    // (LUFS): over 4 steps the momentary loudness, over 30 the short-term.
+    // Steps before the first count as silence.
+    double meanEnergy(std::size_t step, std::size_t steps) const;
+    double momentary(std::size_t step) const { return LoudnessOf(meanEnergy(step, kMomentarySteps)); }
+    double shortTerm(std::size_t step) const { return LoudnessOf(meanEnergy(step, kShortTermSteps)); }
+
+private:
+    struct Free {
+        void operator()(double* energies) const { std::free(energies); }
+    };
+
+    std::unique_ptr<double[], Free> energies_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};

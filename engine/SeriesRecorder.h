@@ -1,0 +1,30 @@
+// Feeds a loudness meter and takes down its loudness every 100 ms.
+#pragma once
+
+#include "AudioConverter.h"
+#include "LoudnessSeries.h"
+
+#include <ebur128.h>
+
+#include <cstdint>
+
+class SeriesRecorder {
+public:
+    // For a meter created at meterRate, in whole hertz.
+    explicit SeriesRecorder(unsigned long meterRate);
+
+    // Gives count interleaved frames of channels to the meter, in pieces that
+    // end where a 100 ms step ends, and after each whole step appends the
+    // energy the meter measured over it to the series. Frames short of a
+    // whole step wait for the next call's to complete it. Returns 0, or 1
+    // when the meter or the series fails.
+    AudioStatus record(ebur128_state* meter, const float* frames, std::uint32_t count,
+                       std::uint32_t channels);
+
+    LoudnessSeries& series() { return series_; }
+
+private:
+    LoudnessSeries series_;
+    std::uint32_t stepFrames_;        // frames in a step
+    std::uint32_t framesInStep_ = 0;  // frames of the step under way metered so far
+};
