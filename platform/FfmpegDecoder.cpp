@@ -274,6 +274,22 @@ std::vector<ChannelPosition> PositionsOf(const AVChannelLayout& layout)
     return positions;
 }
 
+// The layout's name as FFmpeg gives it ("stereo", "5.1(side)"), or nothing
+// where the channels are not named.
+std::string LayoutName(const AVChannelLayout& layout)
+{
+    char name[128];
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_describe(&layout, name, sizeof name) < 0) {
+        return "";
+    }
+    return name;
+}
+
+std::string LongName(const char* longName, const char* name)
+{
+    return longName ? longName : name;
+}
+
 class FfmpegDecoder final : public AudioDecoder {
 public:
     FfmpegDecoder(std::unique_ptr<FileSource> source, std::unique_ptr<Demuxer> demuxer)
@@ -347,6 +363,9 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     stream_.sampleRate = rate;
     stream_.channels = static_cast<std::uint32_t>(channels);
     stream_.positions = PositionsOf(codec_->ch_layout);
+    stream_.container = LongName(demuxer_->format->iformat->long_name, demuxer_->format->iformat->name);
+    stream_.codec = LongName(demuxer_->codec->long_name, demuxer_->codec->name);
+    stream_.layout = LayoutName(codec_->ch_layout);
     stream_.lengthFrames = StatesLength(*demuxer_->format, *stream)
                                ? StatedLength(*demuxer_->format, *stream, rate)
                                : counted.frames(rate);

@@ -10,6 +10,8 @@ struct FileURL {
 using CFURLRef = const FileURL*;
 
 using CFAllocatorRef = const void*;
+// A string of the system: UTF-8 text, owned by whoever hands it out.
+using CFStringRef = const char*;
 inline constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
 
 enum CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };

@@ -23,8 +23,6 @@ enum CFNumberType { kCFNumberFloatType = 1 };
 CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType type, const void* valuePtr);
 void CFRelease(CFNumberRef number);
 
-using CFStringRef = const char*;
-
 // What an observer receives.
 class Notification {
 public:

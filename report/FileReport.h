@@ -38,6 +38,8 @@ struct LoudnessStep {
                         // dBTP rounded to a tenth as the maximum is
 };
 
+// A step's length where the rate is a multiple of 10 Hz; at other rates a
+// step is a tenth of the rate in whole frames, a little less.
 inline constexpr double kStepSeconds = 0.1;
 
 struct FileReport {
@@ -58,7 +60,8 @@ struct FileReport {
     double rangeLow = 0.0;       // 10th percentile of the short-term levels the range takes
     double rangeHigh = 0.0;      // 95th percentile
 
-    std::vector<LoudnessStep> steps;  // step i ends at (i + 1) * kStepSeconds
+    std::vector<LoudnessStep> steps;  // step i ends at (i + 1) * stepSeconds
+    double stepSeconds = kStepSeconds;
 
     bool measured() const { return unmeasured == Unmeasured::None; }
 };

@@ -20,7 +20,7 @@ h2 { font-size: 18px; margin: 0 0 4px; overflow-wrap: anywhere; }
 table { border-collapse: collapse; margin: 10px 0; }
 th, td { padding: 3px 10px; text-align: left; border-bottom: 1px solid #dde2e6; }
 td.il, td.lra, td.tp { text-align: right; font-variant-numeric: tabular-nums; }
-.summary a { color: inherit; overflow-wrap: anywhere; }
+.summary a { color: inherit; overflow-wrap: break-word; }
 .pass .outcome, .outcome.pass { color: #19703a; font-weight: 600; }
 .fail .outcome, .outcome.fail { color: #b3261e; font-weight: 600; }
 .not-measured .outcome, .outcome.not-measured { color: #7a5b00; font-weight: 600; }

@@ -82,9 +82,9 @@ double TickSpacing(double seconds)
     return std::ceil(seconds / 10.0 / 21600.0) * 21600.0;
 }
 
-double StepEnd(std::size_t step)
+double StepEnd(const FileReport& file, std::size_t step)
 {
-    return static_cast<double>(step + 1) * kStepSeconds;
+    return static_cast<double>(step + 1) * file.stepSeconds;
 }
 
 void LevelGrid(std::string& svg, const LevelAxis& axis)
@@ -132,7 +132,7 @@ void Curve(std::string& svg, const char* cssClass, const FileReport& file,
         if (!points.empty()) {
             points += ' ';
         }
-        points += Number(time.x(StepEnd(point.step))) + "," + Number(level.y(point.value));
+        points += Number(time.x(StepEnd(file, point.step))) + "," + Number(level.y(point.value));
     }
     svg += std::string("<polyline class=\"") + cssClass + "\" points=\"" + points + "\"/>";
 }
@@ -162,8 +162,8 @@ void PeakMarks(std::string& svg, const FileReport& file, const Target& target, c
         while (last + 1 < runs && above(last + 1)) {
             ++last;
         }
-        const double begin = static_cast<double>(RunBegin(run, count, runs)) * kStepSeconds;
-        const double end = StepEnd(RunBegin(last + 1, count, runs) - 1);
+        const double begin = static_cast<double>(RunBegin(run, count, runs)) * file.stepSeconds;
+        const double end = StepEnd(file, RunBegin(last + 1, count, runs) - 1);
         const double x = time.x(begin);
         const double width = std::max(time.x(end) - x, 1.5);
         svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(kTop) + "\" width=\"" + Number(width) +
@@ -181,7 +181,7 @@ std::string TimelineSvg(const FileReport& file, const Target& target)
 {
     const LevelAxis level = MakeLevelAxis(file, target);
     const TimeAxis time{std::max({file.format.durationSeconds,
-                                  static_cast<double>(file.steps.size()) * kStepSeconds, kStepSeconds})};
+                                  static_cast<double>(file.steps.size()) * file.stepSeconds, kStepSeconds})};
 
     std::string svg = "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                       Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\">";

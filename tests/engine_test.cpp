@@ -365,7 +365,7 @@ TEST_F(EngineTest, ProgressCountsFramesInSixtyFourBits)
     constexpr std::uint64_t kAlmostFour = (std::uint64_t{1} << 32) - 24000;
     SeriesRecorder recorder(48000);
     ExtAudioConvContext context{file, input.data(), 48000 * 4, meter, kAlmostFour,
-                                static_cast<std::int64_t>(kAlmostFour + 48000), &recorder};
+                                static_cast<std::int64_t>(kAlmostFour + 48000), &recorder, nullptr, nullptr};
     std::uint32_t frames = 48000;
     AudioBufferList supplied{1, {{1, 0, nullptr}}};
     EXPECT_EQ(ExtAudioConvCallback(converter, &frames, &supplied, nullptr, &context), 0);
