@@ -32,8 +32,8 @@ svg.timeline { width: 100%; height: auto; display: block; }
 svg .plot { fill: #fbfcfd; stroke: #aab4bd; }
 svg .level-tick, svg .time-tick { stroke: #e3e7ea; }
 svg text { font: 12px system-ui, "DejaVu Sans", sans-serif; fill: #4a545e; }
-svg .target-band { fill: #2e9d55; fill-opacity: 0.16; }
-svg .range-band { fill: #6d7f91; fill-opacity: 0.18; }
+svg .target-band { fill: #2e9d55; fill-opacity: 0.3; }
+svg .range-band { fill: #6d7f91; fill-opacity: 0.15; }
 svg .momentary { fill: none; stroke: #7fb2e5; stroke-width: 0.8; }
 svg .short-term { fill: none; stroke: #1f4e9c; stroke-width: 1.6; }
 svg .integrated { stroke: #e07b00; stroke-width: 1.6; stroke-dasharray: 6 4; }
@@ -44,8 +44,8 @@ svg .peak-marks rect { fill: #d32f2f; }
 .legend .momentary { border-top: 2px solid #7fb2e5; height: 0; }
 .legend .short-term { border-top: 3px solid #1f4e9c; height: 0; }
 .legend .integrated { border-top: 2px dashed #e07b00; height: 0; }
-.legend .target-band { background: rgba(46, 157, 85, 0.25); }
-.legend .range-band { background: rgba(109, 127, 145, 0.3); }
+.legend .target-band { background: rgba(46, 157, 85, 0.4); }
+.legend .range-band { background: rgba(109, 127, 145, 0.25); }
 .legend .peak-marks { background: #d32f2f; height: 6px; }
 footer { margin-top: 28px; color: #6b7681; font-size: 12px; }
 )css";
@@ -140,9 +140,9 @@ void FiguresTable(std::string& html, const FileReport& file)
 {
     html += "<table class=\"figures\"><tr><th>Integrated loudness</th><td>" +
             Figure("il", file.integrated) + " LUFS</td><th>Maximum momentary</th><td>" +
-            Level(file.maxMomentary) + " LUFS</td></tr><tr><th>Loudness range</th><td>" +
+            RowFigure(file.maxMomentary) + " LUFS</td></tr><tr><th>Loudness range</th><td>" +
             Figure("lra", file.range) + " LU</td><th>Maximum short-term</th><td>" +
-            Level(file.maxShortTerm) + " LUFS</td></tr><tr><th>Maximum true peak</th><td>" +
+            RowFigure(file.maxShortTerm) + " LUFS</td></tr><tr><th>Maximum true peak</th><td>" +
             Figure("tp", static_cast<double>(file.maxTruePeak)) + " dBTP</td><th>at</th><td>" +
             Clock(file.maxTruePeakSeconds) + "</td></tr></table>\n";
 }

@@ -189,13 +189,13 @@ std::string TimelineSvg(const FileReport& file, const Target& target)
            Number(kRight - kLeft) + "\" height=\"" + Number(kBottom - kTop) + "\"/>";
     LevelGrid(svg, level);
     TimeGrid(svg, time);
-    Band(svg, "target-band", level, target.integrated + target.tolerance,
-         target.integrated - target.tolerance,
-         "target " + Level(target.integrated) + " LUFS ±" + Level(target.tolerance) + " LU");
     if (std::isfinite(file.rangeLow) && std::isfinite(file.rangeHigh) && file.rangeHigh > file.rangeLow) {
         Band(svg, "range-band", level, file.rangeHigh, file.rangeLow,
              "loudness range " + Level(file.rangeLow) + " to " + Level(file.rangeHigh) + " LUFS");
     }
+    Band(svg, "target-band", level, target.integrated + target.tolerance,
+         target.integrated - target.tolerance,
+         "target " + Level(target.integrated) + " LUFS ±" + Level(target.tolerance) + " LU");
     Curve(svg, "momentary", file, &LoudnessStep::momentary, time, level);
     Curve(svg, "short-term", file, &LoudnessStep::shortTerm, time, level);
     if (std::isfinite(file.integrated)) {

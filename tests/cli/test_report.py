@@ -12,7 +12,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from report_reading import ReportPage, Timeline, number, section_level
+from report_reading import ReportPage, Timeline, section_level
 from support import QUORL, SHARED, TempDirTest, ffmpeg, rows, run, sine, write_wav
 
 REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
@@ -21,7 +21,8 @@ ROOT = Path(__file__).resolve().parents[2]
 SCHEMA = ROOT / "report" / "quorl-report.schema.json"
 AGREEMENT = ROOT / "bench" / ".cache" / "agreement"
 SANITIZED = os.environ.get("QUORL_SANITIZED") == "1"
-# Where the browser test leaves its screenshot of a report of real files.
+# Where the browser test leaves its screenshot of a report of real files
+# (docs/quorl-report.png is one, taken once).
 ARTIFACTS = os.environ.get("QUORL_ARTIFACTS")
 
 
@@ -91,13 +92,16 @@ class SameFiguresTest(TempDirTest):
         page = ReportPage((self.dir / "r.html").read_text())
         self.assertEqual(len(document["files"]), len(names))
         self.assertEqual(len(page.summary), len(names))
-        for (name, il, lra, tp), entry, row in zip(table, document["files"], page.summary):
+        for (name, il, lra, tp), entry, row, section in zip(table, document["files"], page.summary, page.sections):
             with self.subTest(file=name):
                 self.assertEqual(entry["name"], name)
                 expected = [figure(il), figure(lra), figure(tp)]
                 self.assertEqual([row["il"], row["lra"], row["tp"]], expected)
                 got = [json_figure(entry.get(k)) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
                 self.assertEqual(got, expected)
+                if entry["measured"]:
+                    shown = section["figures"]
+                    self.assertEqual([shown["il"], shown["lra"], shown["tp"]], expected)
                 self.assertEqual(entry["measured"], not math.isnan(il))
         return document, page
 
