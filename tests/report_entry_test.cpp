@@ -6,10 +6,12 @@
 #include "Fixtures.h"
 #include "Measure.h"
 #include "NotificationCenter.h"
+#include "PeakScan.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,30 @@ TEST_F(ReportEntryTest, StepsAtRatesThatAreNoMultipleOfTen)
     EXPECT_EQ(report.peaks.size(), 31u);
     EXPECT_DOUBLE_EQ(report.stepSeconds, 1102.0 / 11025.0);
     EXPECT_STREQ(report.description.layout, "") << "a plain WAV file names no channels";
+}
+
+TEST(StepPeaks, StepsAcrossPiecesAndTheFirstOfEqualPeaks)
+{
+    // Steps of 4 stereo frames, given in pieces of 3, 1 and 6 frames: the
+    // peaks of steps 0, 1 and of the 2 frames left, which finish keeps.
+    const float frames[] = {0.1f, -0.2f, 0.0f, 0.0f, 0.5f, 0.0f, /**/ 0.0f, -0.5f,
+                            0.3f, NAN,   0.0f, 0.1f, 0.0f, 0.0f, /**/ -0.5f, 0.2f,
+                            0.05f, 0.0f, 0.0f, -0.25f};
+    StepPeaks peaks;
+    peaks.start(4);
+    ASSERT_TRUE(peaks.scan(frames, 3, 2));
+    ASSERT_TRUE(peaks.scan(frames + 6, 1, 2));
+    ASSERT_TRUE(peaks.scan(frames + 8, 6, 2));
+    EXPECT_EQ(peaks.size(), 2u);
+    ASSERT_TRUE(peaks.finish());
+    ASSERT_EQ(peaks.size(), 3u);
+    EXPECT_EQ(peaks.peak(0), 0.5f);
+    EXPECT_EQ(peaks.peak(1), 0.5f) << "a NaN never raises a peak";
+    EXPECT_EQ(peaks.peak(2), 0.25f);
+    EXPECT_EQ(peaks.maximum(), ScanPeak(frames, 20, 0.0f));
+    EXPECT_EQ(peaks.loudestStep(), 0u) << "the first step that reaches the maximum";
+    ASSERT_TRUE(peaks.finish());
+    EXPECT_EQ(peaks.size(), 3u) << "nothing left to keep";
 }
 
 TEST_F(ReportEntryTest, AFailureLeavesTheReportUntouched)
