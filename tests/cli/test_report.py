@@ -237,6 +237,32 @@ class CommandTest(TempDirTest):
         self.assertTrue(shown.endswith(b"\r\x1b[K"), shown[-40:])
 
 
+@unittest.skipIf(SANITIZED, "ten hours take too long under the sanitizers")
+class LongProgrammeTest(TempDirTest):
+    def test_ten_hours_keep_a_small_page(self):
+        """Ten hours at 8 kHz, piped from ffmpeg: each curve keeps at most
+        2000 points and the page stays far under 1 MB."""
+        generate = subprocess.Popen(
+            ["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+             "sine=frequency=440:sample_rate=8000:duration=36000", "-af",
+             "volume='0.1+0.05*sin(t/600)':eval=frame", "-f", "wav", "-"], stdout=subprocess.PIPE)
+        result = subprocess.run([REPORT, "-o", "ten.html", "--json", "ten.json", "/dev/stdin"],
+                                stdin=generate.stdout, cwd=self.dir, capture_output=True, timeout=900)
+        generate.stdout.close()
+        self.assertEqual(generate.wait(), 0)
+        self.assertIn(result.returncode, (0, 1), result.stderr)
+        entry = json.loads((self.dir / "ten.json").read_text())["files"][0]
+        self.assertEqual(entry["format"]["duration_seconds"], 36000.0)
+        html = (self.dir / "ten.html").read_text()
+        self.assertLess(len(html.encode()), 1 << 20)
+        timeline = Timeline(ReportPage(html).sections[0])
+        for curve in ("momentary", "short-term"):
+            self.assertLessEqual(len(timeline.curve(curve)), 2000)
+            self.assertGreater(len(timeline.curve(curve)), 1000)
+        self.assertAlmostEqual(timeline.highest("short-term"), entry["max_short_term_lufs"], delta=0.06)
+        self.assertIn("10:00:00", html, "the time axis reads h:mm:ss")
+
+
 class ThreadsTest(TempDirTest):
     """Files measured at once do not touch one another: damage that FFmpeg
     reports in one file fails that file alone, on any thread."""
