@@ -5,52 +5,22 @@
 // without the oversampling converter and the peak scan, and prints the
 // integrated loudness and loudness range.
 
-#include "ChannelRoles.h"
-#include "ExtAudioFile.h"
+#include "Handles.h"
 #include "LoudnessRange.h"
 #include "SeriesRecorder.h"
 
-#include <ebur128.h>
-
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::uint32_t kReadFrames = 192000;
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
-
-struct FileDispose {
-    void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
-};
-struct MeterDestroy {
-    void operator()(ebur128_state* meter) const { ebur128_destroy(&meter); }
-};
-using FilePtr = std::unique_ptr<ExtAudioFile, FileDispose>;
-using MeterPtr = std::unique_ptr<ebur128_state, MeterDestroy>;
 
 struct Loudness {
     double il;
     double lra;
 };
-
-FilePtr Open(const std::string& path)
-{
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
-                                                 false);
-    ExtAudioFileRef file = nullptr;
-    const AudioStatus err = ExtAudioFileOpenURL(url, &file);
-    if (url) {
-        CFRelease(url);
-    }
-    FilePtr opened(file);
-    if (err) {
-        opened.reset();
-    }
-    return opened;
-}
 
 // Sets the client format quorl reads in and returns it.
 bool SetClientFormat(ExtAudioFileRef file, AudioStreamBasicDescription* client)
@@ -60,23 +30,9 @@ bool SetClientFormat(ExtAudioFileRef file, AudioStreamBasicDescription* client)
     if (ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileDataFormat, &size, &format)) {
         return false;
     }
-    const std::uint32_t channels = format.mChannelsPerFrame;
-    *client = {format.mSampleRate, kAudioFormatLinearPCM,
-               kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-               4 * channels, 1, 4 * channels, channels, 32, 0};
+    *client = InterleavedFloat32Format(format.mSampleRate, format.mChannelsPerFrame);
     return ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof *client,
                                    client) == 0;
-}
-
-MeterPtr NewMeter(ExtAudioFileRef file, const AudioStreamBasicDescription& client)
-{
-    const std::uint32_t channels = client.mChannelsPerFrame;
-    MeterPtr meter(ebur128_init(channels, static_cast<unsigned long>(client.mSampleRate),
-                                kMeterModes));
-    if (!meter || SetChannelRoles(file, channels, meter.get())) {
-        return nullptr;
-    }
-    return meter;
 }
 
 // Reads the whole file into the meter through buffer, one read at a time.
@@ -102,15 +58,16 @@ bool Feed(ExtAudioFileRef file, const AudioStreamBasicDescription& client, ebur1
 
 bool Measure(const std::string& path, std::vector<float>& buffer, Loudness* loudness)
 {
-    const FilePtr file = Open(path);
+    FilePtr file;
     AudioStreamBasicDescription client;
-    if (!file || !SetClientFormat(file.get(), &client)) {
+    if (OpenFile(path, &file) || !SetClientFormat(file.get(), &client)) {
         return false;
     }
-    const MeterPtr meter = NewMeter(file.get(), client);
+    MeterPtr meter;
     SeriesRecorder recorder(static_cast<unsigned long>(client.mSampleRate));
     LoudnessRange range;
-    if (!meter || !Feed(file.get(), client, meter.get(), &recorder, buffer) ||
+    if (CreateMeter(file.get(), client.mSampleRate, client.mChannelsPerFrame, &meter) ||
+        !Feed(file.get(), client, meter.get(), &recorder, buffer) ||
         ebur128_loudness_global(meter.get(), &loudness->il) != EBUR128_SUCCESS ||
         !MeasureRange(recorder.series(), &range)) {
         return false;

@@ -1,7 +1,7 @@
 #include "CliController.h"
 
 #include "ExtAudioProcessor.h"
-#include "Table.h"
+#include "ProgressLine.h"
 
 #include <limits>
 

@@ -16,11 +16,6 @@ void PrintValue(int width, double value)
 
 }  // namespace
 
-void PrintUsage()
-{
-    std::printf("Missing arguments\nYou should specify at least one audio file\nquorl /some/file\n");
-}
-
 void PrintHeader()
 {
     std::printf("%-40s%12s%12s%14s\n", "FILE", "IL (LUFS)", "LRA (LU)", "MAXTP (dBTP)");
@@ -33,12 +28,4 @@ void PrintRow(const std::string& name, double il, double lra, float maxTP)
     PrintValue(12, lra);
     PrintValue(14, static_cast<double>(maxTP));
     std::printf("\n");
-}
-
-void PrintProgress(float percent)
-{
-    if (!std::isfinite(percent) || std::fabs(percent) >= 2147483648.0f) {
-        return;
-    }
-    std::printf("%3d%% \n\x1b[F\x1b[J", static_cast<int>(percent));
 }

@@ -7,12 +7,13 @@
 #include "PathComponent.h"
 #include "Table.h"
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
     if (argc < 2) {
-        PrintUsage();
+        std::printf("Missing arguments\nYou should specify at least one audio file\nquorl /some/file\n");
         return 0;
     }
     auto controller = std::make_unique<CliController>();

@@ -1,5 +1,7 @@
 #include "ChannelRoles.h"
 
+#include "ExtAudioProcessor.h"
+
 #include <ebur128.h>
 
 #include <algorithm>
@@ -89,7 +91,7 @@ AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur12
     const std::vector<int> roles = MeterRoles(positions);
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
         if (ebur128_set_channel(meter, channel, roles[channel]) != EBUR128_SUCCESS) {
-            return 1;
+            return kExtAudioErr_MeterOrMemory;
         }
     }
     return 0;

@@ -18,6 +18,6 @@
 std::vector<int> MeterRoles(const std::vector<ChannelPosition>& positions);
 
 // Sets the role of each of the file's channels on the meter, from the
-// positions the file names. Returns the property read's status, or 1 when
-// the meter refuses a role.
+// positions the file names. Returns the property read's status, or
+// kExtAudioErr_MeterOrMemory when the meter refuses a role.
 AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur128_state* meter);

@@ -1,7 +1,6 @@
 #include "ExtAudioProcessor.h"
 
-#include "ChannelRoles.h"
-#include "FileURL.h"
+#include "Handles.h"
 #include "NotificationCenter.h"
 #include "PeakScan.h"
 
@@ -9,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -21,33 +20,6 @@ constexpr double kMeterMinRate = 16.0;
 constexpr double kMeterMaxRate = 2822400.0;
 constexpr std::uint32_t kMeterMaxChannels = 64;
 
-// The meter gives the integrated loudness, and the loudness of each 100 ms
-// window for the series the range is read from. Its own range, from one
-// 3 s block a second, is not read: without that mode (LRA) it neither
-// measures those blocks, three more passes over the samples, nor keeps them.
-// The short-term mode stays for the 3 s of samples it has the meter keep:
-// with the 400 ms the momentary mode alone keeps, libebur128 writes past
-// them at 16 and 17 Hz.
-constexpr int kMeterModes = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I;
-
-struct FileDispose {
-    void operator()(ExtAudioFileRef file) const { ExtAudioFileDispose(file); }
-};
-struct ConverterDispose {
-    void operator()(AudioConverterRef converter) const { AudioConverterDispose(converter); }
-};
-struct MeterDestroy {
-    void operator()(ebur128_state* meter) const { ebur128_destroy(&meter); }
-};
-struct BufferFree {
-    void operator()(void* buffer) const { std::free(buffer); }
-};
-
-using FilePtr = std::unique_ptr<ExtAudioFile, FileDispose>;
-using ConverterPtr = std::unique_ptr<AudioConverter, ConverterDispose>;
-using MeterPtr = std::unique_ptr<ebur128_state, MeterDestroy>;
-using BufferPtr = std::unique_ptr<void, BufferFree>;
-
 std::uint32_t OversamplingFactor(double rate)
 {
     if (rate <= 48000.0) {
@@ -58,7 +30,7 @@ std::uint32_t OversamplingFactor(double rate)
 
 // A file the meter would refuse is refused before anything is allocated for
 // it: at 64 channels the buffers already take a quarter of a gigabyte.
-bool MeterTakes(double rate, std::uint32_t channels)
+bool MeterAcceptsFormat(double rate, std::uint32_t channels)
 {
     return std::isfinite(rate) && rate >= kMeterMinRate && rate <= kMeterMaxRate && channels >= 1 &&
            channels <= kMeterMaxChannels;
@@ -67,19 +39,6 @@ bool MeterTakes(double rate, std::uint32_t channels)
 // So the output buffer's size always fits its 32-bit byte count.
 static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
               std::numeric_limits<std::uint32_t>::max());
-
-AudioStatus OpenFile(const std::string& path, FilePtr* file)
-{
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
-                                                 false);
-    ExtAudioFileRef opened = nullptr;
-    const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
-    if (url) {
-        CFRelease(url);
-    }
-    file->reset(opened);
-    return err;
-}
 
 void PostProgress(const ExtAudioConvContext& context)
 {
@@ -178,13 +137,11 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     }
     const double rate = fileFormat.mSampleRate;
     const std::uint32_t channels = fileFormat.mChannelsPerFrame;
-    if (!MeterTakes(rate, channels)) {
-        return 1;
+    if (!MeterAcceptsFormat(rate, channels)) {
+        return kExtAudioErr_MeterOrMemory;
     }
 
-    const AudioStreamBasicDescription clientFormat = {
-        rate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-        4 * channels, 1, 4 * channels, channels, 32, 0};
+    const AudioStreamBasicDescription clientFormat = InterleavedFloat32Format(rate, channels);
     if (const AudioStatus err = ExtAudioFileSetProperty(
             file.get(), kExtAudioFileProperty_ClientDataFormat, sizeof clientFormat, &clientFormat)) {
         return err;
@@ -206,7 +163,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     const std::uint32_t outputBytes = fillFrames * 4 * channels;
     outputBuffer.reset(std::malloc(outputBytes));
     if (!outputBuffer) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     AudioBufferList outputData{1, {{channels, outputBytes, outputBuffer.get()}}};
 
@@ -218,15 +175,10 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     }
     inputBuffer.reset(std::malloc(inputBytes));
     if (!inputBuffer) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
 
-    const auto meterRate = static_cast<unsigned long>(rate);
-    meter.reset(ebur128_init(channels, meterRate, kMeterModes));
-    if (!meter) {
-        return 1;
-    }
-    if (const AudioStatus err = SetChannelRoles(file.get(), channels, meter.get())) {
+    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, &meter)) {
         return err;
     }
 
@@ -237,7 +189,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         return err;
     }
 
-    SeriesRecorder recorder(meterRate);
+    SeriesRecorder recorder(static_cast<unsigned long>(rate));
     ExtAudioConvContext context{file.get(), inputBuffer.get(), inputBytes, meter.get(), 0,
                                 lengthFrames, &recorder, extras ? extras->progress : nullptr,
                                 extras ? extras->progressData : nullptr};
@@ -255,12 +207,15 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         produced = fillFrames;
         const AudioStatus status = AudioConverterFillComplexBuffer(
             converter.get(), ExtAudioConvCallback, &context, &produced, &outputData, nullptr);
+        // Scanned before the status is looked at: a fill that reports
+        // kAudioConverterErr_InvalidInputSize has still put out frames of the
+        // file, and they count like those of any other fill.
         const AudioBuffer& out = outputData.mBuffers[0];
         if (!steps) {
             peak = ScanPeak(static_cast<const float*>(out.mData),
                             std::size_t{produced} * out.mNumberChannels, peak);
         } else if (!steps->scan(static_cast<const float*>(out.mData), produced, out.mNumberChannels)) {
-            return 1;
+            return kExtAudioErr_MeterOrMemory;
         }
         if (status != 0 && status != kAudioConverterErr_InvalidInputSize) {
             return status;
@@ -268,7 +223,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     } while (produced > 0);
     if (steps) {
         if (!steps->finish()) {
-            return 1;
+            return kExtAudioErr_MeterOrMemory;
         }
         peak = steps->maximum();
     }
@@ -277,7 +232,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
         !MeasureRange(recorder.series(), &range)) {
-        return 1;
+        return kExtAudioErr_MeterOrMemory;
     }
     if (extras && extras->description) {
         if (const AudioStatus err = DescribeFile(file.get(), extras->description)) {

@@ -44,11 +44,16 @@ struct ExtAudioLoudness {
     float peak;           // the largest oversampled magnitude, full scale 1.0
 };
 
+// The status of a measurement that failed where no platform call failed: the
+// meter refused the file's format, a channel role or frames, or failed a
+// query, or memory ran out.
+inline constexpr AudioStatus kExtAudioErr_MeterOrMemory = 1;
+
 // Measures the file at path. On success returns 0 and stores the integrated
 // loudness (LUFS), the loudness range (LU) and the maximum true peak (dBTP),
 // each rounded to a tenth; integrated loudness and true peak are -inf for
-// silence. On failure returns the failing call's status, or 1 for a failed
-// allocation or meter, and leaves the outputs untouched.
+// silence. On failure returns the failing call's status, or
+// kExtAudioErr_MeterOrMemory, and leaves the outputs untouched.
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP);
 
 // The figures as ExtAudioReader gives them: each rounded to a tenth, the

@@ -1,5 +1,7 @@
 #include "SeriesRecorder.h"
 
+#include "ExtAudioProcessor.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -16,7 +18,7 @@ AudioStatus SeriesRecorder::record(ebur128_state* meter, const float* frames, st
     while (count > 0) {
         const std::uint32_t piece = std::min(count, stepFrames_ - framesInStep_);
         if (ebur128_add_frames_float(meter, frames, piece) != EBUR128_SUCCESS) {
-            return 1;
+            return kExtAudioErr_MeterOrMemory;
         }
         frames += std::size_t{piece} * channels;
         count -= piece;
@@ -27,7 +29,7 @@ AudioStatus SeriesRecorder::record(ebur128_state* meter, const float* frames, st
             if (ebur128_loudness_window(meter, LoudnessSeries::kStepMilliseconds, &loudness) !=
                     EBUR128_SUCCESS ||
                 !series_.append(EnergyOf(loudness))) {
-                return 1;
+                return kExtAudioErr_MeterOrMemory;
             }
         }
     }

@@ -1,13 +1,10 @@
 // The converter's pull loop. Oversampling by 2 or 4 runs through our own
-// half-band stages (Oversampler.h); other ratios through libsoxr, which pulls
-// its input through SupplyInput; between equal rates the frames are copied
-// through.
+// half-band stages (Oversampler.h); between equal rates the frames are copied
+// through. No other ratio is ever asked for, and none is taken.
 
 #include "AudioConverter.h"
 
 #include "Oversampler.h"
-
-#include <soxr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,22 +13,19 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-struct SoxrDelete {
-    void operator()(soxr_t soxr) const { soxr_delete(soxr); }
-};
-
-}  // namespace
-
 struct AudioConverter {
     AudioStreamBasicDescription input;
     AudioStreamBasicDescription output;
-    std::unique_ptr<Oversampler> oversampler;     // for x2 and x4
-    std::unique_ptr<soxr, SoxrDelete> resampler;  // for other ratios
-    unsigned factor = 1;                          // of the oversampler
+    std::unique_ptr<Oversampler> oversampler;  // for x2 and x4; null between equal rates
+    unsigned factor = 1;                       // of the oversampler
+
+    // Where the stream stands, from one fill to the next: the input procedure
+    // has supplied 0 frames, and the oversampler has been told that no input
+    // follows.
+    bool inputEnded = false;
     bool oversamplerEnded = false;
-    // An output frame made but not yet put out, for lack of room.
+    // The second of two output frames made when a fill had room for one only;
+    // the next fill puts it out first.
     std::vector<float> carry;
     bool carried = false;
 
@@ -40,7 +34,6 @@ struct AudioConverter {
     void* userData = nullptr;
     AudioStatus inputStatus = 0;
     bool invalidInputSize = false;
-    bool inputEnded = false;
 
     // Asks the input procedure for up to wanted frames. Returns their count
     // and points *frames at them; 0 at the end of the input or on failure.
@@ -62,6 +55,9 @@ std::size_t AudioConverter::pull(std::size_t wanted, const void** frames)
     if (inputStatus != 0) {
         return 0;
     }
+    // A count beyond what was asked for, or beyond what the bytes hold, is cut
+    // to both; the frames kept are converted and the fill reports the
+    // mismatch.
     const AudioBuffer& supplied = list.mBuffers[0];
     const std::uint32_t held = supplied.mData ? supplied.mDataByteSize / frameBytes : 0;
     if (count > asked || count > held) {
@@ -77,17 +73,6 @@ std::size_t AudioConverter::pull(std::size_t wanted, const void** frames)
 }
 
 namespace {
-
-// libsoxr's input function: 0 frames with a buffer means the end, with none a
-// failure.
-std::size_t SupplyInput(void* state, soxr_cbuf_t* data, std::size_t requested)
-{
-    auto& converter = *static_cast<AudioConverter*>(state);
-    const void* frames = nullptr;
-    const std::size_t count = converter.pull(requested, &frames);
-    *data = count > 0 ? frames : (converter.inputStatus == 0 ? &converter : nullptr);
-    return count;
-}
 
 std::size_t CopyThrough(AudioConverter& converter, std::uint8_t* out, std::size_t frames)
 {
@@ -105,6 +90,23 @@ std::size_t CopyThrough(AudioConverter& converter, std::uint8_t* out, std::size_
     return produced;
 }
 
+// Puts out up to frames oversampled frames and returns their count.
+//
+// Each pass takes what the oversampler can make from the input it holds. Only
+// when it makes nothing is the input procedure asked for more, enough for the
+// room left: so the frames it supplied have all been used before it is called
+// again, as the oversampler reads them where they lie. What a full fill leaves
+// of them is used by the next fill.
+//
+// The oversampler puts out frames in pairs. With room for one frame only, a
+// pair is made into carry, its first frame put out and its second kept for
+// the start of the next fill.
+//
+// Once the input procedure has supplied 0 frames, the oversampler is told
+// that nothing follows, which makes its last frames ready (those after them
+// are silence), and drained; the fill that finds it drained and empty puts out
+// nothing, which tells the caller that everything is out. A failing input
+// procedure ends the fill at once, with what was made before.
 std::size_t Oversample(AudioConverter& converter, float* out, std::size_t frames)
 {
     Oversampler& oversampler = *converter.oversampler;
@@ -168,26 +170,18 @@ AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
         inSourceFormat->mChannelsPerFrame != inDestinationFormat->mChannelsPerFrame) {
         return kAudioErr_FormatNotSupported;
     }
+    const double ratio = inDestinationFormat->mSampleRate / inSourceFormat->mSampleRate;
+    if (ratio != 1.0 && ratio != 2.0 && ratio != 4.0) {
+        return kAudioErr_FormatNotSupported;
+    }
     auto converter = std::make_unique<AudioConverter>();
     converter->input = *inSourceFormat;
     converter->output = *inDestinationFormat;
-    const double ratio = inDestinationFormat->mSampleRate / inSourceFormat->mSampleRate;
-    if (ratio == 2.0 || ratio == 4.0) {
+    if (ratio != 1.0) {
         converter->factor = static_cast<unsigned>(ratio);
         converter->oversampler =
             std::make_unique<Oversampler>(converter->factor, inSourceFormat->mChannelsPerFrame);
         converter->carry.resize(2 * std::size_t{inSourceFormat->mChannelsPerFrame});
-    } else if (ratio != 1.0) {
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-        soxr_error_t error = nullptr;
-        converter->resampler.reset(soxr_create(inSourceFormat->mSampleRate,
-                                               inDestinationFormat->mSampleRate,
-                                               inSourceFormat->mChannelsPerFrame, &error, &io,
-                                               nullptr, &runtime));
-        if (error || !converter->resampler) {
-            return kAudioErr_FormatNotSupported;
-        }
     }
     *outAudioConverter = converter.release();
     return 0;
@@ -253,10 +247,6 @@ AudioStatus AudioConverterFillComplexBuffer(AudioConverterRef converter,
     if (frames > 0) {
         if (converter->oversampler) {
             produced = Oversample(*converter, static_cast<float*>(out.mData), frames);
-        } else if (converter->resampler) {
-            soxr_set_input_fn(converter->resampler.get(), SupplyInput, converter,
-                              InputFramesFor(*converter, frames));
-            produced = soxr_output(converter->resampler.get(), out.mData, frames);
         } else {
             produced = CopyThrough(*converter, static_cast<std::uint8_t*>(out.mData), frames);
         }

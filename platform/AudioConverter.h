@@ -1,6 +1,5 @@
-// The sample-rate converter: turns interleaved 32-bit float frames at one rate
-// into the same channels at another, pulling its input from the caller's
-// input procedure as it needs it.
+// The sample-rate converter: oversamples interleaved 32-bit float frames by 1,
+// 2 or 4, pulling its input from the caller's input procedure as it needs it.
 #pragma once
 
 #include "AudioFormat.h"
@@ -42,7 +41,9 @@ using AudioConverterComplexInputDataProc = AudioStatus (*)(
 extern "C" {
 
 // Creates a converter between two interleaved float formats (IsInterleavedFloat32)
-// with the same channel count.
+// with the same channel count, whose destination rate is 1, 2 or 4 times the
+// source's. Any other pair of formats is refused with
+// kAudioErr_FormatNotSupported.
 AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
                               const AudioStreamBasicDescription* inDestinationFormat,
                               AudioConverterRef* outAudioConverter);

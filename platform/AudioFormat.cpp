@@ -12,3 +12,10 @@ bool IsInterleavedFloat32(const AudioStreamBasicDescription& format)
            format.mBytesPerPacket == frameBytes && std::isfinite(format.mSampleRate) &&
            format.mSampleRate > 0.0;
 }
+
+AudioStreamBasicDescription InterleavedFloat32Format(double sampleRate, std::uint32_t channels)
+{
+    const std::uint32_t frameBytes = 4 * channels;
+    return {sampleRate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
+            frameBytes, 1, frameBytes, channels, 32, 0};
+}

@@ -50,6 +50,9 @@ constexpr std::uint32_t kAudioFormatFlagIsPacked = 1u << 3;
 // channel at a finite, positive rate: the one sample format this layer moves.
 bool IsInterleavedFloat32(const AudioStreamBasicDescription& format);
 
+// That format, at sampleRate with channels channels.
+AudioStreamBasicDescription InterleavedFloat32Format(double sampleRate, std::uint32_t channels);
+
 // One block of interleaved frames.
 struct AudioBuffer {
     std::uint32_t mNumberChannels;

@@ -14,20 +14,6 @@ struct ExtAudioFile {
 
 namespace {
 
-AudioStreamBasicDescription ClientFormatFor(const DecodedStream& stream)
-{
-    const std::uint32_t frameBytes = 4 * stream.channels;
-    return {stream.sampleRate,
-            kAudioFormatLinearPCM,
-            kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-            frameBytes,
-            1,
-            frameBytes,
-            stream.channels,
-            32,
-            0};
-}
-
 template <typename T>
 AudioStatus CopyOut(const T* value, std::size_t count, std::uint32_t* ioSize, void* out)
 {
@@ -65,7 +51,8 @@ AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID
     const DecodedStream& stream = file->decoder->stream();
     switch (propertyID) {
     case kExtAudioFileProperty_FileDataFormat: {
-        const AudioStreamBasicDescription format = ClientFormatFor(stream);
+        const AudioStreamBasicDescription format =
+            InterleavedFloat32Format(stream.sampleRate, stream.channels);
         return CopyOut(&format, 1, ioPropertyDataSize, outPropertyData);
     }
     case kExtAudioFileProperty_FileLengthFrames:

@@ -5,10 +5,5 @@
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, const std::string& filePath, CFURLPathStyle,
                                        bool)
 {
-    return new (std::nothrow) FileURL{filePath};
-}
-
-void CFRelease(CFURLRef url)
-{
-    delete url;
+    return new (std::nothrow) FileURL(filePath);
 }

@@ -2,17 +2,16 @@
 // bytes it was given: no scheme, protocol or device name is ever read from it.
 #pragma once
 
-#include <string>
+#include "CFTypes.h"
 
-struct FileURL {
+#include <string>
+#include <utility>
+
+struct FileURL : CFType {
+    explicit FileURL(std::string p) : path(std::move(p)) {}
     std::string path;
 };
 using CFURLRef = const FileURL*;
-
-using CFAllocatorRef = const void*;
-// A string of the system: UTF-8 text, owned by whoever hands it out.
-using CFStringRef = const char*;
-inline constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
 
 enum CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
 
@@ -20,6 +19,3 @@ enum CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
 // Release it with CFRelease.
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, const std::string& filePath,
                                        CFURLPathStyle pathStyle, bool isDirectory);
-
-// Releases a URL made by CFURLCreateWithFileSystemPath.
-void CFRelease(CFURLRef url);

@@ -1,20 +1,5 @@
 #include "NotificationCenter.h"
 
-#include <cstring>
-#include <new>
-
-CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType, const void* valuePtr)
-{
-    float value;
-    std::memcpy(&value, valuePtr, sizeof value);
-    return new (std::nothrow) CFNumber{value};
-}
-
-void CFRelease(CFNumberRef number)
-{
-    delete number;
-}
-
 NotificationCenter& NotificationCenter::defaultCenter()
 {
     static NotificationCenter center;
@@ -23,7 +8,7 @@ NotificationCenter& NotificationCenter::defaultCenter()
 
 void NotificationCenter::post(CFStringRef name, const void* object) const
 {
-    const Notification notification(name, object);
+    const Notification notification(object);
     for (const Registration& registration : observers_) {
         if (registration.name == name && (!registration.object || registration.object == object)) {
             registration.deliver(notification);

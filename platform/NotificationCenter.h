@@ -1,37 +1,20 @@
 // The process's local notification center: named notifications, delivered
 // at once on the posting thread to every observer registered for the name.
-// Also the number objects that notifications carry.
 #pragma once
 
-#include "FileURL.h"
+#include "CFTypes.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// A number object holding one 32-bit float.
-struct CFNumber {
-    float value;
-    float floatValue() const { return value; }
-};
-using CFNumberRef = const CFNumber*;
-
-enum CFNumberType { kCFNumberFloatType = 1 };
-
-// Makes a number from the float valuePtr points to. Returns null only when
-// memory runs out. Release it with CFRelease.
-CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType type, const void* valuePtr);
-void CFRelease(CFNumberRef number);
-
 // What an observer receives.
 class Notification {
 public:
-    Notification(CFStringRef name, const void* object) : name_(name), object_(object) {}
-    CFStringRef name() const { return name_; }
+    explicit Notification(const void* object) : object_(object) {}
     const void* object() const { return object_; }
 
 private:
-    CFStringRef name_;
     const void* object_;
 };
 

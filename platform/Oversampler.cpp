@@ -68,7 +68,9 @@ public:
         std::fill_n(buffer_.get(), end_ * channels_, 0.0f);
     }
 
-    // Room for count frames after the input so far; commit what was written.
+    // Room for count frames after the input so far, made by moving out the
+    // frames no longer needed or by growing the buffer. The frames written
+    // there count as input only once commit(count) adds them.
     float* space(std::size_t count)
     {
         if (end_ + count > capacity_) {
@@ -88,6 +90,7 @@ public:
         return buffer_.get() + end_ * channels_;
     }
 
+    // Adds the count frames written at space() to the input.
     void commit(std::size_t count) { end_ += count; }
 
     // No input follows: the frames after the last are silence, so the last

@@ -11,12 +11,6 @@
 
 namespace {
 
-AudioStreamBasicDescription FloatFormat(double rate, std::uint32_t channels)
-{
-    return {rate, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked,
-            4 * channels, 1, 4 * channels, channels, 32, 0};
-}
-
 // Serves frames of a source in pieces of at most maxPiece, and records what it
 // was asked for.
 struct Source {
@@ -33,7 +27,8 @@ struct Source {
     std::vector<std::uint32_t> requests;
     AudioStatus failWith = 0;    // returned once position reaches failAt
     std::size_t failAt = 0;
-    std::uint32_t claimedExtra = 0;  // frames claimed beyond those the bytes hold
+    std::uint32_t claimedExtra = 0;   // frames claimed beyond those the bytes hold
+    std::uint32_t suppliedExtra = 0;  // frames supplied, bytes and all, beyond those asked for
 
     static AudioStatus Proc(AudioConverterRef, std::uint32_t* ioPackets, AudioBufferList* ioData,
                             AudioStreamPacketDescription**, void* user)
@@ -44,8 +39,8 @@ struct Source {
             return self.failWith;
         }
         const std::size_t total = self.frames.size() / self.channels;
-        const std::size_t count = std::min({static_cast<std::size_t>(*ioPackets), self.maxPiece,
-                                            total - self.position});
+        const std::size_t count = std::min({static_cast<std::size_t>(*ioPackets) + self.suppliedExtra,
+                                            self.maxPiece, total - self.position});
         ioData->mBuffers[0].mData = self.frames.data() + self.position * self.channels;
         ioData->mBuffers[0].mDataByteSize = static_cast<std::uint32_t>(count * 4 * self.channels);
         *ioPackets = static_cast<std::uint32_t>(count + self.claimedExtra);
@@ -100,7 +95,7 @@ TEST_P(FactorTest, OutputIsTheWholeInputOversampled)
     constexpr double kRate = 44100.0;
     for (const std::size_t maxPiece : {std::size_t{1} << 30, std::size_t{777}}) {
         Source source{Tone(1000.0 / kRate, 100003, 2), 2, maxPiece};
-        Converter converter(FloatFormat(kRate, 2), FloatFormat(factor * kRate, 2));
+        Converter converter(InterleavedFloat32Format(kRate, 2), InterleavedFloat32Format(factor * kRate, 2));
         AudioStatus status = -1;
         const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
         EXPECT_EQ(status, 0);
@@ -110,6 +105,23 @@ TEST_P(FactorTest, OutputIsTheWholeInputOversampled)
         }));
         EXPECT_NEAR(peak, 0.5f, 0.005f);
     }
+}
+
+// A fill asked for more frames than its buffer's byte size holds fills what
+// the bytes hold, and says so in both.
+TEST_P(FactorTest, FillIsBoundByTheBytesOfItsBuffer)
+{
+    const std::uint32_t factor = GetParam();
+    Source source{Tone(0.01, 1000, 1), 1};
+    Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(factor * 48000.0, 1));
+    constexpr float kUntouched = 7.0f;
+    std::vector<float> buffer(1000, kUntouched);
+    AudioBufferList list{1, {{1, 100 * 4, buffer.data()}}};
+    std::uint32_t produced = 1000;
+    ASSERT_EQ(AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list, nullptr), 0);
+    EXPECT_EQ(produced, 100u);
+    EXPECT_EQ(list.mBuffers[0].mDataByteSize, 400u);
+    EXPECT_EQ(std::count(buffer.begin() + 100, buffer.end(), kUntouched), 900);
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, FactorTest, ::testing::Values(1u, 2u, 4u));
@@ -126,7 +138,7 @@ TEST_P(OversamplingTest, OutputFollowsTheWaveform)
     for (const double frequency : {997.0, 10000.0, 19900.0}) {
         const std::size_t frames = 44100;
         Source source{Tone(frequency / kRate, frames, 2), 2};
-        Converter converter(FloatFormat(kRate, 2), FloatFormat(factor * kRate, 2));
+        Converter converter(InterleavedFloat32Format(kRate, 2), InterleavedFloat32Format(factor * kRate, 2));
         AudioStatus status = -1;
         const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
         ASSERT_EQ(out.size(), source.frames.size() * factor);
@@ -143,12 +155,50 @@ TEST_P(OversamplingTest, OutputFollowsTheWaveform)
     }
 }
 
+// What the README promises of the half-band stages: up to 0.907 of the
+// input's Nyquist frequency (20 kHz at 44.1 kHz) the first stage is flat
+// within 0.0025 dB and the short second one within 0.001 dB more, and
+// everything else that comes out (the images) is 70 dB down. The tones and
+// the window of 0.1 s are such that every component falls on a bin of the
+// window, so that each is measured on its own.
+TEST_P(OversamplingTest, PassbandIsFlatAndImagesAreDown)
+{
+    const std::uint32_t factor = GetParam();
+    constexpr double kRate = 44100.0;
+    constexpr std::size_t kWindow = 4410;  // input frames, 10 Hz a bin
+    for (const double frequency : {1000.0, 10000.0, 15000.0, 18000.0, 20000.0}) {
+        Source source{Tone(frequency / kRate, 4 * kWindow, 1), 1};
+        Converter converter(InterleavedFloat32Format(kRate, 1), InterleavedFloat32Format(factor * kRate, 1));
+        AudioStatus status = -1;
+        const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
+        ASSERT_EQ(out.size(), source.frames.size() * factor);
+        // The steady middle of the output, factor times the window's frames.
+        const std::size_t first = kWindow * factor;
+        const std::size_t count = kWindow * factor;
+        double re = 0.0;
+        double im = 0.0;
+        double energy = 0.0;
+        for (std::size_t n = 0; n < count; ++n) {
+            const double x = out[first + n];
+            const double phase = 2.0 * std::numbers::pi * frequency / (factor * kRate) * static_cast<double>(n);
+            re += x * std::cos(phase);
+            im += x * std::sin(phase);
+            energy += x * x;
+        }
+        const double toneEnergy = 2.0 * (re * re + im * im) / static_cast<double>(count);
+        const double gainDb = 20.0 * std::log10(std::sqrt(2.0 * toneEnergy / static_cast<double>(count)) / 0.5);
+        const double restDb = 10.0 * std::log10((energy - toneEnergy) / toneEnergy);
+        EXPECT_LE(std::abs(gainDb), factor == 2 ? 0.0025 : 0.0035) << frequency << " Hz";
+        EXPECT_LE(restDb, -70.0) << frequency << " Hz";
+    }
+}
+
 // However little room each fill offers, the same frames come out.
 TEST_P(OversamplingTest, AnyRoomGivesTheSameOutput)
 {
     const std::uint32_t factor = GetParam();
-    const auto format = FloatFormat(48000, 1);
-    const auto oversampled = FloatFormat(factor * 48000.0, 1);
+    const auto format = InterleavedFloat32Format(48000, 1);
+    const auto oversampled = InterleavedFloat32Format(factor * 48000.0, 1);
     Source whole{Tone(0.013, 3000, 1), 1};
     Converter a(format, oversampled);
     AudioStatus status = -1;
@@ -163,20 +213,10 @@ TEST_P(OversamplingTest, AnyRoomGivesTheSameOutput)
 
 INSTANTIATE_TEST_SUITE_P(Factors, OversamplingTest, ::testing::Values(2u, 4u));
 
-TEST(AudioConverterTest, OtherRatiosResample)
-{
-    Source source{Tone(1000.0 / 44100.0, 44100, 1), 1};
-    Converter converter(FloatFormat(44100, 1), FloatFormat(48000, 1));
-    AudioStatus status = -1;
-    const std::vector<float> out = Drain(converter.ref, source, 100000, &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NEAR(static_cast<double>(out.size()), 48000.0, 1.0);
-}
-
 TEST(AudioConverterTest, EqualRatesPassTheSamplesThrough)
 {
     Source source{Tone(0.01, 5000, 1), 1};
-    Converter converter(FloatFormat(192000, 1), FloatFormat(192000, 1));
+    Converter converter(InterleavedFloat32Format(192000, 1), InterleavedFloat32Format(192000, 1));
     AudioStatus status = -1;
     EXPECT_EQ(Drain(converter.ref, source, 4096, &status), source.frames);
 }
@@ -184,7 +224,7 @@ TEST(AudioConverterTest, EqualRatesPassTheSamplesThrough)
 TEST(AudioConverterTest, AsksForInputInLargePieces)
 {
     Source source{Tone(0.01, 1000000, 1), 1};
-    Converter converter(FloatFormat(48000, 1), FloatFormat(192000, 1));
+    Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(192000, 1));
     AudioStatus status = -1;
     Drain(converter.ref, source, 4 * 192000, &status);
     ASSERT_FALSE(source.requests.empty());
@@ -197,31 +237,52 @@ TEST(AudioConverterTest, InputFailureEndsTheFillWithItsStatus)
     Source source{Tone(0.01, 500000, 1), 1, 50000};
     source.failWith = -5;
     source.failAt = 200000;
-    Converter converter(FloatFormat(48000, 1), FloatFormat(96000, 1));
+    Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(96000, 1));
     AudioStatus status = 0;
     Drain(converter.ref, source, 2 * 192000, &status);
     EXPECT_EQ(status, -5);
 }
 
-TEST(AudioConverterTest, InputSizeThatDoesNotMatchItsBytesIsReported)
+// An input procedure that reports more frames than its bytes hold, or
+// supplies more than were asked for, makes the fill report
+// kAudioConverterErr_InvalidInputSize. The frames that were asked for and are
+// held are converted all the same, and nothing is written past the room.
+TEST(AudioConverterTest, InputSizeThatDoesNotMatchIsReported)
 {
-    for (const double outRate : {48000.0, 192000.0}) {
-        Source source{Tone(0.01, 1000, 1), 1};
-        source.claimedExtra = 3;
-        Converter converter(FloatFormat(48000, 1), FloatFormat(outRate, 1));
-        std::vector<float> buffer(4000);
-        AudioBufferList list{1, {{1, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
-        std::uint32_t produced = 4000;
-        EXPECT_EQ(AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list, nullptr),
-                  kAudioConverterErr_InvalidInputSize);
-        EXPECT_GT(produced, 0u);
+    struct Case {
+        std::uint32_t claimedExtra;
+        std::uint32_t suppliedExtra;
+    };
+    constexpr std::uint32_t kRoom = 400;
+    constexpr float kUntouched = 7.0f;
+    for (const Case c : {Case{3, 0}, Case{0, 3}}) {
+        for (const double outRate : {48000.0, 192000.0}) {
+            SCOPED_TRACE(testing::Message() << c.claimedExtra << " claimed, " << c.suppliedExtra
+                                            << " supplied, to " << outRate);
+            Source source{Tone(0.01, 1000, 1), 1};
+            source.claimedExtra = c.claimedExtra;
+            source.suppliedExtra = c.suppliedExtra;
+            Converter converter(InterleavedFloat32Format(48000, 1), InterleavedFloat32Format(outRate, 1));
+            std::vector<float> buffer(kRoom + 16, kUntouched);
+            AudioBufferList list{1, {{1, kRoom * 4, buffer.data()}}};
+            std::uint32_t produced = kRoom;
+            EXPECT_EQ(AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list,
+                                                      nullptr),
+                      kAudioConverterErr_InvalidInputSize);
+            EXPECT_GT(produced, 0u);
+            EXPECT_LE(produced, kRoom);
+            EXPECT_EQ(std::count(buffer.begin() + kRoom, buffer.end(), kUntouched), 16);
+            if (outRate == 48000.0) {
+                EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + produced, source.frames.begin()));
+            }
+        }
     }
 }
 
 TEST(AudioConverterTest, PropertiesDescribeTheInput)
 {
-    const auto in = FloatFormat(44100, 6);
-    Converter converter(in, FloatFormat(176400, 6));
+    const auto in = InterleavedFloat32Format(44100, 6);
+    Converter converter(in, InterleavedFloat32Format(176400, 6));
     std::uint32_t bytes = 4 * 192000 * 24;
     std::uint32_t size = sizeof bytes;
     ASSERT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterPropertyCalculateInputBufferSize, &size, &bytes), 0);
@@ -239,17 +300,24 @@ TEST(AudioConverterTest, PropertiesDescribeTheInput)
               kAudioErr_BadPropertySize);
 }
 
-TEST(AudioConverterTest, RefusesFormatsOtherThanInterleavedFloat)
+// Interleaved float to interleaved float with the same channels, oversampled
+// by 1, 2 or 4: nothing else.
+TEST(AudioConverterTest, RefusesWhatItDoesNotConvert)
 {
-    const auto good = FloatFormat(48000, 2);
+    const auto good = InterleavedFloat32Format(48000, 2);
     auto integer = good;
     integer.mFormatFlags = kAudioFormatFlagIsPacked;
     auto planar = good;
     planar.mBytesPerFrame = planar.mBytesPerPacket = 4;
-    auto otherChannels = FloatFormat(192000, 1);
-    for (const auto& out : {integer, planar, otherChannels}) {
+    const auto otherChannels = InterleavedFloat32Format(192000, 1);
+    const auto resampled = InterleavedFloat32Format(44100, 2);
+    const auto byThree = InterleavedFloat32Format(144000, 2);
+    const auto byEight = InterleavedFloat32Format(384000, 2);
+    const auto byHalf = InterleavedFloat32Format(24000, 2);
+    for (const auto& out : {integer, planar, otherChannels, resampled, byThree, byEight, byHalf}) {
+        SCOPED_TRACE(out.mSampleRate);
         AudioConverterRef converter = nullptr;
-        EXPECT_NE(AudioConverterNew(&good, &out, &converter), 0);
+        EXPECT_EQ(AudioConverterNew(&good, &out, &converter), kAudioErr_FormatNotSupported);
         EXPECT_EQ(converter, nullptr);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -96,6 +97,28 @@ TEST_F(AudioFileTest, ReadsWavFramesExactlyInAnyPieces)
         AudioStatus status = -1;
         EXPECT_EQ(file.readAll(piece, &status), samples) << "pieces of " << piece;
         EXPECT_EQ(status, 0);
+    }
+}
+
+// A read asked for more frames than its buffer's byte size holds delivers
+// what fits, and the next read goes on from there.
+TEST_F(AudioFileTest, ReadDeliversWhatTheBufferHolds)
+{
+    const auto samples = Sine(440, 0.5, 0.1, 44100);
+    WriteWav(dir_.file("a.wav"), 44100, 1, samples);
+    File file(dir_.file("a.wav"));
+    ASSERT_EQ(file.openStatus, 0);
+    ASSERT_EQ(file.useFloat(), 0);
+    constexpr float kUntouched = 7.0f;
+    std::vector<float> buffer(1000, kUntouched);
+    for (const std::size_t first : {0u, 100u}) {
+        std::uint32_t frames = 1000;
+        AudioBufferList list{1, {{1, 100 * 4, buffer.data()}}};
+        ASSERT_EQ(ExtAudioFileRead(file.ref, &frames, &list), 0);
+        EXPECT_EQ(frames, 100u);
+        EXPECT_EQ(list.mBuffers[0].mDataByteSize, 400u);
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 100, samples.begin() + first));
+        EXPECT_EQ(std::count(buffer.begin() + 100, buffer.end(), kUntouched), 900);
     }
 }
 

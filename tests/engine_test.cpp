@@ -1,6 +1,7 @@
 // The measurement of one file, on fixtures written by the tests.
 
 #include "Fixtures.h"
+#include "Handles.h"
 #include "Measure.h"
 #include "NotificationCenter.h"
 
@@ -8,8 +9,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace fixtures;
 
@@ -87,14 +91,13 @@ TEST_F(EngineTest, SeriesHoldsTheMetersLoudnessEvery100ms)
     ASSERT_EQ(series.size(), 73u);  // the last 70 ms make no step
 
     for (const std::size_t step : {3u, 29u, 50u, 72u}) {
-        ebur128_state* meter = ebur128_init(2, kRate, EBUR128_MODE_S);
+        const MeterPtr meter(ebur128_init(2, kRate, EBUR128_MODE_S));
         ASSERT_NE(meter, nullptr);
-        ASSERT_EQ(ebur128_add_frames_float(meter, samples.data(), (step + 1) * kStep), EBUR128_SUCCESS);
+        ASSERT_EQ(ebur128_add_frames_float(meter.get(), samples.data(), (step + 1) * kStep), EBUR128_SUCCESS);
         double momentary;
         double shortTerm;
-        ASSERT_EQ(ebur128_loudness_momentary(meter, &momentary), EBUR128_SUCCESS);
-        ASSERT_EQ(ebur128_loudness_shortterm(meter, &shortTerm), EBUR128_SUCCESS);
-        ebur128_destroy(&meter);
+        ASSERT_EQ(ebur128_loudness_momentary(meter.get(), &momentary), EBUR128_SUCCESS);
+        ASSERT_EQ(ebur128_loudness_shortterm(meter.get(), &shortTerm), EBUR128_SUCCESS);
         EXPECT_NEAR(series.momentary(step), momentary, 1e-9) << step;
         if (step >= 29) {
             EXPECT_NEAR(series.shortTerm(step), shortTerm, 1e-9) << step;
@@ -102,40 +105,93 @@ TEST_F(EngineTest, SeriesHoldsTheMetersLoudnessEvery100ms)
     }
 }
 
+std::vector<float> Steps(double amplitude, double stepDb)
+{
+    auto steps = Sine(1000.0, amplitude, 8.0, 48000);
+    const auto louder = Sine(1000.0, amplitude * FromDb(stepDb), 8.0, 48000);
+    steps.insert(steps.end(), louder.begin(), louder.end());
+    return steps;
+}
+
+// Figures whose tenths lie either side of a half, so that only rounding to
+// nearest reads them: truncating, or rounding down or up, reads another
+// tenth on at least one of them. The range of two steady levels is their
+// difference.
+TEST_F(EngineTest, FiguresRoundToTheNearestTenth)
+{
+    struct RoundingCase {
+        const char* what;
+        int rate;
+        std::vector<float> samples;
+        double il;
+        double lra;
+        float tp;
+    };
+    const RoundingCase cases[] = {
+        // IL -9.094, TP -6.09.
+        {"sine", 48000, Sine(1000.0, 0.496, 5.0, 48000), -9.1, 0.0, -6.1f},
+        // IL -18.824, LRA 6.270, TP -13.73.
+        {"steps up 6.27 dB", 48000, Steps(0.1, 6.27), -18.8, 6.3, -13.7f},
+        // IL -18.856, LRA 6.230, TP -13.77.
+        {"steps up 6.23 dB", 48000, Steps(0.1, 6.23), -18.9, 6.2, -13.8f},
+        // At 192 kHz the true peak is this largest sample: 200 log10 of it is
+        // -139.4999995 in double, -139.5 once narrowed to float, and rintf
+        // takes that to -140 (ties to even).
+        {"peak narrowed", 192000, Sine(1000.0, 0.20067811012268066, 5.0, 192000), -17.0, 0.0, -14.0f},
+        // -138.5000043 in double, -138.5 in float: a tie, which goes to the
+        // even -138.
+        {"peak narrowed to a tie", 192000, Sine(1000.0, 0.20300184190273285, 5.0, 192000), -16.9, 0.0, -13.8f},
+    };
+    for (const RoundingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reading r = MeasureWav("rounding.wav", c.rate, 1, c.samples);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.il, c.il);
+        EXPECT_EQ(r.lra, c.lra);
+        EXPECT_EQ(r.tp, c.tp);
+    }
+}
+
 struct QuarterRateCase {
     int rate;
-    float lowest;
-    float highest;
+    double phaseDegrees;
+    double amplitude;
+    float tp;
 };
 
 std::ostream& operator<<(std::ostream& out, const QuarterRateCase& c)
 {
-    return out << c.rate << " Hz";
+    return out << c.rate << " Hz, " << c.phaseDegrees << " degrees";
 }
 
 class QuarterRateSineTest : public EngineTest, public ::testing::WithParamInterface<QuarterRateCase> {};
 
-// Samples +1 +1 -1 -1: a sine at a quarter of the rate whose crests, 3 dB over
-// full scale, fall between the samples. x4 and x2 see them; x1 sees the samples.
+// A sine at a quarter of the rate, 90 degrees a sample. At a phase of 45
+// degrees its crests fall halfway between samples: x4 and x2 see them, x1
+// sees samples 3 dB lower. At 22.5 degrees the crests fall a quarter of the
+// way: x4 sees them, x2 and x1 only points 0.7 dB lower.
 TEST_P(QuarterRateSineTest, TruePeakSeesTheCrestsBetweenSamples)
 {
-    const auto [rate, lowest, highest] = GetParam();
-    std::vector<float> samples(static_cast<std::size_t>(rate) * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = (i % 4) < 2 ? 1.0f : -1.0f;
-    }
+    const auto [rate, phaseDegrees, amplitude, tp] = GetParam();
+    auto samples = Sine(rate / 4.0, amplitude, 2.0, rate, phaseDegrees * std::numbers::pi / 180.0);
     FadeInOut(samples, static_cast<std::size_t>(rate) / 4);
     const Reading r = MeasureWav("quarter.wav", rate, 1, samples);
     ASSERT_EQ(r.status, 0);
-    EXPECT_GE(r.tp, lowest);
-    EXPECT_LE(r.tp, highest);
+    EXPECT_EQ(r.tp, tp);
 }
 
+// x4 up to 48 kHz, x2 up to 96 kHz, x1 above.
 INSTANTIATE_TEST_SUITE_P(Oversampling, QuarterRateSineTest,
-                         ::testing::Values(QuarterRateCase{48000, 2.8f, 3.0f},
-                                           QuarterRateCase{96000, 2.8f, 3.0f},
-                                           QuarterRateCase{192000, 0.0f, 0.0f}),
-                         [](const auto& test) { return std::to_string(test.param.rate); });
+                         ::testing::Values(QuarterRateCase{44100, 22.5, 0.5, -6.0f},
+                                           QuarterRateCase{48000, 22.5, 0.5, -6.0f},
+                                           QuarterRateCase{48000, 45.0, std::numbers::sqrt2, 3.0f},
+                                           QuarterRateCase{96000, 22.5, 0.5, -6.7f},
+                                           QuarterRateCase{96000, 45.0, std::numbers::sqrt2, 3.0f},
+                                           QuarterRateCase{192000, 45.0, std::numbers::sqrt2, 0.0f}),
+                         [](const auto& test) {
+                             return std::to_string(test.param.rate) + "_at_" +
+                                    std::to_string(static_cast<int>(test.param.phaseDegrees * 10));
+                         });
 
 TEST_F(EngineTest, MonoReadsThreeDecibelsBelowTheSameSignalOnBothChannels)
 {
@@ -171,13 +227,18 @@ TEST_F(EngineTest, LfeIsNotMeasuredButCountsForThePeak)
     }
 }
 
+// The loud part comes last, on the first or the last channel: every sample of
+// every frame is scanned.
 TEST_F(EngineTest, PeakIsScannedOverEveryChannel)
 {
     constexpr int kRate = 44100;
     const auto tone = Sine(440.0, 0.1, 1.0, kRate);
     for (std::size_t loudest = 0; loudest < 8; loudest += 7) {
         std::vector<std::vector<float>> channels(8, tone);
-        channels[loudest] = Sine(440.0, 0.5, 1.0, kRate);
+        auto swell = Sine(440.0, 0.1, 0.75, kRate);
+        const auto loud = Sine(440.0, 0.5, 0.25, kRate, 2.0 * std::numbers::pi * 440.0 * 0.75);
+        swell.insert(swell.end(), loud.begin(), loud.end());
+        channels[loudest] = swell;
         const Reading r = MeasureWav("eight.wav", kRate, 8, Interleave(channels));
         ASSERT_EQ(r.status, 0);
         EXPECT_NEAR(r.tp, -6.0, 0.1) << "loudest channel " << loudest;
@@ -228,14 +289,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoleCase{"unnamed 4, fourth", 4, 0, 3, NAN},
                       RoleCase{"unnamed 5, fourth is Ls", 5, 0, 3, 1.5},
                       RoleCase{"unnamed 5, fifth is Rs", 5, 0, 4, 1.5},
+                      RoleCase{"unnamed 6, third is C", 6, 0, 2, 0.0},
                       RoleCase{"unnamed 6, fourth", 6, 0, 3, NAN},
                       RoleCase{"unnamed 6, fifth is Ls", 6, 0, 4, 1.5},
+                      RoleCase{"unnamed 6, sixth is Rs", 6, 0, 5, 1.5},
                       RoleCase{"unnamed 7, seventh", 7, 0, 6, NAN},
                       RoleCase{"quad, back left", 4, 0x33, 2, 1.5},
+                      RoleCase{"quad, back right", 4, 0x33, 3, 1.5},
+                      RoleCase{"5.0 side, left", 5, 0x607, 3, 1.5},
                       RoleCase{"5.0 side, right", 5, 0x607, 4, 1.5},
                       RoleCase{"5.1 centre", 6, 0x3F, 2, 0.0},
                       RoleCase{"7.1 side left", 8, 0x63F, 6, 1.5},
+                      RoleCase{"7.1 side right", 8, 0x63F, 7, 1.5},
                       RoleCase{"7.1 back left", 8, 0x63F, 4, 0.0},
+                      RoleCase{"7.1 back right", 8, 0x63F, 5, 0.0},
                       RoleCase{"7.1 LFE", 8, 0x63F, 3, NAN}),
     [](const auto& test) {
         std::string name = test.param.layout;
@@ -328,9 +395,9 @@ TEST_F(EngineTest, PathIsBytesNotText)
     EXPECT_NEAR(r.tp, -6.0, 0.1);
 }
 
-// Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)
-// the percentage keeps rising instead of falling back towards 0.
-TEST_F(EngineTest, ProgressCountsFramesInSixtyFourBits)
+// The percentages posted since the last call, from an observer registered
+// once for the whole process, as registrations last.
+std::vector<float> TakeProgressShown()
 {
     struct Observer {
         std::vector<float> shown;
@@ -339,44 +406,108 @@ TEST_F(EngineTest, ProgressCountsFramesInSixtyFourBits)
             shown.push_back(static_cast<CFNumberRef>(notification.object())->floatValue());
         }
     };
-    // Registrations last for the whole process.
     static Observer observer;
     static const bool registered = (NotificationCenter::defaultCenter().addObserver(
                                         &observer, &Observer::progressUpdate, kProgressNotification, nullptr),
                                     true);
-    ASSERT_TRUE(registered);
-    observer.shown.clear();
+    EXPECT_TRUE(registered);
+    return std::exchange(observer.shown, {});
+}
 
-    const auto path = dir_.file("a.wav");
-    WriteWav(path, 48000, 1, Sine(1000.0, 0.5, 1.0, 48000));
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.string(), kCFURLPOSIXPathStyle, false);
-    ExtAudioFileRef file = nullptr;
-    ASSERT_EQ(ExtAudioFileOpenURL(url, &file), 0);
-    CFRelease(url);
-    AudioStreamBasicDescription format;
-    std::uint32_t size = sizeof format;
-    ASSERT_EQ(ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileDataFormat, &size, &format), 0);
-    ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof format, &format), 0);
-    AudioConverterRef converter = nullptr;
-    ASSERT_EQ(AudioConverterNew(&format, &format, &converter), 0);
-    ebur128_state* meter = ebur128_init(1, 48000, EBUR128_MODE_I);
-    std::vector<float> input(48000);
+// The converter's input callback called on its own, as the converter calls
+// it, on a file, a meter and a converter of the kinds ExtAudioReader makes.
+class CallbackTest : public EngineTest {
+protected:
+    // Opens a 48 kHz mono fixture holding samples and sets its client format.
+    void Open(const std::vector<float>& samples)
+    {
+        const auto path = dir_.file("callback.wav");
+        WriteWav(path, kRate, 1, samples);
+        ASSERT_EQ(OpenFile(path.string(), &file_), 0);
+        const auto format = InterleavedFloat32Format(kRate, 1);
+        ASSERT_EQ(ExtAudioFileSetProperty(file_.get(), kExtAudioFileProperty_ClientDataFormat, sizeof format,
+                                          &format), 0);
+        AudioConverterRef converter = nullptr;
+        ASSERT_EQ(AudioConverterNew(&format, &format, &converter), 0);
+        converter_.reset(converter);
+        ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, &meter_), 0);
+        TakeProgressShown();
+    }
 
+    ExtAudioConvContext Context(std::vector<float>& input, std::uint32_t capacityFrames, std::uint64_t framesRead,
+                                std::int64_t lengthFrames)
+    {
+        return {file_.get(),  input.data(), capacityFrames * 4, meter_.get(), framesRead, lengthFrames,
+                &recorder_,   nullptr,      nullptr};
+    }
+
+    static constexpr int kRate = 48000;
+    FilePtr file_;
+    ConverterPtr converter_;
+    MeterPtr meter_;
+    SeriesRecorder recorder_{kRate};
+};
+
+// Each call reads no more than the input buffer holds, however much is asked
+// for; the last read delivers what is left, and the read at the end none.
+// Every read is counted, metered and supplied exactly, and posts once.
+TEST_F(CallbackTest, SuppliesWhatFitsAndPostsAfterEveryRead)
+{
+    // A tone that swells, so that a frame missed or metered twice shows.
+    auto tone = Sine(1000.0, 1.0, 1.0, kRate);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] *= static_cast<float>(0.1 + 0.8 * static_cast<double>(i) / static_cast<double>(tone.size()));
+    }
+    Open(tone);
+    constexpr std::uint32_t kCapacity = 20000;
+    std::vector<float> input(tone.size());  // room beyond the capacity stated, should it be read past
+    ExtAudioConvContext context = Context(input, kCapacity, 0, static_cast<std::int64_t>(tone.size()));
+
+    std::vector<float> supplied;
+    std::vector<std::uint32_t> counts;
+    for (int call = 0; call < 4; ++call) {
+        std::uint32_t frames = 30000;
+        AudioBufferList list{1, {{1, 0, nullptr}}};
+        ASSERT_EQ(ExtAudioConvCallback(converter_.get(), &frames, &list, nullptr, &context), 0);
+        counts.push_back(frames);
+        EXPECT_EQ(list.mBuffers[0].mDataByteSize, frames * 4);
+        if (frames > 0) {
+            EXPECT_EQ(list.mBuffers[0].mData, input.data());
+            supplied.insert(supplied.end(), input.begin(), input.begin() + frames);
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{20000, 20000, 8000, 0}));
+    EXPECT_EQ(context.framesRead, tone.size());
+    EXPECT_EQ(supplied, tone);
+    const float third = static_cast<float>(100.0 * 20000 / 48000);
+    const float twoThirds = static_cast<float>(100.0 * 40000 / 48000);
+    EXPECT_EQ(TakeProgressShown(), (std::vector<float>{third, twoThirds, 100.0f, 100.0f}));
+
+    MeterPtr reference;
+    ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, &reference), 0);
+    ASSERT_EQ(ebur128_add_frames_float(reference.get(), tone.data(), tone.size()), EBUR128_SUCCESS);
+    double metered;
+    double expected;
+    ASSERT_EQ(ebur128_loudness_global(meter_.get(), &metered), EBUR128_SUCCESS);
+    ASSERT_EQ(ebur128_loudness_global(reference.get(), &expected), EBUR128_SUCCESS);
+    EXPECT_EQ(metered, expected);
+    EXPECT_EQ(recorder_.series().size(), 10u);
+}
+
+// Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)
+// the percentage keeps rising instead of falling back towards 0.
+TEST_F(CallbackTest, ProgressCountsFramesInSixtyFourBits)
+{
+    Open(Sine(1000.0, 0.5, 1.0, kRate));
+    std::vector<float> input(kRate);
     constexpr std::uint64_t kAlmostFour = (std::uint64_t{1} << 32) - 24000;
-    SeriesRecorder recorder(48000);
-    ExtAudioConvContext context{file, input.data(), 48000 * 4, meter, kAlmostFour,
-                                static_cast<std::int64_t>(kAlmostFour + 48000), &recorder, nullptr, nullptr};
-    std::uint32_t frames = 48000;
+    ExtAudioConvContext context = Context(input, kRate, kAlmostFour, static_cast<std::int64_t>(kAlmostFour + kRate));
+    std::uint32_t frames = kRate;
     AudioBufferList supplied{1, {{1, 0, nullptr}}};
-    EXPECT_EQ(ExtAudioConvCallback(converter, &frames, &supplied, nullptr, &context), 0);
+    EXPECT_EQ(ExtAudioConvCallback(converter_.get(), &frames, &supplied, nullptr, &context), 0);
     EXPECT_EQ(frames, 48000u);
-    EXPECT_EQ(context.framesRead, kAlmostFour + 48000);
-    ASSERT_EQ(observer.shown.size(), 1u);
-    EXPECT_EQ(observer.shown[0], 100.0f);
-
-    ebur128_destroy(&meter);
-    AudioConverterDispose(converter);
-    ExtAudioFileDispose(file);
+    EXPECT_EQ(context.framesRead, kAlmostFour + kRate);
+    EXPECT_EQ(TakeProgressShown(), std::vector<float>{100.0f});
 }
 
 }  // namespace

@@ -74,6 +74,18 @@ enum class Call {
 
 enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter, Series, RangeLevels, Peaks };
 
+// Ways the input can reach the converter that are odd, and no failure.
+enum class Oddity {
+    None,
+    // The input procedure supplies twice the frames the converter asks for.
+    AsksForMore,
+    // The input procedure reports three frames more than its bytes hold.
+    ClaimsMore,
+    // The converter is told that 1000 frames of input are all a fill needs,
+    // and asks the callback for more than its input buffer holds.
+    SmallInputBuffer,
+};
+
 // State shared with the wrappers. Plain values only: malloc is wrapped, and
 // may be called before anything is constructed.
 struct Injector {
@@ -83,6 +95,9 @@ struct Injector {
     bool injected = false;
     int calls[static_cast<int>(Call::Count)] = {};
     int blocksGrown = 0;  // reallocs of nothing: new blocks
+    Oddity oddity = Oddity::None;
+    int pullingFills = 0;           // fills that called the input procedure
+    int invalidInputSizeFills = 0;  // fills that reported kAudioConverterErr_InvalidInputSize
 
     // What the measurement holds, and the order it let go of it in.
     static constexpr int kMaxHeld = 16;
@@ -94,16 +109,17 @@ struct Injector {
     Resource released[kMaxHeld] = {};
     int releasedCount = 0;
 };
-Injector g;
+Injector injector;
 
-// Counts a call and tells whether it is the one to fail.
-bool Fails(Call call)
+// Counts a call of the measurement, and returns true, marking the fault as
+// injected, when it is the call the fault names.
+bool InjectFault(Call call)
 {
-    if (!g.armed) {
+    if (!injector.armed) {
         return false;
     }
-    if (++g.calls[static_cast<int>(call)] == g.faultOn && call == g.faultCall) {
-        g.injected = true;
+    if (++injector.calls[static_cast<int>(call)] == injector.faultOn && call == injector.faultCall) {
+        injector.injected = true;
         return true;
     }
     return false;
@@ -111,20 +127,20 @@ bool Fails(Call call)
 
 void Acquired(const void* handle, Resource as)
 {
-    if (!g.armed || !handle || g.heldCount == Injector::kMaxHeld) {
+    if (!injector.armed || !handle || injector.heldCount == Injector::kMaxHeld) {
         return;
     }
-    g.held[g.heldCount] = handle;
-    g.heldAs[g.heldCount++] = as;
-    g.acquired[g.acquiredCount++] = as;
+    injector.held[injector.heldCount] = handle;
+    injector.heldAs[injector.heldCount++] = as;
+    injector.acquired[injector.acquiredCount++] = as;
 }
 
 // A block realloc moved keeps its place among what is held.
 void Moved(const void* from, const void* to)
 {
-    for (int i = 0; i < g.heldCount; ++i) {
-        if (g.held[i] == from) {
-            g.held[i] = to;
+    for (int i = 0; i < injector.heldCount; ++i) {
+        if (injector.held[i] == from) {
+            injector.held[i] = to;
             return;
         }
     }
@@ -132,13 +148,13 @@ void Moved(const void* from, const void* to)
 
 void Released(const void* handle)
 {
-    for (int i = 0; i < g.heldCount; ++i) {
-        if (g.held[i] == handle) {
-            if (g.releasedCount < Injector::kMaxHeld) {
-                g.released[g.releasedCount++] = g.heldAs[i];
+    for (int i = 0; i < injector.heldCount; ++i) {
+        if (injector.held[i] == handle) {
+            if (injector.releasedCount < Injector::kMaxHeld) {
+                injector.released[injector.releasedCount++] = injector.heldAs[i];
             }
-            g.held[i] = g.held[g.heldCount - 1];
-            g.heldAs[i] = g.heldAs[--g.heldCount];
+            injector.held[i] = injector.held[injector.heldCount - 1];
+            injector.heldAs[i] = injector.heldAs[--injector.heldCount];
             return;
         }
     }
@@ -150,7 +166,7 @@ extern "C" {
 
 AudioStatus __wrap_ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* out)
 {
-    if (Fails(Call::Open)) {
+    if (InjectFault(Call::Open)) {
         return kInjected;
     }
     const AudioStatus err = __real_ExtAudioFileOpenURL(url, out);
@@ -167,18 +183,18 @@ AudioStatus __wrap_ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePro
                       : id == kExtAudioFileProperty_ChannelPositions ? Call::GetChannelPositions
                       : id == kExtAudioFileProperty_FileLengthFrames ? Call::GetLength
                                                                      : Call::GetNames;
-    return Fails(call) ? kInjected : __real_ExtAudioFileGetProperty(file, id, size, data);
+    return InjectFault(call) ? kInjected : __real_ExtAudioFileGetProperty(file, id, size, data);
 }
 
 AudioStatus __wrap_ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID id, std::uint32_t size,
                                            const void* data)
 {
-    return Fails(Call::SetClientFormat) ? kInjected : __real_ExtAudioFileSetProperty(file, id, size, data);
+    return InjectFault(Call::SetClientFormat) ? kInjected : __real_ExtAudioFileSetProperty(file, id, size, data);
 }
 
 AudioStatus __wrap_ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* frames, AudioBufferList* data)
 {
-    return Fails(Call::Read) ? kInjected : __real_ExtAudioFileRead(file, frames, data);
+    return InjectFault(Call::Read) ? kInjected : __real_ExtAudioFileRead(file, frames, data);
 }
 
 AudioStatus __wrap_ExtAudioFileDispose(ExtAudioFileRef file)
@@ -190,7 +206,7 @@ AudioStatus __wrap_ExtAudioFileDispose(ExtAudioFileRef file)
 AudioStatus __wrap_AudioConverterNew(const AudioStreamBasicDescription* from, const AudioStreamBasicDescription* to,
                                      AudioConverterRef* out)
 {
-    if (Fails(Call::ConverterNew)) {
+    if (InjectFault(Call::ConverterNew)) {
         return kInjected;
     }
     const AudioStatus err = __real_AudioConverterNew(from, to, out);
@@ -205,18 +221,64 @@ AudioStatus __wrap_AudioConverterGetProperty(AudioConverterRef converter, AudioC
 {
     const Call call = id == kAudioConverterPropertyCalculateInputBufferSize ? Call::CalculateInputSize
                                                                              : Call::CurrentInputFormat;
-    return Fails(call) ? kInjected : __real_AudioConverterGetProperty(converter, id, size, data);
+    if (InjectFault(call)) {
+        return kInjected;
+    }
+    const AudioStatus err = __real_AudioConverterGetProperty(converter, id, size, data);
+    if (err == 0 && call == Call::CalculateInputSize && injector.oddity == Oddity::SmallInputBuffer) {
+        AudioStreamBasicDescription input;
+        std::uint32_t formatSize = sizeof input;
+        __real_AudioConverterGetProperty(converter, kAudioConverterCurrentInputStreamDescription, &formatSize,
+                                         &input);
+        *static_cast<std::uint32_t*>(data) = 1000 * input.mBytesPerFrame;
+    }
+    return err;
 }
+
+}  // extern "C"
+
+namespace {
+
+// The input procedure the fill is given, and what it is to do odd.
+struct OddInput {
+    AudioConverterComplexInputDataProc proc;
+    void* user;
+    bool called = false;
+};
+
+AudioStatus OddInputProc(AudioConverterRef converter, std::uint32_t* ioPackets, AudioBufferList* ioData,
+                         AudioStreamPacketDescription** descriptions, void* user)
+{
+    auto& input = *static_cast<OddInput*>(user);
+    input.called = true;
+    if (injector.oddity == Oddity::AsksForMore) {
+        *ioPackets *= 2;
+    }
+    const AudioStatus err = input.proc(converter, ioPackets, ioData, descriptions, input.user);
+    if (err == 0 && injector.oddity == Oddity::ClaimsMore) {
+        *ioPackets += 3;
+    }
+    return err;
+}
+
+}  // namespace
+
+extern "C" {
 
 AudioStatus __wrap_AudioConverterFillComplexBuffer(AudioConverterRef converter,
                                                    AudioConverterComplexInputDataProc proc, void* user,
                                                    std::uint32_t* frames, AudioBufferList* out,
                                                    AudioStreamPacketDescription* descriptions)
 {
-    if (Fails(Call::Fill)) {
+    if (InjectFault(Call::Fill)) {
         return kInjected;
     }
-    return __real_AudioConverterFillComplexBuffer(converter, proc, user, frames, out, descriptions);
+    OddInput input{proc, user};
+    const AudioStatus err =
+        __real_AudioConverterFillComplexBuffer(converter, OddInputProc, &input, frames, out, descriptions);
+    injector.pullingFills += input.called ? 1 : 0;
+    injector.invalidInputSizeFills += err == kAudioConverterErr_InvalidInputSize ? 1 : 0;
+    return err;
 }
 
 AudioStatus __wrap_AudioConverterDispose(AudioConverterRef converter)
@@ -229,12 +291,12 @@ AudioStatus __wrap_AudioConverterDispose(AudioConverterRef converter)
 // and at the end the levels the loudness range is read from.
 void* __wrap_malloc(std::size_t size)
 {
-    if (Fails(Call::Malloc)) {
+    if (InjectFault(Call::Malloc)) {
         return nullptr;
     }
     void* buffer = __real_malloc(size);
     constexpr Resource kInOrder[] = {Resource::OutputBuffer, Resource::InputBuffer, Resource::RangeLevels};
-    const int nth = std::min(g.calls[static_cast<int>(Call::Malloc)], 3);
+    const int nth = std::min(injector.calls[static_cast<int>(Call::Malloc)], 3);
     Acquired(buffer, kInOrder[nth - 1]);
     return buffer;
 }
@@ -243,12 +305,12 @@ void* __wrap_malloc(std::size_t size)
 // its steps, whose first block comes after the series' first.
 void* __wrap_realloc(void* old, std::size_t size)
 {
-    if (Fails(Call::Realloc)) {
+    if (InjectFault(Call::Realloc)) {
         return nullptr;
     }
     void* grown = __real_realloc(old, size);
     if (!old) {
-        Acquired(grown, g.blocksGrown++ == 0 ? Resource::Series : Resource::Peaks);
+        Acquired(grown, injector.blocksGrown++ == 0 ? Resource::Series : Resource::Peaks);
     } else if (grown) {
         Moved(old, grown);
     }
@@ -263,7 +325,7 @@ void __wrap_free(void* buffer)
 
 ebur128_state* __wrap_ebur128_init(unsigned int channels, unsigned long rate, int mode)
 {
-    if (Fails(Call::MeterInit)) {
+    if (InjectFault(Call::MeterInit)) {
         return nullptr;
     }
     ebur128_state* meter = __real_ebur128_init(channels, rate, mode);
@@ -273,24 +335,24 @@ ebur128_state* __wrap_ebur128_init(unsigned int channels, unsigned long rate, in
 
 int __wrap_ebur128_set_channel(ebur128_state* meter, unsigned int channel, int role)
 {
-    return Fails(Call::SetChannel) ? EBUR128_ERROR_INVALID_CHANNEL_INDEX
+    return InjectFault(Call::SetChannel) ? EBUR128_ERROR_INVALID_CHANNEL_INDEX
                                    : __real_ebur128_set_channel(meter, channel, role);
 }
 
 int __wrap_ebur128_add_frames_float(ebur128_state* meter, const float* frames, std::size_t count)
 {
-    return Fails(Call::AddFrames) ? EBUR128_ERROR_NOMEM : __real_ebur128_add_frames_float(meter, frames, count);
+    return InjectFault(Call::AddFrames) ? EBUR128_ERROR_NOMEM : __real_ebur128_add_frames_float(meter, frames, count);
 }
 
 int __wrap_ebur128_loudness_window(ebur128_state* meter, unsigned long window, double* out)
 {
-    return Fails(Call::LoudnessWindow) ? EBUR128_ERROR_INVALID_MODE
+    return InjectFault(Call::LoudnessWindow) ? EBUR128_ERROR_INVALID_MODE
                                        : __real_ebur128_loudness_window(meter, window, out);
 }
 
 int __wrap_ebur128_loudness_global(ebur128_state* meter, double* out)
 {
-    return Fails(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_global(meter, out);
+    return InjectFault(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_global(meter, out);
 }
 
 void __wrap_ebur128_destroy(ebur128_state** meter)
@@ -354,19 +416,32 @@ protected:
     }
     static std::filesystem::path File() { return dir_->file("tone.wav"); }
 
-    // The report's results are let go of before the calls stop counting,
-    // and copied to the reading where there are any.
-    static Reading MeasureWith(Call call, int on, Entry entry = Entry::Reader)
+    static Reading MeasureWith(Call call, int on, Oddity oddity = Oddity::None,
+                               const std::filesystem::path& file = File())
     {
-        g = Injector{};
-        g.faultCall = call;
-        g.faultOn = on;
+        injector = Injector{};
+        injector.faultCall = call;
+        injector.faultOn = on;
+        injector.oddity = oddity;
+        const std::string path = file.string();
+        Reading reading;
+        injector.armed = true;
+        reading.status = ExtAudioReader(path, &reading.il, &reading.lra, &reading.tp);
+        injector.armed = false;
+        return reading;
+    }
+
+    // The same through the report's entry. Its results are let go of before
+    // the calls stop counting, and copied to the reading where there are any.
+    static Reading MeasureReportWith(Call call, int on)
+    {
+        injector = Injector{};
+        injector.faultCall = call;
+        injector.faultOn = on;
         const std::string path = File().string();
         Reading reading;
-        g.armed = true;
-        if (entry == Entry::Reader) {
-            reading.status = ExtAudioReader(path, &reading.il, &reading.lra, &reading.tp);
-        } else {
+        injector.armed = true;
+        {
             ExtAudioReport report;
             report.integrated = Reading::kUntouched;
             report.range = Reading::kUntouched;
@@ -379,11 +454,14 @@ protected:
                 reading.il = 0.0;  // a failure left its series behind
             }
         }
-        g.armed = false;
+        injector.armed = false;
         return reading;
     }
 
-    static std::vector<Resource> Released() { return {g.released, g.released + g.releasedCount}; }
+    static std::vector<Resource> Released()
+    {
+        return {injector.released, injector.released + injector.releasedCount};
+    }
 
     static TempDir* dir_;
 };
@@ -394,45 +472,110 @@ TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
     const Reading r = MeasureWith(Call::Count, 0);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.tp, -6.0, 0.1);
-    EXPECT_EQ(g.heldCount, 0);
+    EXPECT_EQ(injector.heldCount, 0);
     EXPECT_EQ(Released(), kReleaseOrder);
+    EXPECT_EQ(injector.invalidInputSizeFills, 0);
     // Each call the faults below name at their second turn comes round more
     // than once.
     for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill,
                             Call::LoudnessWindow}) {
-        EXPECT_GE(g.calls[static_cast<int>(call)], 3) << static_cast<int>(call);
+        EXPECT_GE(injector.calls[static_cast<int>(call)], 3) << static_cast<int>(call);
     }
     // The series grows once, at 5 s.
-    EXPECT_EQ(g.calls[static_cast<int>(Call::Realloc)], 2);
+    EXPECT_EQ(injector.calls[static_cast<int>(Call::Realloc)], 2);
 
-    const Reading report = MeasureWith(Call::Count, 0, Entry::Report);
+    const Reading report = MeasureReportWith(Call::Count, 0);
     ASSERT_EQ(report.status, 0);
     EXPECT_EQ(report.tp, r.tp);
     EXPECT_EQ(report.il, r.il);
     EXPECT_EQ(report.lra, r.lra);
-    EXPECT_EQ(g.heldCount, 0);
+    EXPECT_EQ(injector.heldCount, 0);
     EXPECT_EQ(Released(), kReportReleaseOrder);
     // The series and the peaks grow once each, and the names are read.
-    EXPECT_EQ(g.calls[static_cast<int>(Call::Realloc)], 4);
-    EXPECT_EQ(g.calls[static_cast<int>(Call::GetNames)], 3);
+    EXPECT_EQ(injector.calls[static_cast<int>(Call::Realloc)], 4);
+    EXPECT_EQ(injector.calls[static_cast<int>(Call::GetNames)], 3);
 }
 
 TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
 {
     const FaultCase& fault = GetParam();
-    const Reading r = MeasureWith(fault.call, fault.on, fault.entry);
-    ASSERT_TRUE(g.injected) << "the step was never reached";
+    const Reading r = fault.entry == Entry::Reader ? MeasureWith(fault.call, fault.on)
+                                                   : MeasureReportWith(fault.call, fault.on);
+    ASSERT_TRUE(injector.injected) << "the step was never reached";
     EXPECT_EQ(r.status, fault.status);
     EXPECT_TRUE(r.untouched());
-    EXPECT_EQ(g.heldCount, 0) << "something acquired was not released";
+    EXPECT_EQ(injector.heldCount, 0) << "something acquired was not released";
 
     std::vector<Resource> expected;
     for (const Resource resource : fault.entry == Entry::Reader ? kReleaseOrder : kReportFailureReleaseOrder) {
-        if (std::count(g.acquired, g.acquired + g.acquiredCount, resource) > 0) {
+        if (std::count(injector.acquired, injector.acquired + injector.acquiredCount, resource) > 0) {
             expected.push_back(resource);
         }
     }
     EXPECT_EQ(Released(), expected);
+}
+
+// Input that reaches the converter oddly is still measured: a fill that
+// reports kAudioConverterErr_InvalidInputSize counts as one that succeeded,
+// and a callback asked for more than its buffer holds reads what fits. Where
+// the input procedure supplies more than asked, the converter drops the rest
+// after the meter has had it: the loudness is that of the whole file, and
+// the peak that of a signal with gaps.
+TEST_F(FaultTest, OddInputIsMeasuredAsAnyOther)
+{
+    const Reading plain = MeasureWith(Call::Count, 0);
+    ASSERT_EQ(plain.status, 0);
+    struct OddCase {
+        Oddity oddity;
+        const char* what;
+    };
+    for (const auto [oddity, what] : {OddCase{Oddity::AsksForMore, "asks for more"},
+                                      OddCase{Oddity::ClaimsMore, "claims more"},
+                                      OddCase{Oddity::SmallInputBuffer, "small input buffer"}}) {
+        SCOPED_TRACE(what);
+        const Reading r = MeasureWith(Call::Count, 0, oddity);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.il, plain.il);
+        EXPECT_EQ(r.lra, plain.lra);
+        if (oddity != Oddity::AsksForMore) {
+            EXPECT_EQ(r.tp, plain.tp);
+        }
+        EXPECT_EQ(injector.heldCount, 0);
+        switch (oddity) {
+        case Oddity::AsksForMore: EXPECT_GT(injector.invalidInputSizeFills, 0); break;
+        case Oddity::ClaimsMore:
+            EXPECT_GT(injector.pullingFills, 1);
+            EXPECT_EQ(injector.invalidInputSizeFills, injector.pullingFills);
+            break;
+        default:
+            EXPECT_EQ(injector.invalidInputSizeFills, 0);
+            EXPECT_GT(injector.calls[static_cast<int>(Call::Read)], 400) << "reads of 1000 frames";
+        }
+    }
+}
+
+// A file the meter cannot take fails once its format is known, before
+// anything is allocated for it: at 65 channels the buffers alone would take
+// a quarter of a gigabyte.
+TEST_F(FaultTest, FormatTheMeterCannotTakeAllocatesNothing)
+{
+    struct FormatCase {
+        int rate;
+        int channels;
+    };
+    for (const auto [rate, channels] : {FormatCase{15, 1}, FormatCase{2822401, 1}, FormatCase{8000, 65}}) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
+        const auto path = dir_->file("refused.wav");
+        WriteWav(path, rate, channels, std::vector<float>(static_cast<std::size_t>(channels) * 16, 0.25f));
+        const Reading r = MeasureWith(Call::Count, 0, Oddity::None, path);
+        EXPECT_EQ(r.status, kExtAudioErr_MeterOrMemory);
+        EXPECT_TRUE(r.untouched());
+        EXPECT_EQ(std::vector<Resource>(injector.acquired, injector.acquired + injector.acquiredCount),
+                  std::vector<Resource>{Resource::File});
+        EXPECT_EQ(injector.calls[static_cast<int>(Call::Malloc)], 0);
+        EXPECT_EQ(injector.calls[static_cast<int>(Call::MeterInit)], 0);
+        EXPECT_EQ(injector.heldCount, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -441,36 +584,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"file_format", Call::GetFileFormat, 1, kInjected},
                       FaultCase{"client_format", Call::SetClientFormat, 1, kInjected},
                       FaultCase{"converter", Call::ConverterNew, 1, kInjected},
-                      FaultCase{"output_buffer", Call::Malloc, 1, 1},
+                      FaultCase{"output_buffer", Call::Malloc, 1, kExtAudioErr_MeterOrMemory},
                       FaultCase{"input_size", Call::CalculateInputSize, 1, kInjected},
-                      FaultCase{"input_buffer", Call::Malloc, 2, 1},
-                      FaultCase{"meter", Call::MeterInit, 1, 1},
-                      FaultCase{"channel_role", Call::SetChannel, 1, 1},
+                      FaultCase{"input_buffer", Call::Malloc, 2, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"meter", Call::MeterInit, 1, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"channel_role", Call::SetChannel, 1, kExtAudioErr_MeterOrMemory},
                       FaultCase{"channel_positions", Call::GetChannelPositions, 1, kInjected},
                       FaultCase{"length", Call::GetLength, 1, kInjected},
                       FaultCase{"first_fill", Call::Fill, 1, kInjected},
                       FaultCase{"fill_mid_file", Call::Fill, 2, kInjected},
                       FaultCase{"input_format_mid_file", Call::CurrentInputFormat, 2, kInjected},
                       FaultCase{"read_mid_file", Call::Read, 2, kInjected},
-                      FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, 1},
-                      FaultCase{"first_step", Call::LoudnessWindow, 1, 1},
-                      FaultCase{"step_mid_file", Call::LoudnessWindow, 2, 1},
-                      FaultCase{"series", Call::Realloc, 1, 1},
-                      FaultCase{"series_growth", Call::Realloc, 2, 1},
-                      FaultCase{"loudness", Call::LoudnessGlobal, 1, 1},
-                      FaultCase{"range_levels", Call::Malloc, 3, 1},
+                      FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"first_step", Call::LoudnessWindow, 1, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"step_mid_file", Call::LoudnessWindow, 2, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"series_growth", Call::Realloc, 2, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory},
                       FaultCase{"report_open", Call::Open, 1, kInjected, Entry::Report},
                       FaultCase{"report_fill_mid_file", Call::Fill, 2, kInjected, Entry::Report},
                       FaultCase{"report_read_mid_file", Call::Read, 2, kInjected, Entry::Report},
-                      FaultCase{"report_series", Call::Realloc, 1, 1, Entry::Report},
-                      FaultCase{"report_peaks", Call::Realloc, 2, 1, Entry::Report},
-                      FaultCase{"report_series_growth", Call::Realloc, 3, 1, Entry::Report},
-                      FaultCase{"report_peaks_growth", Call::Realloc, 4, 1, Entry::Report},
-                      FaultCase{"report_loudness", Call::LoudnessGlobal, 1, 1, Entry::Report},
-                      FaultCase{"report_range_levels", Call::Malloc, 3, 1, Entry::Report},
+                      FaultCase{"report_series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory, Entry::Report},
+                      FaultCase{"report_peaks", Call::Realloc, 2, kExtAudioErr_MeterOrMemory, Entry::Report},
+                      FaultCase{"report_series_growth", Call::Realloc, 3, kExtAudioErr_MeterOrMemory,
+                                Entry::Report},
+                      FaultCase{"report_peaks_growth", Call::Realloc, 4, kExtAudioErr_MeterOrMemory,
+                                Entry::Report},
+                      FaultCase{"report_loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory,
+                                Entry::Report},
+                      FaultCase{"report_range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory,
+                                Entry::Report},
                       FaultCase{"report_container_name", Call::GetNames, 1, kInjected, Entry::Report},
                       FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
-                      FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected, Entry::Report}),
+                      FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected,
+                                Entry::Report}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
 
 }  // namespace

@@ -15,6 +15,13 @@ SHARED = Path(os.environ.get("QUORL_SHARED_DIR", Path(__file__).resolve().parent
 
 HEADER = b"%-40s%12s%12s%14s\n" % (b"FILE", b"IL (LUFS)", b"LRA (LU)", b"MAXTP (dBTP)")
 
+# Whether quorl runs under the sanitizers, which rule out valgrind and
+# inflate its memory.
+SANITIZED = os.environ.get("QUORL_SANITIZED") == "1"
+
+# The row of tone() after its name.
+MEASURED_TONE = b"        -9.0        +0.0          -6.0\n"
+
 
 def run(*args, cwd=None, piped=None, timeout=300):
     """Runs quorl, with the bytes piped on its standard input if given; returns
@@ -86,6 +93,26 @@ def write_wav(path, rate, channels, samples, bits=16):
         f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
         f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)
         f.write(b"data" + struct.pack("<I", len(data)) + data)
+
+
+def tone(path):
+    """The good file: 1 kHz at half scale, 1 s, mono, 48 kHz; reads MEASURED_TONE."""
+    write_wav(path, 48000, 1, sine(1000, 0.5, 1, 48000))
+
+
+def tone_on_first_channel(path, channels):
+    """Half a second of 1 kHz at half scale on the first of channels, the
+    others silent: read as the left of a stereo file."""
+    left = sine(1000, 0.5, 0.5, 48000)
+    write_wav(path, 48000, channels, interleave(left, *[[0.0] * len(left)] * (channels - 1)))
+
+
+def damage(path):
+    """Overwrites 2 KiB in the middle of a file with noise."""
+    data = bytearray(path.read_bytes())
+    middle = len(data) // 2
+    data[middle:middle + 2048] = bytes((i * 7919) & 0xFF for i in range(2048))
+    path.write_bytes(bytes(data))
 
 
 def ffmpeg(*args):

@@ -46,13 +46,15 @@ class ProgressTest(TempDirTest):
         self.assertEqual(shown, [])
         self.assertEqual(row[:40], b"stdin".ljust(40))
 
-    def test_a_ten_minute_file_writes_few_lines(self):
+    def test_a_ten_minute_file_writes_about_140_lines(self):
+        # The converter asks for input in pieces of about four seconds.
         ffmpeg("-f", "lavfi", "-i", "sine=frequency=440:duration=600:sample_rate=44100",
                "-ac", "2", self.dir / "long.flac")
         result = run("long.flac", cwd=self.dir)
         self.assertClean(result)
         [(shown, row)] = split_output(result.stdout)
-        self.assertLessEqual(len(shown), 300)
+        self.assertGreaterEqual(len(shown), 130)
+        self.assertLessEqual(len(shown), 150)
         self.assertEqual(shown, sorted(shown))
         self.assertEqual(shown[-1], 100)
 

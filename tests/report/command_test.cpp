@@ -112,14 +112,14 @@ TEST(OutputFile, AppearsWholeOnCommitAndNeverInPart)
         // Given up before its commit (a failure on the way): nothing is left.
     }
     EXPECT_EQ(Read(path), "old report");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
 
     OutputFile output;
     std::string error;
     ASSERT_TRUE(output.open(path, &error)) << error;
     ASSERT_TRUE(output.commit("new report", &error)) << error;
     EXPECT_EQ(Read(path), "new report");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_read,
               std::filesystem::perms::owner_read);
 }

@@ -20,7 +20,6 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     std::filesystem::path file(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;

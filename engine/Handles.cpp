@@ -1,0 +1,27 @@
+#include "Handles.h"
+
+#include "ChannelRoles.h"
+#include "ExtAudioProcessor.h"
+#include "FileURL.h"
+
+AudioStatus OpenFile(const std::string& path, FilePtr* file)
+{
+    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
+                                                 false);
+    ExtAudioFileRef opened = nullptr;
+    const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
+    if (url) {
+        CFRelease(url);
+    }
+    file->reset(opened);
+    return err;
+}
+
+AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, MeterPtr* meter)
+{
+    meter->reset(ebur128_init(channels, static_cast<unsigned long>(rate), kMeterModes));
+    if (!*meter) {
+        return kExtAudioErr_MeterOrMemory;
+    }
+    return SetChannelRoles(file, channels, meter->get());
+}

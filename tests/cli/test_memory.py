@@ -1,0 +1,123 @@
+"""Memory over a long run, and memcheck over odd and damaged files."""
+
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+from support import (QUORL, SANITIZED, SHARED, TempDirTest, damage, ffmpeg, nan_row, row_lines,
+                     sine, split_output, tone_on_first_channel, write_wav)
+
+
+def make_failures(folder):
+    """A good file and one of each way a file fails, each with the name its
+    row shows and whether it is measured; and two more damaged files, whose
+    rows test_hostile checks."""
+    write_wav(folder / "source.wav", 44100, 2, sine(440, 0.5, 3, 44100) * 2)
+    write_wav(folder / "long.wav", 44100, 2, sine(440, 0.5, 6, 44100) * 2)
+    files = [("source.wav", True), ("missing.wav", False), ("folder.wav", False),
+             ("text.mp3", False), ("8-hz.wav", False), ("65-channels.wav", False),
+             ("damaged.flac", False), ("cut.m4a", False), ("cut-faststart.m4a", False)]
+    (folder / "folder.wav").mkdir()
+    (folder / "text.mp3").write_text("not audio, only words\n" * 50)
+    write_wav(folder / "8-hz.wav", 8, 1, sine(1, 0.5, 10, 8))
+    tone_on_first_channel(folder / "65-channels.wav", 65)
+    # The FLAC fails three quarters in, after its first pieces are measured.
+    ffmpeg("-i", folder / "long.wav", folder / "damaged.flac")
+    data = bytearray((folder / "damaged.flac").read_bytes())
+    point = len(data) * 3 // 4
+    data[point:point + 4096] = bytes((i * 7919) & 0xFF for i in range(4096))
+    (folder / "damaged.flac").write_bytes(bytes(data))
+    for name in ("damaged.mp3", "damaged.ogg"):
+        ffmpeg("-i", folder / "source.wav", folder / name)
+        damage(folder / name)
+    # Cut to two thirds: without its index (at the end), and with it (at the
+    # start) but short of data.
+    ffmpeg("-i", folder / "source.wav", folder / "cut.m4a")
+    ffmpeg("-i", folder / "source.wav", "-movflags", "+faststart", folder / "cut-faststart.m4a")
+    for name in ("cut.m4a", "cut-faststart.m4a"):
+        data = (folder / name).read_bytes()
+        (folder / name).write_bytes(data[:len(data) * 2 // 3])
+    return files, ["damaged.mp3", "damaged.ogg"]
+
+
+class FlatMemoryTest(TempDirTest):
+    """Nothing a file leaves behind adds up over a long run."""
+
+    # The peak a process reports keeps, across exec, that of the process it
+    # was forked from: this one, which holds the fixtures it wrote. quorl is
+    # forked from a fresh interpreter instead, which stays far below it.
+    LAUNCHER = ("import os, subprocess, sys\n"
+                "process = subprocess.Popen(sys.argv[1:], stdout=open('out', 'wb'),\n"
+                "                           stderr=open('err', 'wb'))\n"
+                "pid, status, usage = os.wait4(process.pid, 0)\n"
+                "print(os.waitstatus_to_exitcode(status), usage.ru_maxrss)\n")
+
+    def run_measured(self, arguments):
+        """quorl's own peak resident set (KiB) and its standard output."""
+        # glibc raises its mmap threshold each time a mapped block is freed;
+        # later blocks of that size then come from the heap, which keeps up
+        # to twice the threshold: a one-off step of up to 2 MiB some dozens
+        # of files into a run (about 70 into a run of M4A files alone), not
+        # growth. A fixed threshold takes the step out and leaves what quorl
+        # itself keeps.
+        env = dict(os.environ, MALLOC_MMAP_THRESHOLD_="131072")
+        launched = subprocess.run([sys.executable, "-c", self.LAUNCHER, QUORL, *arguments],
+                                  cwd=self.dir, env=env, capture_output=True, check=True,
+                                  timeout=300)
+        status, peak = map(int, launched.stdout.split())
+        self.assertEqual(status, 0)
+        self.assertEqual((self.dir / "err").read_bytes(), b"")
+        return peak, (self.dir / "out").read_bytes()
+
+    def test_a_thousand_files_take_no_more_memory_than_fifty(self):
+        failures, damaged = make_failures(self.dir)
+        mix = [name for name, _ in failures] + damaged
+        for name in ("a.flac", "a.mp3", "a.ogg", "a.m4a", "a.opus"):
+            ffmpeg("-i", self.dir / "source.wav", "-t", "1", self.dir / name)
+            mix.append(name)
+        mix.append("no/such/folder.flac")
+        few = [mix[i % len(mix)] for i in range(50)]
+        many = [mix[i % len(mix)] for i in range(1000)]
+        few_rss, few_out = self.run_measured(few)
+        many_rss, many_out = self.run_measured(many)
+        first = dict(zip(few, row_lines(few_out)))
+        many_rows = row_lines(many_out)
+        self.assertEqual(len(many_rows), 1000)
+        for index, (name, line) in enumerate(zip(many, many_rows)):
+            if line != first[name]:
+                self.fail("argument %d reads %r, and read %r earlier" % (index, line, first[name]))
+        if SANITIZED:
+            return  # the sanitizer's quarantine holds freed memory; its leak check stands in
+        # Over fifty files, each of the mix two or three times, the heap
+        # reaches its working size. 2 MiB over the remaining 950 is a leak of
+        # about 2 KiB a file; the two peaks lie within 0.3 MiB of each other.
+        self.assertLessEqual(many_rss - few_rss, 2048,
+                             "peak RSS %d KiB over 1000 files, %d KiB over 50" % (many_rss, few_rss))
+
+
+@unittest.skipIf(SANITIZED, "valgrind cannot run a sanitized build")
+@unittest.skipUnless(shutil.which("valgrind"), "valgrind is not installed")
+class MemoryTest(TempDirTest):
+    """No read or write outside a buffer, and nothing leaked, on any of them."""
+
+    def test_odd_and_damaged_files_under_memcheck(self):
+        files, damaged = make_failures(self.dir)
+        names = [name for name, _ in files]
+        corpus = SHARED / "corpus" / "mutagen"
+        extra = damaged + (sorted(p for p in corpus.iterdir() if p.is_file())
+                           if corpus.is_dir() else [])
+        result = subprocess.run(["valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
+                                 "--errors-for-leak-kinds=definite,indirect", QUORL, *names,
+                                 *extra], cwd=self.dir, capture_output=True, timeout=900)
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace")[-4000:])
+        entries = split_output(result.stdout)
+        self.assertEqual(len(entries), len(files) + len(extra))
+        # Each failure is the one meant: measured or nan as expected, and the
+        # damaged FLAC only after progress.
+        for (name, measured), (shown, line) in zip(files, entries):
+            with self.subTest(file=name):
+                self.assertEqual(line == nan_row(name), not measured, line)
+                if name == "damaged.flac":
+                    self.assertTrue(shown and shown[-1] < 100, shown)
