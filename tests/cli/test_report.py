@@ -13,14 +13,13 @@ import unittest
 from pathlib import Path
 
 from report_reading import ReportPage, Timeline, section_level
-from support import QUORL, SHARED, TempDirTest, ffmpeg, rows, run, sine, write_wav
+from support import SANITIZED, SHARED, TempDirTest, ffmpeg, rows, run, sine, write_wav
 
 REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
 SYNTHETIC = os.environ.get("QUORL_SYNTHETIC_REPORT", "quorl_synthetic_report")
 ROOT = Path(__file__).resolve().parents[2]
 SCHEMA = ROOT / "report" / "quorl-report.schema.json"
 AGREEMENT = ROOT / "bench" / ".cache" / "agreement"
-SANITIZED = os.environ.get("QUORL_SANITIZED") == "1"
 # Where the browser test leaves its screenshot of a report of real files
 # (docs/quorl-report.png is one, taken once).
 ARTIFACTS = os.environ.get("QUORL_ARTIFACTS")
@@ -268,7 +267,7 @@ class ThreadsTest(TempDirTest):
     reports in one file fails that file alone, on any thread."""
 
     def test_damaged_and_good_files_at_once(self):
-        from test_hostile import make_failures
+        from test_memory import make_failures
         files, damaged = make_failures(self.dir)
         ffmpeg("-i", self.dir / "long.wav", self.dir / "good.flac")
         ffmpeg("-i", self.dir / "long.wav", self.dir / "good.mp3")
@@ -376,7 +375,7 @@ class MemoryTest(TempDirTest):
     threads at once."""
 
     def test_odd_and_damaged_files_under_memcheck(self):
-        from test_hostile import make_failures
+        from test_memory import make_failures
         files, damaged = make_failures(self.dir)
         names = [name for name, _ in files] + damaged
         result = subprocess.run(["valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
