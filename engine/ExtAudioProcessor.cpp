@@ -15,8 +15,14 @@ namespace {
 // Output frames asked of each fill, per unit of oversampling.
 constexpr std::uint32_t kFillFramesPerFactor = 192000;
 
-// The sample rates and channel counts libebur128 accepts.
-constexpr double kMeterMinRate = 16.0;
+// The lowest sample rate measured. libebur128 designs its K-weighting for
+// the file's rate; below twice the shelf's 1681 Hz the filter is unstable
+// (+inf, or nan for the range), and above that it reads a 997 Hz tone, the
+// reference of K-weighting, further from its loudness at 48 kHz the lower
+// the rate goes: 5226 Hz is the lowest rate from which on it reads within
+// 0.1 LU (-0.0999 LU; 5225 Hz -0.1000, 5 kHz -0.116, 4 kHz -0.160).
+constexpr double kMinMeasuredRate = 5226.0;
+// The highest sample rate and the most channels libebur128 accepts.
 constexpr double kMeterMaxRate = 2822400.0;
 constexpr std::uint32_t kMeterMaxChannels = 64;
 
@@ -28,27 +34,38 @@ std::uint32_t OversamplingFactor(double rate)
     return rate <= 96000.0 ? 2 : 1;
 }
 
-// A file the meter would refuse is refused before anything is allocated for
-// it: at 64 channels the buffers already take a quarter of a gigabyte.
-bool MeterAcceptsFormat(double rate, std::uint32_t channels)
+// A format that cannot be measured is refused before anything is allocated
+// for it: at 64 channels the buffers already take a quarter of a gigabyte.
+// Returns 0 for one that can.
+AudioStatus UnmeasurableFormat(double rate, std::uint32_t channels)
 {
-    return std::isfinite(rate) && rate >= kMeterMinRate && rate <= kMeterMaxRate && channels >= 1 &&
-           channels <= kMeterMaxChannels;
+    if (!std::isfinite(rate) || rate < kMinMeasuredRate || rate > kMeterMaxRate) {
+        return kAudioErr_UnsupportedSampleRate;
+    }
+    return channels >= 1 && channels <= kMeterMaxChannels ? 0 : kAudioErr_UnsupportedChannelCount;
 }
 
 // So the output buffer's size always fits its 32-bit byte count.
 static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
               std::numeric_limits<std::uint32_t>::max());
 
-void PostProgress(const ExtAudioConvContext& context)
+// Posts the percentage of the reported length read so far. A stated length
+// is seldom exact (an MP3's counts padding the decoder drops, a container's
+// is rounded), so no percentage passes 100, and the end of the file, once
+// read, is 100. Not finite where the length is not known.
+void PostProgress(const ExtAudioConvContext& context, bool atEnd)
 {
-    const auto percent = static_cast<float>(100.0 * static_cast<double>(context.framesRead) /
-                                            static_cast<double>(context.fileLengthFrames));
+    double percent = 100.0 * static_cast<double>(context.framesRead) /
+                     static_cast<double>(context.fileLengthFrames);
+    if (context.fileLengthFrames > 0) {
+        percent = atEnd ? 100.0 : std::min(percent, 100.0);
+    }
+    const auto shown = static_cast<float>(percent);
     if (context.progress) {
-        context.progress(percent, context.progressData);
+        context.progress(shown, context.progressData);
         return;
     }
-    CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &percent);
+    CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &shown);
     CFNotificationCenterPostNotification(CFNotificationCenterGetLocalCenter(), kProgressNotification,
                                          number, nullptr, true);
     if (number) {
@@ -75,6 +92,7 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
     const std::uint32_t frameBytes = inputFormat.mBytesPerFrame;
 
     frames = std::min(frames, context.inputBufferCapacity / frameBytes);
+    const bool asked = frames > 0;
     AudioBufferList fileData{1, {{channels, frames * frameBytes, context.inputBuffer}}};
     if (const AudioStatus err = ExtAudioFileRead(context.file, &frames, &fileData)) {
         return err;
@@ -84,7 +102,7 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
             context.meter, static_cast<const float*>(context.inputBuffer), frames, channels)) {
         return err;
     }
-    PostProgress(context);
+    PostProgress(context, asked && frames == 0);
 
     ioData->mBuffers[0].mData = context.inputBuffer;
     ioData->mBuffers[0].mDataByteSize = frames * frameBytes;
@@ -137,8 +155,8 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     }
     const double rate = fileFormat.mSampleRate;
     const std::uint32_t channels = fileFormat.mChannelsPerFrame;
-    if (!MeterAcceptsFormat(rate, channels)) {
-        return kExtAudioErr_MeterOrMemory;
+    if (const AudioStatus err = UnmeasurableFormat(rate, channels)) {
+        return err;
     }
 
     const AudioStreamBasicDescription clientFormat = InterleavedFloat32Format(rate, channels);

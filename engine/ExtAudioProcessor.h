@@ -17,7 +17,8 @@
 
 // Posted on the local notification center after every read of the file. Its
 // object is a number holding the percentage of the reported length read so
-// far: not finite while the length is not known.
+// far, at most 100, and 100 once the end is read: not finite while the
+// length is not known.
 inline constexpr char kProgressNotification[] = "QUORL_Progress";
 
 // Told the percentage of the file read so far (as the notification carries
@@ -45,15 +46,18 @@ struct ExtAudioLoudness {
 };
 
 // The status of a measurement that failed where no platform call failed: the
-// meter refused the file's format, a channel role or frames, or failed a
-// query, or memory ran out.
+// meter refused a channel role or frames, or failed a query, or memory ran
+// out. (A format that cannot be measured has statuses of its own.)
 inline constexpr AudioStatus kExtAudioErr_MeterOrMemory = 1;
 
 // Measures the file at path. On success returns 0 and stores the integrated
 // loudness (LUFS), the loudness range (LU) and the maximum true peak (dBTP),
 // each rounded to a tenth; integrated loudness and true peak are -inf for
-// silence. On failure returns the failing call's status, or
-// kExtAudioErr_MeterOrMemory, and leaves the outputs untouched.
+// silence. On failure returns the failing call's status,
+// kAudioErr_UnsupportedSampleRate or kAudioErr_UnsupportedChannelCount for a
+// format that cannot be measured (below 5226 Hz, above 2822400 Hz, more than
+// 64 channels), or kExtAudioErr_MeterOrMemory, and leaves the outputs
+// untouched.
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP);
 
 // The figures as ExtAudioReader gives them: each rounded to a tenth, the

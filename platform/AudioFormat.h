@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Result of every platform call: 0 is success, anything else names the failure.
-// Failures inside FFmpeg travel up as FFmpeg's own (negative) error codes.
+// Failures inside FFmpeg travel up as FFmpeg's own (negative) error codes,
+// but for the reasons named below.
 using AudioStatus = std::int32_t;
 
 constexpr AudioStatus FourCharCode(const char (&code)[5])
@@ -26,6 +27,25 @@ constexpr AudioStatus kAudioErr_FormatNotSupported = FourCharCode("fmt?");
 constexpr AudioStatus kAudioErr_NotReady = FourCharCode("rdy?");
 // A null or inconsistent argument.
 constexpr AudioStatus kAudioErr_InvalidParameter = FourCharCode("par?");
+// A stream at a sample rate, or with a number of channels, that the callee
+// cannot measure or process.
+constexpr AudioStatus kAudioErr_UnsupportedSampleRate = FourCharCode("rat?");
+constexpr AudioStatus kAudioErr_UnsupportedChannelCount = FourCharCode("chn?");
+
+// Why a file could not be read, in terms a front end can name in plain words.
+// Other failures keep the failing library's own code.
+//
+// No file exists at the path.
+constexpr AudioStatus kAudioFileErr_NoSuchFile = FourCharCode("fil?");
+// The file holds no audio stream that can be decoded: not audio at all, or
+// a container without an audio stream.
+constexpr AudioStatus kAudioFileErr_NotAudio = FourCharCode("aud?");
+// The data of the audio stream is damaged: a demuxer or decoder rejected it
+// or reported an error on it, or a sample is not a finite number.
+constexpr AudioStatus kAudioFileErr_DamagedData = FourCharCode("dmg!");
+// The channel layout changes mid-stream to one that is not part of the first:
+// such a programme cannot be measured without a remix.
+constexpr AudioStatus kAudioFileErr_LayoutChanged = FourCharCode("lay!");
 
 // How the frames of a linear PCM stream are laid out, and their rate.
 // 40 bytes: a double and eight 32-bit fields.

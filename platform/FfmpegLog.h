@@ -8,6 +8,6 @@
 // Routes FFmpeg's log here. Safe to call more than once.
 void InstallFfmpegLog();
 
-// How many errors the libraries' demuxers, decoders and resamplers have
-// logged on this thread so far.
+// How many errors the libraries' demuxers, audio decoders and resamplers
+// have logged on this thread so far.
 std::uint64_t FfmpegErrorsLogged();

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +18,7 @@ AudioStatus FileSource::Open(const std::string& path, std::unique_ptr<FileSource
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return AVERROR(errno);
+        return errno == ENOENT || errno == ENOTDIR ? kAudioFileErr_NoSuchFile : AVERROR(errno);
     }
     auto source = std::make_unique<FileSource>();
     source->fd = fd;
@@ -32,6 +33,20 @@ AudioStatus FileSource::Open(const std::string& path, std::unique_ptr<FileSource
     source->size = info.st_size;
     *out = std::move(source);
     return 0;
+}
+
+std::vector<std::uint8_t> FileSource::head() const
+{
+    if (!seekable) {
+        return pipeHead;
+    }
+    std::vector<std::uint8_t> bytes(kHeadBytes);
+    ssize_t count;
+    do {
+        count = ::pread(fd, bytes.data(), bytes.size(), 0);
+    } while (count < 0 && errno == EINTR);
+    bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    return bytes;
 }
 
 FileSource::~FileSource()
@@ -55,6 +70,12 @@ int FileCursor::Read(void* opaque, std::uint8_t* buffer, int size)
     }
     if (count == 0) {
         return AVERROR_EOF;
+    }
+    auto& head = cursor.file->pipeHead;
+    if (!cursor.file->seekable && head.size() < FileSource::kHeadBytes) {
+        head.insert(head.end(), buffer,
+                    buffer + std::min<std::size_t>(static_cast<std::size_t>(count),
+                                                   FileSource::kHeadBytes - head.size()));
     }
     cursor.offset += count;
     return static_cast<int>(count);

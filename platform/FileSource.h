@@ -8,19 +8,28 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct FileSource {
+    static constexpr std::size_t kHeadBytes = 1 << 16;
+
     int fd = -1;
     bool seekable = false;  // a regular file; pipes and devices are read in order
     std::int64_t size = 0;
+    std::vector<std::uint8_t> pipeHead;  // the first bytes a pipe delivered
 
-    // Opens path for reading. A directory is refused.
+    // The file's first bytes, up to kHeadBytes: read from a file, or as far
+    // as a pipe has been read.
+    std::vector<std::uint8_t> head() const;
+
+    // Opens path for reading: kAudioFileErr_NoSuchFile where nothing is
+    // there. A directory is refused.
     static AudioStatus Open(const std::string& path, std::unique_ptr<FileSource>* out);
     ~FileSource();
 };
 
 struct FileCursor {
-    const FileSource* file = nullptr;
+    FileSource* file = nullptr;
     std::int64_t offset = 0;
 
     // FFmpeg's read and seek callbacks; opaque is the FileCursor.

@@ -11,11 +11,17 @@ namespace {
 
 Unmeasured UnmeasuredFor(AudioStatus status)
 {
-    switch (-status) {
-    case ENOENT:
-    case ENOTDIR: return Unmeasured::NoSuchFile;
-    case EACCES:
-    case EISDIR: return Unmeasured::Unreadable;
+    switch (status) {
+    case kAudioFileErr_NoSuchFile: return Unmeasured::NoSuchFile;
+    case kAudioFileErr_NotAudio: return Unmeasured::NotAudio;
+    case kAudioFileErr_DamagedData: return Unmeasured::Damaged;
+    case kAudioFileErr_LayoutChanged: return Unmeasured::LayoutChanges;
+    case kAudioErr_UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
+    case kAudioErr_UnsupportedChannelCount: return Unmeasured::TooManyChannels;
+    // The file service hands on the system's refusal to open a file as its
+    // error number, negated.
+    case -EACCES:
+    case -EISDIR: return Unmeasured::Unreadable;
     default: return Unmeasured::Failed;
     }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
@@ -188,22 +189,43 @@ TEST_F(AudioFileTest, EstimatedLengthsAreCountedFromThePackets)
     }
 }
 
-TEST_F(AudioFileTest, StreamThatCannotSeekHasNoLengthButReads)
+// Through a FIFO a WAV file has the length its header states, which FFmpeg
+// does not take from it where it cannot see the file's size; raw ADTS states
+// none. Both read whole.
+TEST_F(AudioFileTest, StreamThatCannotSeekHasTheLengthItsHeaderStates)
 {
     const auto samples = Sine(440, 0.5, 1.0, 48000);
     WriteWav(dir_.file("a.wav"), 48000, 1, samples);
+    ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(dir_.file("a.wav")) + " -f adts " +
+                       Quoted(dir_.file("a.aac"))), 0);
     const auto fifo = dir_.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { RunShell("cat " + Quoted(dir_.file("a.wav")) + " > " + Quoted(fifo)); });
-    {
-        File file(fifo);
-        ASSERT_EQ(file.openStatus, 0);
-        EXPECT_EQ(file.length(), 0);
-        ASSERT_EQ(file.useFloat(), 0);
-        AudioStatus status = -1;
-        EXPECT_EQ(file.readAll(4096, &status), samples);
+    const struct {
+        const char* name;
+        std::int64_t length;
+    } cases[] = {{"a.wav", 48000}, {"a.aac", 0}};
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        const std::int64_t length = c.length;
+        // The writer blocks until the FIFO is opened, and is joined on every path.
+        std::thread writer([&] { RunShell("cat " + Quoted(dir_.file(name)) + " > " + Quoted(fifo)); });
+        {
+            File file(fifo);
+            EXPECT_EQ(file.openStatus, 0) << name;
+            if (file.openStatus == 0 && file.useFloat() == 0) {
+                EXPECT_EQ(file.length(), length) << name;
+                AudioStatus status = -1;
+                const auto read = file.readAll(4096, &status);
+                EXPECT_EQ(status, 0) << name;
+                if (length > 0) {
+                    EXPECT_EQ(read, samples);
+                } else {
+                    EXPECT_GT(read.size(), samples.size() / 2) << name;
+                }
+            }
+        }
+        writer.join();
     }
-    writer.join();
 }
 
 TEST_F(AudioFileTest, DamagedDataFailsTheRead)
@@ -227,24 +249,101 @@ TEST_F(AudioFileTest, DamagedDataFailsTheRead)
         ASSERT_EQ(file.useFloat(), 0);
         AudioStatus status = 0;
         file.readAll(4096, &status);
-        EXPECT_NE(status, 0) << name;
+        EXPECT_EQ(status, kAudioFileErr_DamagedData) << name;
     }
+}
+
+// Each reason a file cannot be opened has a status of its own.
+TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
+{
+    std::ofstream(dir_.file("empty.wav"));
+    std::ofstream(dir_.file("text.wav")) << "This is not audio at all, just some words.\n";
+    WriteWav(dir_.file("a.wav"), 48000, 1, std::vector<float>(4800));
+    const auto video = dir_.file("video.mp4");
+    ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:size=32x32:duration=1 " +
+                       Quoted(video)), 0);
+    const struct {
+        std::filesystem::path path;
+        AudioStatus status;
+    } cases[] = {{dir_.file("missing.wav"), kAudioFileErr_NoSuchFile},
+                 {dir_.file("a.wav") / "inside.wav", kAudioFileErr_NoSuchFile},
+                 {dir_.file("empty.wav"), kAudioFileErr_NotAudio},
+                 {dir_.file("text.wav"), kAudioFileErr_NotAudio},
+                 {video, kAudioFileErr_NotAudio}};
+    for (const auto& c : cases) {
+        File file(c.path);
+        EXPECT_EQ(file.openStatus, c.status) << c.path;
+    }
+}
+
+// Concatenated ADTS whose channels change: channels that were there before
+// carry on in their places and the others fall silent; a channel that was
+// not there fails the read.
+TEST_F(AudioFileTest, ALayoutThatChangesIsNeverRemixed)
+{
+    const auto encode = [&](const char* name, const char* layout) {
+        return RunShell("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=440:d=2:r=48000 -af "
+                        "aformat=channel_layouts=" + std::string(layout) + " -c:a aac -f adts " +
+                        Quoted(dir_.file(name)));
+    };
+    ASSERT_EQ(encode("surround.aac", "5.1"), 0);
+    ASSERT_EQ(encode("stereo.aac", "stereo"), 0);
+    ASSERT_EQ(RunShell("cat " + Quoted(dir_.file("surround.aac")) + " " + Quoted(dir_.file("stereo.aac")) +
+                       " > " + Quoted(dir_.file("fewer.aac"))), 0);
+    ASSERT_EQ(RunShell("cat " + Quoted(dir_.file("stereo.aac")) + " " + Quoted(dir_.file("surround.aac")) +
+                       " > " + Quoted(dir_.file("more.aac"))), 0);
+    std::size_t surroundFrames = 0;
+    {
+        File surround(dir_.file("surround.aac"));
+        ASSERT_EQ(surround.openStatus, 0);
+        ASSERT_EQ(surround.useFloat(), 0);
+        AudioStatus status = -1;
+        surroundFrames = surround.readAll(4096, &status).size() / 6;
+        ASSERT_EQ(status, 0);
+    }
+
+    File fewer(dir_.file("fewer.aac"));
+    ASSERT_EQ(fewer.openStatus, 0);
+    ASSERT_EQ(fewer.format().mChannelsPerFrame, 6u);
+    ASSERT_EQ(fewer.useFloat(), 0);
+    AudioStatus status = -1;
+    const auto frames = fewer.readAll(4096, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(frames.size() / 6, surroundFrames + 48000);
+    float front = 0.0f;
+    float others = 0.0f;
+    for (std::size_t frame = surroundFrames; frame < frames.size() / 6; ++frame) {
+        front = std::max({front, std::fabs(frames[frame * 6]), std::fabs(frames[frame * 6 + 1])});
+        for (std::size_t channel = 2; channel < 6; ++channel) {
+            others = std::max(others, std::fabs(frames[frame * 6 + channel]));
+        }
+    }
+    EXPECT_GT(front, 0.05f);
+    EXPECT_EQ(others, 0.0f);
+
+    File more(dir_.file("more.aac"));
+    ASSERT_EQ(more.openStatus, 0);
+    ASSERT_EQ(more.useFloat(), 0);
+    more.readAll(4096, &status);
+    EXPECT_EQ(status, kAudioFileErr_LayoutChanged);
 }
 
 }  // namespace
 
-// Infinities and NaNs are damage, not audio; the largest finite float is audio.
-TEST_F(AudioFileTest, SamplesThatAreNotFiniteFailTheRead)
+// Infinities, NaNs and magnitudes of 2^64 and more are damage, not audio.
+TEST_F(AudioFileTest, SamplesThatCannotBeAudioFailTheRead)
 {
     struct SampleCase {
         const char* name;
         float value;
         bool reads;
     };
+    const float below = std::nextafter(0x1p64f, 0.0f);
     for (const auto [name, value, reads] :
          {SampleCase{"nan", NAN, false}, SampleCase{"inf", INFINITY, false},
-          SampleCase{"minus inf", -INFINITY, false},
-          SampleCase{"largest", std::numeric_limits<float>::max(), true}}) {
+          SampleCase{"minus inf", -INFINITY, false}, SampleCase{"largest", std::numeric_limits<float>::max(), false},
+          SampleCase{"2^64", 0x1p64f, false}, SampleCase{"minus 2^64", -0x1p64f, false},
+          SampleCase{"below 2^64", below, true}, SampleCase{"minus below 2^64", -below, true}}) {
         auto samples = Sine(440, 0.5, 2.0, 48000);
         samples[samples.size() / 2 + 3] = value;
         const auto path = dir_.file("odd.wav");
@@ -254,7 +353,7 @@ TEST_F(AudioFileTest, SamplesThatAreNotFiniteFailTheRead)
         ASSERT_EQ(file.useFloat(), 0);
         AudioStatus status = 0;
         const auto read = file.readAll(1000, &status);
-        EXPECT_EQ(status == 0, reads) << name;
+        EXPECT_EQ(status, reads ? 0 : kAudioFileErr_DamagedData) << name;
         if (reads) {
             EXPECT_EQ(read, samples) << name;
         }

@@ -303,7 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleCase{"7.1 side right", 8, 0x63F, 7, 1.5},
                       RoleCase{"7.1 back left", 8, 0x63F, 4, 0.0},
                       RoleCase{"7.1 back right", 8, 0x63F, 5, 0.0},
-                      RoleCase{"7.1 LFE", 8, 0x63F, 3, NAN}),
+                      RoleCase{"7.1 LFE", 8, 0x63F, 3, NAN},
+                      RoleCase{"6.1 back centre", 7, 0x70F, 4, 0.0},
+                      RoleCase{"5.1 and front left of centre", 7, 0x7F, 6, 0.0},
+                      RoleCase{"5.1 and top front left", 7, 0x103F, 6, 0.0},
+                      RoleCase{"5.1 and top back left", 7, 0x803F, 6, 0.0}),
     [](const auto& test) {
         std::string name = test.param.layout;
         for (char& ch : name) {
@@ -362,27 +366,62 @@ TEST_F(EngineTest, WavCutShortIsMeasuredOverWhatItHolds)
     EXPECT_LE(r.tp, -5.5f);
 }
 
-// libebur128 takes 16 Hz to 2822400 Hz and 1 to 64 channels; other formats
-// never reach it.
-TEST_F(EngineTest, FormatsTheMeterCannotTakeFail)
+// A format that cannot be measured never reaches the meter. Below 5226 Hz
+// the K-weighting misreads a 997 Hz tone by more than 0.1 LU (and below
+// 3362 Hz it is unstable); libebur128 takes up to 2822400 Hz and 64 channels.
+TEST_F(EngineTest, FormatsThatCannotBeMeasuredFail)
 {
     struct FormatCase {
         int rate;
         int channels;
-        bool measured;
+        AudioStatus status;
     };
-    for (const auto [rate, channels, measured] :
-         {FormatCase{4, 1, false}, FormatCase{15, 1, false}, FormatCase{16, 1, true},
-          FormatCase{2822400, 1, true}, FormatCase{2822401, 1, false}, FormatCase{8000, 64, true},
-          FormatCase{8000, 65, false}}) {
+    for (const auto [rate, channels, status] :
+         {FormatCase{100, 1, kAudioErr_UnsupportedSampleRate}, FormatCase{3300, 1, kAudioErr_UnsupportedSampleRate},
+          FormatCase{5225, 1, kAudioErr_UnsupportedSampleRate}, FormatCase{5226, 1, 0},
+          FormatCase{2822400, 1, 0}, FormatCase{2822401, 1, kAudioErr_UnsupportedSampleRate},
+          FormatCase{8000, 64, 0}, FormatCase{8000, 65, kAudioErr_UnsupportedChannelCount}}) {
         const auto tone = Sine(1.0, 0.5, 2.0, rate);
         std::vector<float> frames;
         for (const float sample : tone) {
             frames.insert(frames.end(), static_cast<std::size_t>(channels), sample);
         }
         const Reading r = MeasureWav("format.wav", rate, channels, frames);
-        EXPECT_EQ(r.status == 0, measured) << rate << " Hz, " << channels << " channels";
+        EXPECT_EQ(r.status, status) << rate << " Hz, " << channels << " channels";
     }
+}
+
+// From the lowest rate measured up, a -20 dBFS 997 Hz tone reads its
+// K-weighted loudness, -23.0 LUFS, within 0.1 LU, and every figure is finite.
+TEST_F(EngineTest, LowRatesReadTheReferenceToneWithinATenth)
+{
+    for (const int rate : {5226, 6000, 8000, 11025, 16000, 48000}) {
+        const Reading r = MeasureWav("tone.wav", rate, 1, Sine(997.0, 0.1, 6.0, rate));
+        ASSERT_EQ(r.status, 0) << rate;
+        EXPECT_NEAR(r.il, -23.0, 0.1 + 1e-9) << rate << " Hz";
+        EXPECT_EQ(r.lra, 0.0) << rate << " Hz";
+        EXPECT_TRUE(std::isfinite(r.tp)) << rate << " Hz";
+    }
+}
+
+// A finite sample gives a finite true peak, or is damage: the loudest float
+// that can be audio, just under 2^64 (+385.3 dBFS), reads a finite peak; one
+// near the float's limit, which oversampling in single precision would take
+// to infinity, fails the file.
+TEST_F(EngineTest, HugeSamplesReadAFinitePeakOrFail)
+{
+    auto samples = Sine(1000.0, 0.5, 1.0, 48000);
+    samples[24000] = std::nextafter(0x1p64f, 0.0f);
+    const Reading loud = MeasureWav("loud.wav", 48000, 1, samples);
+    ASSERT_EQ(loud.status, 0);
+    EXPECT_TRUE(std::isfinite(loud.il));
+    EXPECT_GE(loud.tp, 385.3f);
+    EXPECT_LT(loud.tp, 400.0f);
+
+    samples[24000] = 2e38f;
+    const Reading huge = MeasureWav("huge.wav", 48000, 1, samples);
+    EXPECT_EQ(huge.status, kAudioFileErr_DamagedData);
+    EXPECT_TRUE(huge.untouched());
 }
 
 TEST_F(EngineTest, PathIsBytesNotText)
@@ -492,6 +531,32 @@ TEST_F(CallbackTest, SuppliesWhatFitsAndPostsAfterEveryRead)
     ASSERT_EQ(ebur128_loudness_global(reference.get(), &expected), EBUR128_SUCCESS);
     EXPECT_EQ(metered, expected);
     EXPECT_EQ(recorder_.series().size(), 10u);
+}
+
+// A stated length is seldom exact: the percentage never passes 100, and the
+// read that finds the end shows 100 wherever a length is known.
+TEST_F(CallbackTest, ProgressNeverPassesOneHundredAndEndsThere)
+{
+    // The length the file is said to have; what three reads of 24000 frames
+    // of its 48000 show: two pieces, then the end.
+    const struct {
+        std::int64_t length;
+        std::vector<float> shown;
+    } cases[] = {{48000, {50.0f, 100.0f, 100.0f}},
+                 {24000, {100.0f, 100.0f, 100.0f}},
+                 {96000, {25.0f, 50.0f, 100.0f}}};
+    for (const auto& c : cases) {
+        Open(Sine(1000.0, 0.5, 1.0, kRate));
+        std::vector<float> input(24000);
+        ExtAudioConvContext context = Context(input, 24000, 0, c.length);
+        for (int read = 0; read < 3; ++read) {
+            std::uint32_t frames = 24000;
+            AudioBufferList supplied{1, {{1, 0, nullptr}}};
+            EXPECT_EQ(ExtAudioConvCallback(converter_.get(), &frames, &supplied, nullptr, &context), 0);
+            EXPECT_EQ(frames, read < 2 ? 24000u : 0u);
+        }
+        EXPECT_EQ(TakeProgressShown(), c.shown) << "length " << c.length;
+    }
 }
 
 // Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)

@@ -554,21 +554,25 @@ TEST_F(FaultTest, OddInputIsMeasuredAsAnyOther)
     }
 }
 
-// A file the meter cannot take fails once its format is known, before
-// anything is allocated for it: at 65 channels the buffers alone would take
-// a quarter of a gigabyte.
-TEST_F(FaultTest, FormatTheMeterCannotTakeAllocatesNothing)
+// A format that cannot be measured fails once it is known, before anything
+// is allocated for it: at 65 channels the buffers alone would take a quarter
+// of a gigabyte.
+TEST_F(FaultTest, FormatThatCannotBeMeasuredAllocatesNothing)
 {
     struct FormatCase {
         int rate;
         int channels;
+        AudioStatus status;
     };
-    for (const auto [rate, channels] : {FormatCase{15, 1}, FormatCase{2822401, 1}, FormatCase{8000, 65}}) {
+    for (const auto [rate, channels, status] :
+         {FormatCase{15, 1, kAudioErr_UnsupportedSampleRate}, FormatCase{5225, 1, kAudioErr_UnsupportedSampleRate},
+          FormatCase{2822401, 1, kAudioErr_UnsupportedSampleRate},
+          FormatCase{8000, 65, kAudioErr_UnsupportedChannelCount}}) {
         SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
         const auto path = dir_->file("refused.wav");
         WriteWav(path, rate, channels, std::vector<float>(static_cast<std::size_t>(channels) * 16, 0.25f));
         const Reading r = MeasureWith(Call::Count, 0, Oddity::None, path);
-        EXPECT_EQ(r.status, kExtAudioErr_MeterOrMemory);
+        EXPECT_EQ(r.status, status);
         EXPECT_TRUE(r.untouched());
         EXPECT_EQ(std::vector<Resource>(injector.acquired, injector.acquired + injector.acquiredCount),
                   std::vector<Resource>{Resource::File});

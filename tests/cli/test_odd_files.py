@@ -20,14 +20,15 @@ class CutFileTest(TempDirTest):
 @unittest.skipUnless((SHARED / "corpus" / "mutagen").is_dir(), "the odd-file corpus is not here")
 class CorpusTest(TempDirTest):
     """Real-world odd files: every one gets its row in a single run. Those that
-    FFmpeg's command line decodes without an error are measured; those it
-    reports errors on are never read as silence."""
+    FFmpeg's command line decodes to audio without an error are measured; those it
+    reports errors on are never read as silence; those it decodes to nothing may
+    hold nothing (silence) or state audio they do not hold (nan)."""
 
     @staticmethod
     def ffmpeg_decodes_cleanly(path):
         result = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a:0",
-                                 "-f", "null", "-"], capture_output=True, timeout=60)
-        return result.returncode == 0 and not result.stderr
+                                 "-f", "f32le", "-"], capture_output=True, timeout=60)
+        return result.returncode == 0 and not result.stderr, len(result.stdout) > 0
 
     def test_every_file_gets_its_row(self):
         folder = SHARED / "corpus" / "mutagen"
@@ -38,7 +39,8 @@ class CorpusTest(TempDirTest):
         self.assertEqual([r[0] for r in table], [p.name for p in files])
         for path, (name, il, lra, tp) in zip(files, table):
             with self.subTest(file=name):
-                if self.ffmpeg_decodes_cleanly(path):
+                clean, decodes_audio = self.ffmpeg_decodes_cleanly(path)
+                if clean and decodes_audio:
                     self.assertFalse(math.isnan(il) or math.isnan(lra) or math.isnan(tp))
-                else:
+                elif not clean:
                     self.assertFalse(il == -math.inf and tp == -math.inf, "read as silence")

@@ -193,6 +193,30 @@ class CommandTest(TempDirTest):
         self.assertIn(b"cannot write to standard output", process.stderr.read())
         process.stderr.close()
 
+    def test_reasons_in_plain_words(self):
+        """Each way a file fails has its words, and counts as not measured."""
+        from test_memory import make_failures
+        make_failures(self.dir)
+        (self.dir / "notes.txt").write_text("not audio, only words\n" * 50)
+        for name, layout in (("stereo.aac", "stereo"), ("surround.aac", "5.1")):
+            ffmpeg("-f", "lavfi", "-i", "sine=f=440:d=2:r=48000", "-af", "aformat=channel_layouts=" + layout,
+                   "-c:a", "aac", "-f", "adts", self.dir / name)
+        (self.dir / "more.aac").write_bytes((self.dir / "stereo.aac").read_bytes() +
+                                            (self.dir / "surround.aac").read_bytes())
+        cases = {"missing.wav": "no such file", "folder.wav": "cannot be read", "notes.txt": "not audio",
+                 "damaged.flac": "damaged data", "damaged.ogg": "damaged data", "cut.m4a": "damaged data",
+                 "more.aac": "a layout that changes", "8-hz.wav": "a sample rate that cannot be measured",
+                 "65-channels.wav": "more channels than can be measured"}
+        result = report("--json", "r.json", *cases, cwd=self.dir)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        document = json.loads((self.dir / "r.json").read_text())
+        self.assertEqual({f["name"]: f["reasons"] for f in document["files"]},
+                         {name: [words] for name, words in cases.items()})
+        self.assertEqual(document["counts"]["not_measured"], len(cases))
+        html = (self.dir / "report.html").read_text()
+        for words in cases.values():
+            self.assertIn('<span class="outcome">not measured</span>: ' + words, html)
+
     def test_names_are_escaped(self):
         names = ["a<b&\"c'.wav", "<script>x<!--.wav", os.fsdecode(b"bad\xff\xfe.wav")]
         for name in names:

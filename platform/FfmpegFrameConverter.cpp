@@ -1,0 +1,151 @@
+#include "FfmpegFrameConverter.h"
+
+#include <bit>
+#include <vector>
+
+namespace {
+
+// True when every sample could be audio: of a magnitude below 2^64 (+385
+// dBFS), so not an infinity or a NaN either. Such values are damage in a
+// floating-point file (random bits read as floats reach them one time in
+// four), or a decoder led astray; near the float's limit the oversampled
+// peak would overflow besides. The loop has no early exit, so that it runs
+// in vectors.
+bool AllAudio(const float* samples, std::size_t count)
+{
+    constexpr std::uint32_t kExponent = 0x7F800000u;
+    constexpr std::uint32_t kTooLarge = std::bit_cast<std::uint32_t>(0x1p64f);
+    std::uint32_t notAudio = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        notAudio |= (std::bit_cast<std::uint32_t>(samples[i]) & kExponent) >= kTooLarge;
+    }
+    return notAudio == 0;
+}
+
+// A layout that changes mid-stream is never remixed: a downmix or an upmix
+// changes the loudness. Where every channel of the new layout is one of the
+// stream's (5.1, then stereo), each carries on in its place and the others
+// are silent: the matrix (output rows of input columns) copies them. False
+// for any other change.
+bool ChannelMap(const AVChannelLayout& in, const AVChannelLayout& out, std::vector<double>* matrix)
+{
+    const int inChannels = in.nb_channels;
+    matrix->assign(static_cast<std::size_t>(out.nb_channels) * static_cast<std::size_t>(inChannels), 0.0);
+    for (int i = 0; i < inChannels; ++i) {
+        const AVChannel channel = av_channel_layout_channel_from_index(&in, static_cast<unsigned>(i));
+        const int o = channel == AV_CHAN_NONE ? -1 : av_channel_layout_index_from_channel(&out, channel);
+        if (o < 0) {
+            return false;
+        }
+        double& weight = (*matrix)[static_cast<std::size_t>(o) * static_cast<std::size_t>(inChannels) +
+                                   static_cast<std::size_t>(i)];
+        if (weight != 0.0) {
+            return false;  // one channel twice
+        }
+        weight = 1.0;
+    }
+    return true;
+}
+
+}  // namespace
+
+FrameConverter::~FrameConverter()
+{
+    // A layout in a custom order holds a channel map of its own.
+    av_channel_layout_uninit(&outputLayout_);
+    av_channel_layout_uninit(&inputLayout_);
+}
+
+AudioStatus FrameConverter::setOutput(const AVChannelLayout& layout, int rate)
+{
+    outputRate_ = rate;
+    av_channel_layout_uninit(&outputLayout_);
+    return av_channel_layout_copy(&outputLayout_, &layout);
+}
+
+AudioStatus FrameConverter::configure(const AVFrame& frame)
+{
+    if (swr_ && frame.format == inputFormat_ && frame.sample_rate == inputRate_ &&
+        av_channel_layout_compare(&frame.ch_layout, &inputLayout_) == 0) {
+        return 0;
+    }
+    // Channels in an unnamed order pass through as they are when the count
+    // matches: both sides then use the same default layout.
+    AVChannelLayout in{};
+    AVChannelLayout out{};
+    const bool unnamed = frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+                         outputLayout_.order == AV_CHANNEL_ORDER_UNSPEC;
+    if (unnamed && frame.ch_layout.nb_channels != outputLayout_.nb_channels) {
+        return kAudioFileErr_LayoutChanged;
+    }
+    std::vector<double> matrix;
+    if (unnamed) {
+        av_channel_layout_default(&in, outputLayout_.nb_channels);
+        av_channel_layout_default(&out, outputLayout_.nb_channels);
+    } else {
+        if (av_channel_layout_compare(&frame.ch_layout, &outputLayout_) != 0 &&
+            !ChannelMap(frame.ch_layout, outputLayout_, &matrix)) {
+            return kAudioFileErr_LayoutChanged;
+        }
+        av_channel_layout_copy(&in, &frame.ch_layout);
+        av_channel_layout_copy(&out, &outputLayout_);
+    }
+    SwrContext* swr = nullptr;
+    int err = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, outputRate_, &in,
+                                  static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
+                                  nullptr);
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
+    swr_.reset(swr);
+    if (err >= 0 && !matrix.empty()) {
+        err = swr_set_matrix(swr, matrix.data(), frame.ch_layout.nb_channels);
+    }
+    if (err >= 0) {
+        err = swr_init(swr);
+    }
+    if (err < 0) {
+        swr_.reset();
+        return err;
+    }
+    inputFormat_ = frame.format;
+    inputRate_ = frame.sample_rate;
+    av_channel_layout_uninit(&inputLayout_);
+    return av_channel_layout_copy(&inputLayout_, &frame.ch_layout);
+}
+
+AudioStatus FrameConverter::convertFrame(const AVFrame& frame, float* out, int room, int* produced)
+{
+    if (const AudioStatus err = configure(frame)) {
+        return err;
+    }
+    return convert(frame.extended_data, frame.nb_samples, out, room, produced);
+}
+
+AudioStatus FrameConverter::convertHeld(bool atEnd, float* out, int room, int* produced)
+{
+    // A resampler flushes its delay only when given no input buffers at all;
+    // given empty ones, it delivers what it holds and keeps its input open.
+    static const std::uint8_t* const kNoInput[AV_NUM_DATA_POINTERS] = {};
+    if (!swr_) {
+        *produced = 0;
+        return 0;
+    }
+    return convert(atEnd ? nullptr : kNoInput, 0, out, room, produced);
+}
+
+AudioStatus FrameConverter::convert(const std::uint8_t* const* in, int inFrames, float* out,
+                                    int room, int* produced)
+{
+    auto* target = reinterpret_cast<std::uint8_t*>(out);
+    const int converted = swr_convert(swr_.get(), &target, room, const_cast<const std::uint8_t**>(in),
+                                      inFrames);
+    if (converted < 0) {
+        return converted;
+    }
+    const auto channels = static_cast<std::size_t>(outputLayout_.nb_channels);
+    if (!AllAudio(out, static_cast<std::size_t>(converted) * channels)) {
+        return kAudioFileErr_DamagedData;
+    }
+    *produced = converted;
+    return 0;
+}

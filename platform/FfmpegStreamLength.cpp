@@ -1,0 +1,111 @@
+#include "FfmpegStreamLength.h"
+
+#include "WaveHeader.h"
+
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// frames less dropped, and never below 0. A length rescaled from a hostile
+// header may be anything, AV_NOPTS_VALUE after an overflow included.
+std::int64_t LessDropped(std::int64_t frames, std::int64_t dropped)
+{
+    if (frames <= 0) {
+        return 0;
+    }
+    if (dropped <= 0) {
+        return frames;
+    }
+    return frames > dropped ? frames - dropped : 0;
+}
+
+}  // namespace
+
+bool LengthIsEstimated(const AVFormatContext& format, const AVStream& stream)
+{
+    return format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ||
+           (stream.duration == AV_NOPTS_VALUE && format.duration == AV_NOPTS_VALUE);
+}
+
+std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream, int rate)
+{
+    const AVRational frame{1, rate};
+    std::int64_t frames =
+        stream.duration != AV_NOPTS_VALUE
+            ? av_rescale_q_rnd(stream.duration, stream.time_base, frame, AV_ROUND_NEAR_INF)
+            : av_rescale_rnd(format.duration, rate, AV_TIME_BASE, AV_ROUND_NEAR_INF);
+    frames = LessDropped(frames, stream.codecpar->initial_padding);
+    if (std::strcmp(format.iformat->name, "mp3") == 0 && stream.start_time != AV_NOPTS_VALUE) {
+        frames = LessDropped(frames, av_rescale_q_rnd(stream.start_time, stream.time_base, frame,
+                                                      AV_ROUND_NEAR_INF));
+    }
+    return frames;
+}
+
+std::int64_t HeaderLength(const AVFormatContext& format, const AVStream& stream,
+                          const FileSource& source)
+{
+    const char* name = format.iformat->name;
+    if (std::strcmp(name, "caf") == 0) {
+        return stream.nb_frames > 0 ? stream.nb_frames : -1;
+    }
+    if ((std::strcmp(name, "wav") == 0 || std::strcmp(name, "w64") == 0) &&
+        av_get_exact_bits_per_sample(stream.codecpar->codec_id) > 0) {
+        const std::vector<std::uint8_t> head = source.head();
+        return FindWaveData(head.data(), head.size()).frames;
+    }
+    return -1;
+}
+
+std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& stream)
+{
+    if (stream.duration != AV_NOPTS_VALUE) {
+        return stream.duration;
+    }
+    if (format.duration == AV_NOPTS_VALUE) {
+        return AV_NOPTS_VALUE;
+    }
+    return av_rescale_q(format.duration, AVRational{1, AV_TIME_BASE}, stream.time_base);
+}
+
+std::int64_t PacketCount::frames(int rate) const
+{
+    if (!known) {
+        return 0;
+    }
+    return LessDropped(av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF),
+                       dropped);
+}
+
+PacketCount CountPackets(Demuxer& demuxer)
+{
+    constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
+    PacketCount count;
+    PacketPtr packet(av_packet_alloc());
+    if (!packet) {
+        return count;
+    }
+    count.timeBase = demuxer.stream()->time_base;
+    while (av_read_frame(demuxer.format.get(), packet.get()) >= 0) {
+        if (packet->stream_index == demuxer.streamIndex) {
+            if (packet->duration <= 0 || packet->duration > kMaxCount - count.duration) {
+                return count;
+            }
+            count.duration += packet->duration;
+            std::size_t size = 0;
+            if (const std::uint8_t* skip =
+                    av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+                skip && size >= 8) {
+                count.dropped += static_cast<std::int64_t>(AV_RL32(skip)) + AV_RL32(skip + 4);
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    count.known = true;
+    return count;
+}

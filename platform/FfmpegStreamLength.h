@@ -1,0 +1,44 @@
+// How long the chosen stream is, in frames at its own rate: as the container
+// states it, or counted from its packets where the container only estimates.
+#pragma once
+
+#include "FfmpegDemuxer.h"
+
+#include <cstdint>
+
+// True where the container states no length for the stream, or only one
+// estimated from its bit rate (raw ADTS, an MP3 without a Xing header): such
+// an estimate may be far off, and is counted instead where the file allows.
+bool LengthIsEstimated(const AVFormatContext& format, const AVStream& stream);
+
+// The length the container states, less the leading samples the decoder
+// drops: the encoder's priming (Opus pre-skip), and for MP3 the encoder delay
+// of a LAME/Info header, which FFmpeg reports as the stream's start time.
+// Never below 0.
+std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream, int rate);
+
+// A length the header states where FFmpeg takes none from it: the data chunk
+// of a WAV or Wave64 file of fixed-size samples (WaveHeader.h), the frame
+// count of a CAF file. -1 where there is none.
+std::int64_t HeaderLength(const AVFormatContext& format, const AVStream& stream,
+                          const FileSource& source);
+
+// The same length before anything is dropped, in the stream's time base:
+// where its packets end. AV_NOPTS_VALUE when the container states none.
+std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& stream);
+
+// The length of the chosen stream from its packets, read without decoding:
+// their durations, less the samples the decoder is told to drop.
+struct PacketCount {
+    std::int64_t duration = 0;  // in the stream's time base
+    AVRational timeBase{0, 1};
+    std::int64_t dropped = 0;   // in decoded samples
+    bool known = false;         // false when a packet did not say how long it is
+
+    // The count in frames at rate; 0 when not known.
+    std::int64_t frames(int rate) const;
+};
+
+// Reads every packet of the demuxer to the end. The demuxer is spent
+// afterwards: reading starts again on a new one.
+PacketCount CountPackets(Demuxer& demuxer);

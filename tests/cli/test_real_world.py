@@ -1,0 +1,362 @@
+"""Files as they come from the world, each read as FFmpeg's command line reads
+it: whole audio is measured, damage is nan, and every figure is the audio's."""
+
+import math
+import subprocess
+
+from support import TempDirTest, ffmpeg, interleave, rows, run, sine, split_output, write_wav
+
+
+def ffmpeg_errors(path, *options, input=None):
+    """What FFmpeg's command line reports while it decodes the file (or the
+    bytes piped to it, path "-"): the reference for whether a file has errors."""
+    return subprocess.run(["ffmpeg", "-v", "error", "-threads", "1", "-i", path, *options,
+                           "-f", "null", "-"], input=input, capture_output=True,
+                          timeout=120).stderr
+
+
+def decode_to_wav(path, wav):
+    """What FFmpeg's command line decodes from path, as a float WAV; quietly,
+    as the file may hold what FFmpeg reports errors on."""
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", path, "-c:a", "pcm_f32le", wav],
+                   check=True)
+
+
+def flipped(data, position):
+    """data with the bits of one byte inverted."""
+    return data[:position] + bytes([data[position] ^ 0xFF]) + data[position + 1:]
+
+
+class StreamChoiceTest(TempDirTest):
+    """Of several audio streams, the one flagged default is measured, else the
+    one with most channels, else the first: each file reads as its chosen
+    stream copied out alone."""
+
+    def test_the_stream_measured_is_the_one_ffmpeg_chooses(self):
+        # A quiet stereo commentary and a loud 5.1 programme, and a second stereo.
+        ffmpeg("-f", "lavfi", "-i", "sine=f=440:d=5:r=48000", "-f", "lavfi", "-i",
+               "sine=f=1000:d=5:r=48000", "-f", "lavfi", "-i", "sine=f=700:d=5:r=48000",
+               "-filter_complex", "[0]volume=0.05,aformat=channel_layouts=stereo[c];"
+               "[1]volume=0.5,aformat=channel_layouts=5.1[p];"
+               "[2]volume=0.2,aformat=channel_layouts=stereo[s]",
+               "-map", "[c]", "-map", "[p]", "-map", "[s]", "-c:a", "flac",
+               self.dir / "streams.mkv")
+        for index in range(3):
+            ffmpeg("-i", self.dir / "streams.mkv", "-map", "0:a:%d" % index, "-c", "copy",
+                   self.dir / ("alone-%d.mkv" % index))
+        # file, its streams in order, their default flags, the stream measured
+        cases = [("none-default.mkv", "0:a:0 0:a:1 0:a:2", "0 0 0", 1),
+                 ("commentary-default.mkv", "0:a:0 0:a:1 0:a:2", "default 0 0", 0),
+                 ("second-default.mkv", "0:a:0 0:a:1 0:a:2", "0 0 default", 2),
+                 ("stereo-pair.mkv", "0:a:0 0:a:2", "0 0", 0)]
+        for name, maps, flags, _ in cases:
+            options = []
+            for position, stream in enumerate(maps.split()):
+                options += ["-map", stream]
+            for position, flag in enumerate(flags.split()):
+                options += ["-disposition:a:%d" % position, flag]
+            ffmpeg("-i", self.dir / "streams.mkv", *options, "-c", "copy", self.dir / name)
+        result = run(*[name for name, _, _, _ in cases], "alone-0.mkv", "alone-1.mkv",
+                     "alone-2.mkv", cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        self.assertEqual(len(set(readings[n] for n in ("alone-0.mkv", "alone-1.mkv", "alone-2.mkv"))),
+                         3, "the streams must read apart")
+        for name, _, _, measured in cases:
+            with self.subTest(file=name):
+                self.assertEqual(readings[name], readings["alone-%d.mkv" % measured])
+
+
+class OtherStreamsTest(TempDirTest):
+    """Errors FFmpeg reports on a stream that is not measured do not fail the file."""
+
+    def test_a_capture_cut_mid_stream_reads_as_its_audio(self):
+        # The one key frame of the video, with its picture parameters, is
+        # cut away with the first third: H.264 reports errors until the end,
+        # the AAC beside it is whole.
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=9", "-f", "lavfi",
+               "-i", "sine=f=440:d=9:r=48000", "-c:v", "libx264", "-g", "250", "-c:a", "aac",
+               "-f", "mpegts", self.dir / "capture.ts")
+        data = (self.dir / "capture.ts").read_bytes()
+        (self.dir / "cut.ts").write_bytes(data[len(data) // 188 // 3 * 188:])
+        self.assertIn(b"h264", ffmpeg_errors(self.dir / "cut.ts"))
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", self.dir / "cut.ts", "-map",
+                        "0:a", "-c", "copy", self.dir / "audio.aac"], check=True)
+        self.assertEqual(ffmpeg_errors(self.dir / "audio.aac"), b"")
+        result = run("cut.ts", "audio.aac", cwd=self.dir)
+        self.assertClean(result)
+        cut, audio = rows(result.stdout)
+        self.assertEqual(cut[1:], audio[1:])
+
+
+def lyrics3_and_id3v1():
+    """A Lyrics3v2 tag and the ID3v1 tag after it, as older collections end."""
+    fields = b"LYRICSBEGIN" + b"IND0000210" + b"LYR00011Hello world"
+    id3v1 = (b"TAG" + b"Title".ljust(30, b"\0") + b"Artist".ljust(30, b"\0")
+             + b"Album".ljust(30, b"\0") + b"2001" + bytes(30) + b"\x0c")
+    return fields + b"%06d" % len(fields) + b"LYRICS200" + id3v1
+
+
+class JunkAfterTheEndTest(TempDirTest):
+    """Bytes after the last frame that do not decode are no damage to the
+    audio: the file reads as the audio FFmpeg's command line decodes from it,
+    though FFmpeg reports errors on them. The same bytes inside the audio, or
+    a cut through a frame before the stated length, are damage: nan."""
+
+    def test_junk_after_the_end_is_ignored_and_damage_inside_is_not(self):
+        ffmpeg("-f", "lavfi", "-i", "anoisesrc=d=5:c=pink:a=0.3:seed=5:r=44100", "-ac", "2",
+               self.dir / "source.wav")
+        encodings = {"a.mp3": [], "noxing.mp3": ["-write_xing", "0"], "a.flac": [],
+                     "a.mp2": ["-c:a", "mp2"], "a.ac3": ["-c:a", "ac3"], "a.wv": []}
+        for name, options in encodings.items():
+            ffmpeg("-i", self.dir / "source.wav", *options, self.dir / name)
+            self.assertEqual(ffmpeg_errors(self.dir / name), b"", name)
+
+        def derive(name, source, change):
+            data = (self.dir / source).read_bytes()
+            (self.dir / name).write_bytes(change(data))
+
+        zeros = bytes(16)
+        # name, made from, how, whether it is measured
+        cases = [("zeros.mp3", "a.mp3", lambda d: d + zeros, True),
+                 ("zeros.flac", "a.flac", lambda d: d + zeros, True),
+                 ("zeros.mp2", "a.mp2", lambda d: d + zeros, True),
+                 # The AC-3 parser joins these to the last frame, which the
+                 # decoder then rejects: that frame is lost, as on FFmpeg's.
+                 ("zeros.ac3", "a.ac3", lambda d: d + bytes(64), True),
+                 ("lyrics.mp3", "a.mp3", lambda d: d + lyrics3_and_id3v1(), True),
+                 ("lyrics-noxing.mp3", "noxing.mp3", lambda d: d + lyrics3_and_id3v1(), True),
+                 ("zeros-inside.mp3", "a.mp3",
+                  lambda d: d[:len(d) // 2] + zeros + d[len(d) // 2:], False),
+                 # No length stated: only the audio after them tells.
+                 ("zeros-inside-noxing.mp3", "noxing.mp3",
+                  lambda d: d[:len(d) // 2] + zeros + d[len(d) // 2:], False),
+                 ("cut-mid-frame.flac", "a.flac", lambda d: d[:len(d) // 2 + 7], False),
+                 ("cut-last-frame.flac", "a.flac", lambda d: d[:-100], False),
+                 ("cut-mid-frame.wv", "a.wv", lambda d: d[:len(d) // 2 + 7], False),
+                 ("flipped.mp2", "a.mp2", lambda d: flipped(d, len(d) // 2), False),
+                 ("flipped.ac3", "a.ac3", lambda d: flipped(d, len(d) // 2), False),
+                 ("flipped.wv", "a.wv", lambda d: flipped(d, len(d) // 2), False)]
+        for name, source, change, measured in cases:
+            derive(name, source, change)
+            self.assertNotEqual(ffmpeg_errors(self.dir / name), b"",
+                                "FFmpeg must report errors on %s" % name)
+            if measured:
+                decode_to_wav(self.dir / name, self.dir / (name + ".wav"))
+        result = run(*[name for name, _, _, _ in cases],
+                     *[name + ".wav" for name, _, _, measured in cases if measured],
+                     "a.mp3", "a.flac", cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        self.assertEqual(readings["zeros.mp3"], readings["a.mp3"])
+        self.assertEqual(readings["zeros.flac"], readings["a.flac"])
+        for name, _, _, measured in cases:
+            with self.subTest(file=name):
+                if measured:
+                    self.assertEqual(readings[name], readings[name + ".wav"])
+                else:
+                    self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
+
+    def test_a_wavpack_file_reads_the_same_through_a_pipe(self):
+        # FFmpeg ends a WavPack file with an APEv2 tag. From a file the demuxer
+        # finds the tag by seeking to the end; through a pipe it reads into it.
+        ffmpeg("-f", "lavfi", "-i", "sine=f=440:d=3:r=44100", "-ac", "2", self.dir / "a.wv")
+        data = (self.dir / "a.wv").read_bytes()
+        self.assertIn(b"APETAGEX", data[-64:])
+        self.assertNotEqual(ffmpeg_errors("-", input=data), b"")
+        on_disk = run("a.wv", cwd=self.dir)
+        piped = run("/dev/stdin", piped=data)
+        self.assertClean(piped)
+        self.assertEqual(rows(piped.stdout)[0][1:], rows(on_disk.stdout)[0][1:])
+
+
+def flac_metadata_end(data):
+    """Where the first audio frame of a FLAC file begins."""
+    position = 4
+    while True:
+        last, length = data[position] & 0x80, int.from_bytes(data[position + 1:position + 4], "big")
+        position += 4 + length
+        if last:
+            return position
+
+
+class NoAudioTest(TempDirTest):
+    """Silence is a measurement: a file that states it holds audio and holds
+    none is damaged, one that states it holds none reads as silence."""
+
+    def test_a_file_cut_before_its_audio_is_nan(self):
+        ffmpeg("-f", "lavfi", "-i", "sine=f=440:d=3:r=44100", "-ac", "2", self.dir / "a.flac")
+        ffmpeg("-i", self.dir / "a.flac", self.dir / "a.wv")
+        ffmpeg("-i", self.dir / "a.flac", self.dir / "a.wav")
+        flac = (self.dir / "a.flac").read_bytes()
+        (self.dir / "header.flac").write_bytes(flac[:flac_metadata_end(flac)])
+        (self.dir / "first-block-cut.wv").write_bytes((self.dir / "a.wv").read_bytes()[:64])
+        write_wav(self.dir / "tone.wav", 44100, 2, sine(440, 0.5, 1, 44100) * 2)
+        (self.dir / "header.wav").write_bytes((self.dir / "tone.wav").read_bytes()[:44])
+        for name in ("empty.flac", "empty.wav"):
+            ffmpeg("-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "0", self.dir / name)
+        result = run("header.flac", "first-block-cut.wv", "header.wav", "empty.flac", "empty.wav",
+                     cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        for name in ("header.flac", "first-block-cut.wv", "header.wav"):
+            with self.subTest(file=name):
+                self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
+        for name in ("empty.flac", "empty.wav"):
+            with self.subTest(file=name):
+                self.assertEqual(readings[name], (-math.inf, 0.0, -math.inf))
+
+
+def tone_with_late_burst(seconds, rate=48000):
+    """A quiet stereo tone with a loud burst that ends 20 ms before the end:
+    a read that stops short of the end misses the burst's peak."""
+    quiet = sine(440, 0.05, seconds, rate)
+    burst = sine(1000, 0.5, 0.02, rate)
+    start = len(quiet) - round(0.04 * rate)
+    for i, sample in enumerate(burst):
+        quiet[start + i] += sample * math.sin(math.pi * i / len(burst)) ** 2
+    return interleave(quiet, quiet)
+
+
+class PercentageTest(TempDirTest):
+    """Where a length is stated or counted, the percentages rise to 100 and
+    end there; where it is not known, there are none. Every frame is read
+    either way: the burst just before each end is measured."""
+
+    # name, ffmpeg options; the length each states is not the length decoded
+    FORMATS = [("lame.mp3", ["-c:a", "libmp3lame"]),
+               ("opus.webm", ["-c:a", "libopus"]),
+               ("vorbis.mkv", ["-c:a", "libvorbis"]),
+               ("a.wma", ["-c:a", "wmav2"]),
+               ("alac.caf", ["-c:a", "alac"]),
+               ("aac.m4a", ["-c:a", "aac"]),
+               ("lpcm.vob", ["-c:a", "pcm_dvd", "-f", "dvd"])]
+
+    def assertEndsAtOneHundred(self, shown, name):
+        self.assertTrue(shown, "%s shows no percentage" % name)
+        self.assertEqual(shown, sorted(shown), "%s: percentages never fall back" % name)
+        self.assertEqual(shown[-1], 100, name)
+
+    def test_each_length_ends_at_one_hundred_and_no_audio_is_lost(self):
+        write_wav(self.dir / "source.wav", 48000, 2, tone_with_late_burst(6))
+        names = []
+        for name, options in self.FORMATS:
+            ffmpeg("-i", self.dir / "source.wav", *options, self.dir / name)
+            names.append(name)
+        for seconds in (0.5, 1, 2):
+            short = "short-%s" % seconds
+            write_wav(self.dir / (short + ".wav"), 48000, 2, tone_with_late_burst(seconds))
+            ffmpeg("-i", self.dir / (short + ".wav"), self.dir / (short + ".mp3"))
+            names.append(short + ".mp3")
+        result = run("source.wav", *names, cwd=self.dir)
+        self.assertClean(result)
+        (_, source), *entries = split_output(result.stdout)
+        burst_peak = float(source.split()[-1])
+        for name, (shown, row) in zip(names, entries):
+            with self.subTest(file=name):
+                self.assertEndsAtOneHundred(shown, name)
+                self.assertGreater(float(row.split()[-1]), burst_peak - 1.0, "the burst is read")
+
+    def test_a_stream_that_states_its_length_ends_at_one_hundred(self):
+        write_wav(self.dir / "source.wav", 48000, 2, tone_with_late_burst(6))
+        for name in ("a.wav", "a.caf", "a.w64"):
+            with self.subTest(stream=name):
+                ffmpeg("-i", self.dir / "source.wav", self.dir / name)
+                piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
+                self.assertClean(piped)
+                [(shown, _)] = split_output(piped.stdout)
+                self.assertEndsAtOneHundred(shown, name)
+        ffmpeg("-i", self.dir / "source.wav", "-c:a", "aac", "-f", "adts", self.dir / "a.aac")
+        piped = run("/dev/stdin", piped=(self.dir / "a.aac").read_bytes())
+        self.assertClean(piped)
+        [(shown, _)] = split_output(piped.stdout)
+        self.assertEqual(shown, [], "raw ADTS states no length")
+
+
+class LayoutChangeTest(TempDirTest):
+    """A programme whose channels change mid-stream is never remixed: where
+    the later channels are all among the first (5.1, then stereo) it reads as
+    the segments pooled, the missing channels silent; any other change is nan.
+    A change of sample rate is converted to the first rate."""
+
+    def segment(self, name, layout, frequency, volume, rate=48000, codec="aac"):
+        ffmpeg("-f", "lavfi", "-i", "sine=f=%d:d=5:r=%d" % (frequency, rate), "-af",
+               "volume=%s,aformat=channel_layouts=%s" % (volume, layout), "-c:a", codec,
+               "-f", "adts" if codec == "aac" else "mp3", self.dir / name)
+
+    def joined(self, name, *segments):
+        (self.dir / name).write_bytes(b"".join((self.dir / s).read_bytes() for s in segments))
+
+    def pooled(self, name, first, second, second_filter):
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", self.dir / first, "-i",
+                        self.dir / second, "-filter_complex",
+                        "[1]%s[b];[0][b]concat=n=2:v=0:a=1" % second_filter, "-c:a", "pcm_f32le",
+                        self.dir / name], check=True)
+
+    def test_segments_are_pooled_or_the_file_is_nan(self):
+        self.segment("surround.aac", "5.1", 1000, 0.2)
+        self.segment("stereo.aac", "stereo", 440, 0.6)
+        self.segment("mono.aac", "mono", 440, 0.6)
+        self.segment("stereo-44k1.aac", "stereo", 700, 0.4, rate=44100)
+        self.segment("mono.mp3", "mono", 440, 0.3, rate=44100, codec="libmp3lame")
+        self.segment("stereo.mp3", "stereo", 1000, 0.5, rate=44100, codec="libmp3lame")
+        self.joined("surround-then-stereo.aac", "surround.aac", "stereo.aac")
+        self.joined("stereo-then-surround.aac", "stereo.aac", "surround.aac")
+        self.joined("mono-then-stereo.aac", "mono.aac", "stereo.aac")
+        self.joined("stereo-then-mono.aac", "stereo.aac", "mono.aac")
+        self.joined("mono-then-stereo.mp3", "mono.mp3", "stereo.mp3")
+        self.joined("48k-then-44k1.aac", "stereo.aac", "stereo-44k1.aac")
+        self.pooled("surround-then-stereo.wav", "surround.aac", "stereo.aac",
+                    "pan=5.1|FL=c0|FR=c1")
+        self.pooled("48k-then-44k1.wav", "stereo.aac", "stereo-44k1.aac", "aresample=48000")
+        names = ["surround-then-stereo.aac", "stereo-then-surround.aac", "mono-then-stereo.aac",
+                 "stereo-then-mono.aac", "mono-then-stereo.mp3", "48k-then-44k1.aac",
+                 "surround-then-stereo.wav", "48k-then-44k1.wav"]
+        result = run(*names, cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        self.assertEqual(readings["surround-then-stereo.aac"], readings["surround-then-stereo.wav"])
+        for name in ("stereo-then-surround.aac", "mono-then-stereo.aac", "stereo-then-mono.aac",
+                     "mono-then-stereo.mp3"):
+            with self.subTest(file=name):
+                self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
+        converted, pooled = readings["48k-then-44k1.aac"], readings["48k-then-44k1.wav"]
+        self.assertAlmostEqual(converted[0], pooled[0], delta=0.2 + 1e-9)
+        self.assertAlmostEqual(converted[1], pooled[1], delta=0.2 + 1e-9)
+        self.assertAlmostEqual(converted[2], pooled[2], delta=0.2 + 1e-9)
+
+
+class DtsInWavTest(TempDirTest):
+    """DTS stored as 16-bit PCM in a WAV file is decoded as DTS wherever FFmpeg's
+    command line finds it, after a lead of digital silence too, on disk and
+    through a pipe; where FFmpeg takes it for PCM, so does quorl."""
+
+    def codec(self, path):
+        return subprocess.run(["ffprobe", "-v", "quiet", "-show_entries", "stream=codec_name",
+                               "-of", "csv=p=0", path], capture_output=True, check=True,
+                              text=True).stdout.strip()
+
+    def test_dts_is_found_where_ffmpeg_finds_it(self):
+        ffmpeg("-f", "lavfi", "-i", "anoisesrc=d=4:c=pink:a=0.2:seed=9:r=48000", "-ac", "2",
+               "-c:a", "dca", "-strict", "-2", self.dir / "a.dts")
+        dts = (self.dir / "a.dts").read_bytes()
+        leads = {"lead-0.wav": 0, "lead-12k.wav": 12 * 1024, "lead-64k.wav": 64 * 1024,
+                 "lead-124k.wav": 124 * 1024}
+        for name, lead in leads.items():
+            (self.dir / (name + ".raw")).write_bytes(bytes(lead) + dts)
+            ffmpeg("-f", "s16le", "-ar", "48000", "-ac", "2", "-i", self.dir / (name + ".raw"),
+                   "-c", "copy", self.dir / name)
+        found = {name: self.codec(self.dir / name) for name in leads}
+        self.assertEqual(found, {"lead-0.wav": "dts", "lead-12k.wav": "dts", "lead-64k.wav": "dts",
+                                 "lead-124k.wav": "pcm_s16le"}, "FFmpeg's reach has changed")
+        result = run("a.dts", *leads, cwd=self.dir)
+        self.assertClean(result)
+        (_, *decoded), *readings = rows(result.stdout)
+        for name, (_, *reading) in zip(leads, readings):
+            with self.subTest(file=name):
+                if found[name] == "dts":
+                    self.assertEqual(reading, decoded)
+                else:
+                    self.assertGreater(reading[0], decoded[0] + 10, "noise, as FFmpeg reads it")
+                piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
+                self.assertEqual(list(rows(piped.stdout)[0][1:]), reading, "through a pipe")
