@@ -13,11 +13,11 @@ namespace {
 using nlohmann::json;
 
 // A level: a number with the tenths quorl prints, or "-inf" for silence,
-// which JSON has no number for.
+// which JSON has no number for. No level is ever +inf or NaN.
 json Level(double value)
 {
     if (std::isinf(value)) {
-        return value < 0.0 ? "-inf" : "inf";
+        return "-inf";
     }
     return std::rint(value * 10.0) / 10.0;
 }
