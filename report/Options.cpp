@@ -48,7 +48,7 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         ->type_name("LU");
     app.add_option("--max-tp", maxTruePeak, "The highest true peak that passes (a level's default -1.0)")
         ->type_name("dBTP");
-    app.add_option("-j,--jobs", parsed.jobs, "Files measured at once (default: the number of cores)")
+    app.add_option("-j,--jobs", parsed.jobs, "Files measured at once, 1 to 256 (default: the number of cores)")
         ->type_name("N");
     app.add_option("FILE", parsed.files, "Audio files to measure")->type_name("")->required();
 
@@ -70,8 +70,8 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
     if (maxTruePeak && !std::isfinite(*maxTruePeak)) {
         return UsageError(err, "--max-tp: give a level in dBTP");
     }
-    if (parsed.jobs == 0) {
-        return UsageError(err, "--jobs: give 1 or more");
+    if (parsed.jobs == 0 || parsed.jobs > kMaxJobs) {
+        return UsageError(err, "--jobs: give 1 to " + std::to_string(kMaxJobs));
     }
     const std::optional<Target> chosen = MakeTarget(target, tolerance, maxTruePeak);
     if (!chosen) {

@@ -15,6 +15,9 @@ struct Options {
     std::vector<std::string> files;
 };
 
+// The most files -j measures at once: each holds tens of megabytes of buffers.
+inline constexpr unsigned kMaxJobs = 256;
+
 // The one-line synopsis.
 extern const char kUsage[];
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsigned jobs,
@@ -31,10 +32,21 @@ std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsi
         finished.notify_all();
     };
 
+    // Where the system has fewer threads to give than asked for, the files
+    // are shared among those it gave, or measured on this one.
     std::vector<std::thread> threads;
     threads.reserve(workers);
-    for (std::size_t slot = 0; slot < workers; ++slot) {
-        threads.emplace_back(work, slot);
+    try {
+        for (std::size_t slot = 0; slot < workers; ++slot) {
+            threads.emplace_back(work, slot);
+        }
+    } catch (const std::system_error&) {
+        const std::lock_guard lock(mutex);
+        running -= workers - threads.size();
+    }
+    if (threads.empty()) {
+        running = 1;
+        work(0);
     }
     {
         std::unique_lock lock(mutex);

@@ -50,14 +50,14 @@ TEST(Options, DefaultsAndValues)
     EXPECT_EQ(plain.options.files, (std::vector<std::string>{"a.wav", "b.wav"}));
 
     const Parsed full = Parse({"-o", "-", "--json", "r.json", "--target", "-16", "--tolerance", "2",
-                               "--max-tp", "-1.5", "-j", "3", "--", "-odd.wav"});
+                               "--max-tp", "-1.5", "-j", "256", "--", "-odd.wav"});
     EXPECT_EQ(full.status, -1);
     EXPECT_EQ(full.options.output, "-");
     EXPECT_EQ(full.options.json, "r.json");
     EXPECT_EQ(full.options.target.integrated, -16.0);
     EXPECT_EQ(full.options.target.tolerance, 2.0);
     EXPECT_EQ(full.options.target.maxTruePeak, -1.5);
-    EXPECT_EQ(full.options.jobs, 3u);
+    EXPECT_EQ(full.options.jobs, 256u);
     EXPECT_EQ(full.options.files, std::vector<std::string>{"-odd.wav"});
     EXPECT_EQ(Parse({"--target", "atsc", "x"}).options.target.maxTruePeak, -2.0);
 }
@@ -78,6 +78,7 @@ TEST(Options, HelpVersionAndUsageErrors)
         {"--tolerance", "nan", "x"},
         {"--max-tp", "inf", "x"},
         {"-j", "0", "x"},
+        {"-j", "257", "x"},
         {"-j", "two", "x"},
         {"--frobnicate", "x"},
         {"-o", "same", "--json", "same", "x"},
