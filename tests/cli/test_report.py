@@ -395,17 +395,21 @@ class BrowserTest(TempDirTest):
 @unittest.skipIf(SANITIZED, "valgrind cannot run a sanitized build")
 @unittest.skipUnless(shutil.which("valgrind"), "valgrind is not installed")
 class MemoryTest(TempDirTest):
-    """No read or write outside a buffer, no race-free leak, on several
-    threads at once."""
+    """No read or write outside a buffer, and nothing leaked, with four
+    files measured at once: damaged and odd files, the corpus too."""
 
     def test_odd_and_damaged_files_under_memcheck(self):
         from test_memory import make_failures
         files, damaged = make_failures(self.dir)
         names = [name for name, _ in files] + damaged
+        corpus = SHARED / "corpus" / "mutagen"
+        odd = sorted(p for p in corpus.iterdir() if p.is_file()) if corpus.is_dir() else []
         result = subprocess.run(["valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
                                  "--errors-for-leak-kinds=definite,indirect", REPORT, "-j", "4",
-                                 "--json", "r.json", *names], cwd=self.dir, capture_output=True, timeout=900)
+                                 "--json", "r.json", *names, *odd], cwd=self.dir, capture_output=True,
+                                timeout=1200)
         self.assertEqual(result.returncode, 1, result.stderr.decode(errors="replace")[-4000:])
         document = json.loads((self.dir / "r.json").read_text())
-        self.assertEqual([f["measured"] for f in document["files"]],
+        self.assertEqual(len(document["files"]), len(names) + len(odd))
+        self.assertEqual([f["measured"] for f in document["files"][:len(names)]],
                          [measured for _, measured in files] + [False, False])
