@@ -88,7 +88,10 @@ class SameFiguresTest(TempDirTest):
         self.assertEqual(result.stderr, b"")
         document = json.loads((self.dir / "r.json").read_text())
         validate(self, document)
-        page = ReportPage((self.dir / "r.html").read_text())
+        html = (self.dir / "r.html").read_text()
+        for fetching in ("<script", "<link", "<img", "<iframe", " src=", " href=\"http", "url(", "@import"):
+            self.assertNotIn(fetching, html, "the page loads nothing and runs nothing")
+        page = ReportPage(html)
         self.assertEqual(len(document["files"]), len(names))
         self.assertEqual(len(page.summary), len(names))
         for (name, il, lra, tp), entry, row, section in zip(table, document["files"], page.summary, page.sections):
