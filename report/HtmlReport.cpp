@@ -5,6 +5,7 @@
 #include "Timeline.h"
 #include "Words.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <limits>
@@ -50,14 +51,12 @@ svg .peak-marks rect { fill: #d32f2f; }
 footer { margin-top: 28px; color: #6b7681; font-size: 12px; }
 )css";
 
-const char* OutcomeClass(Outcome outcome)
+// The outcome's name as a class: "pass", "fail", "not-measured".
+std::string OutcomeClass(Outcome outcome)
 {
-    switch (outcome) {
-    case Outcome::Pass: return "pass";
-    case Outcome::Fail: return "fail";
-    case Outcome::NotMeasured: return "not-measured";
-    }
-    return "not-measured";
+    std::string name = OutcomeName(outcome);
+    std::replace(name.begin(), name.end(), ' ', '-');
+    return name;
 }
 
 std::string Capitalized(std::string word)
@@ -161,8 +160,8 @@ void Legend(std::string& html, const Target& target)
 void FileSection(std::string& html, std::size_t index, const FileReport& file,
                  const Verdict& verdict, const Target& target)
 {
-    const char* outcome = OutcomeClass(verdict.outcome);
-    html += "<section class=\"file " + std::string(outcome) + "\" id=\"" + Anchor(index) + "\"><h2>" +
+    const std::string outcome = OutcomeClass(verdict.outcome);
+    html += "<section class=\"file " + outcome + "\" id=\"" + Anchor(index) + "\"><h2>" +
             EscapeHtml(lastPathComponent(file.path)) + "</h2><p class=\"path\">" +
             EscapeHtml(file.path) + "</p><p class=\"verdict\"><span class=\"outcome " + outcome +
             "\">" + Capitalized(OutcomeName(verdict.outcome)) + "</span>: " + Reasons(verdict) +
