@@ -66,7 +66,9 @@ void RoundLoudness(const ExtAudioLoudness& loudness, double* outIL, double* outL
 // A peak (full scale 1.0) in dBTP, rounded to a tenth as the maximum is.
 float RoundedTruePeak(float peak);
 
-// What a front end may ask of a measurement besides its figures.
+// What a front end may ask of a measurement besides its figures. What peaks
+// and description point to is the measurement's to fill as it goes: it holds
+// the results only once the measurement has succeeded.
 struct ExtAudioMeasureExtras {
     // When not null, started at the file's step and given every oversampled
     // frame: the true peak of every 100 ms step. The maximum true peak is
