@@ -61,6 +61,10 @@ void PostProgress(const ExtAudioConvContext& context, bool atEnd)
         percent = atEnd ? 100.0 : std::min(percent, 100.0);
     }
     const auto shown = static_cast<float>(percent);
+    if (context.progress) {
+        context.progress(shown, context.progressData);
+        return;
+    }
     CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &shown);
     CFNotificationCenterPostNotification(CFNotificationCenterGetLocalCenter(), kProgressNotification,
                                          number, nullptr, true);
@@ -112,13 +116,24 @@ AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLR
     if (const AudioStatus err = ExtAudioMeasure(path, &loudness, nullptr)) {
         return err;
     }
-    *outIL = std::rint(10.0 * loudness.integrated) / 10.0;
-    *outLRA = std::rint(10.0 * loudness.range.width) / 10.0;
-    *outMaxTP = std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(loudness.peak)))) / 10.0f;
+    RoundLoudness(loudness, outIL, outLRA, outMaxTP);
     return 0;
 }
 
-AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries)
+void RoundLoudness(const ExtAudioLoudness& loudness, double* outIL, double* outLRA, float* outMaxTP)
+{
+    *outIL = std::rint(10.0 * loudness.integrated) / 10.0;
+    *outLRA = std::rint(10.0 * loudness.range.width) / 10.0;
+    *outMaxTP = RoundedTruePeak(loudness.peak);
+}
+
+float RoundedTruePeak(float peak)
+{
+    return std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(peak)))) / 10.0f;
+}
+
+AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries,
+                            const ExtAudioMeasureExtras* extras)
 {
     // Declared in the order of release: input buffer, meter, output buffer,
     // converter, file.
@@ -194,8 +209,13 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
 
     SeriesRecorder recorder(static_cast<unsigned long>(rate));
     ExtAudioConvContext context{file.get(), inputBuffer.get(), inputBytes, meter.get(), 0,
-                                lengthFrames, &recorder};
+                                lengthFrames, &recorder, extras ? extras->progress : nullptr,
+                                extras ? extras->progressData : nullptr};
     float peak = 0.0f;
+    StepPeaks* steps = extras ? extras->peaks : nullptr;
+    if (steps) {
+        steps->start(std::uint64_t{factor} * recorder.stepFrames());
+    }
 
     // Fill until the converter has nothing left: every frame read reaches the
     // meter, and every oversampled sample the scan, whatever length the file
@@ -209,18 +229,35 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         // kAudioConverterErr_InvalidInputSize has still put out frames of the
         // file, and they count like those of any other fill.
         const AudioBuffer& out = outputData.mBuffers[0];
-        peak = ScanPeak(static_cast<const float*>(out.mData),
-                        std::size_t{produced} * out.mNumberChannels, peak);
+        if (!steps) {
+            peak = ScanPeak(static_cast<const float*>(out.mData),
+                            std::size_t{produced} * out.mNumberChannels, peak);
+        } else if (!steps->scan(static_cast<const float*>(out.mData), produced, out.mNumberChannels)) {
+            return kExtAudioErr_MeterOrMemory;
+        }
         if (status != 0 && status != kAudioConverterErr_InvalidInputSize) {
             return status;
         }
     } while (produced > 0);
+    if (steps) {
+        if (!steps->finish()) {
+            return kExtAudioErr_MeterOrMemory;
+        }
+        peak = steps->maximum();
+    }
 
     double il;
     LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
         !MeasureRange(recorder.series(), &range)) {
         return kExtAudioErr_MeterOrMemory;
+    }
+    if (extras && extras->description) {
+        if (const AudioStatus err = DescribeFile(file.get(), extras->description)) {
+            return err;
+        }
+        extras->description->framesRead = context.framesRead;
+        extras->description->stepFrames = recorder.stepFrames();
     }
     *outLoudness = {il, range, peak};
     if (outSeries) {

@@ -4,9 +4,11 @@
 
 #include "AudioConverter.h"
 #include "ExtAudioFile.h"
+#include "FileDescription.h"
 #include "LoudnessRange.h"
 #include "LoudnessSeries.h"
 #include "SeriesRecorder.h"
+#include "StepPeaks.h"
 
 #include <ebur128.h>
 
@@ -19,6 +21,10 @@
 // length is not known.
 inline constexpr char kProgressNotification[] = "QUORL_Progress";
 
+// Told the percentage of the file read so far (as the notification carries
+// it), on the measuring thread.
+using ExtAudioProgressProc = void (*)(float percent, void* userData);
+
 // What ExtAudioReader hands its converter input callback.
 struct ExtAudioConvContext {
     ExtAudioFileRef file;               // the open file
@@ -28,6 +34,8 @@ struct ExtAudioConvContext {
     std::uint64_t framesRead;           // native-rate frames read so far
     std::int64_t fileLengthFrames;      // as the file reports it; 0 when unknown
     SeriesRecorder* recorder;           // feeds the meter, takes down its loudness
+    ExtAudioProgressProc progress;      // told the progress; null: it is posted
+    void* progressData;
 };
 
 // One file's figures, unrounded.
@@ -52,11 +60,33 @@ inline constexpr AudioStatus kExtAudioErr_MeterOrMemory = 1;
 // untouched.
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP);
 
+// The figures as ExtAudioReader gives them: each rounded to a tenth, the
+// peak in dBTP.
+void RoundLoudness(const ExtAudioLoudness& loudness, double* outIL, double* outLRA, float* outMaxTP);
+// A peak (full scale 1.0) in dBTP, rounded to a tenth as the maximum is.
+float RoundedTruePeak(float peak);
+
+// What a front end may ask of a measurement besides its figures. What peaks
+// and description point to is the measurement's to fill as it goes: it holds
+// the results only once the measurement has succeeded.
+struct ExtAudioMeasureExtras {
+    // When not null, started at the file's step and given every oversampled
+    // frame: the true peak of every 100 ms step. The maximum true peak is
+    // then its maximum, the same figure.
+    StepPeaks* peaks;
+    // When not null, receives the file's names, format and frames read.
+    ExtAudioFileDescription* description;
+    // When not null, told the progress in place of the notification.
+    ExtAudioProgressProc progress;
+    void* progressData;
+};
+
 // The measurement ExtAudioReader makes, before rounding. When outSeries is
 // not null it also receives the loudness every 100 ms that the range was
-// read from. Returns as ExtAudioReader does, and writes the outputs only on
-// success.
-AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries);
+// read from; extras, when not null, asks for more of the same pass. Returns
+// as ExtAudioReader does, and writes the outputs only on success.
+AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries,
+                            const ExtAudioMeasureExtras* extras = nullptr);
 
 // The converter's input procedure: reads the next frames of the file, gives
 // them to the meter, posts the progress and hands them to the converter.

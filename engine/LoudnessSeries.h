@@ -5,9 +5,9 @@
 // any step follow.
 #pragma once
 
+#include "GrowingBuffer.h"
+
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 
 // Loudness in LUFS of an energy, and back: -0.691 + 10 log10(energy).
 double LoudnessOf(double energy);
@@ -19,16 +19,13 @@ public:
     static constexpr std::size_t kMomentarySteps = 4;    // 400 ms
     static constexpr std::size_t kShortTermSteps = 30;   // 3 s
 
-    LoudnessSeries() = default;
-    // A series moved from is left empty.
-    LoudnessSeries(LoudnessSeries&& other) noexcept;
-    LoudnessSeries& operator=(LoudnessSeries&& other) noexcept;
+    // A series moves as its buffer does: one moved from is left empty.
 
     // Appends the energy of the next step. Returns false, and leaves the
     // series as it was, when there is no memory for it.
-    bool append(double energy);
+    bool append(double energy) { return energies_.append(energy); }
 
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return energies_.size(); }
     double energy(std::size_t step) const { return energies_[step]; }
 
     // The mean energy of the steps that end with step, and their loudness
@@ -39,11 +36,5 @@ public:
     double shortTerm(std::size_t step) const { return LoudnessOf(meanEnergy(step, kShortTermSteps)); }
 
 private:
-    struct Free {
-        void operator()(double* energies) const { std::free(energies); }
-    };
-
-    std::unique_ptr<double[], Free> energies_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    GrowingBuffer<double> energies_;
 };

@@ -22,6 +22,8 @@ public:
                        std::uint32_t channels);
 
     LoudnessSeries& series() { return series_; }
+    // The frames of the meter's rate in a step.
+    std::uint32_t stepFrames() const { return stepFrames_; }
 
 private:
     LoudnessSeries series_;

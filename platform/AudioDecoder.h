@@ -15,6 +15,11 @@ struct DecodedStream {
     std::uint32_t channels;
     std::vector<ChannelPosition> positions;  // one per channel
     std::int64_t lengthFrames;               // 0 when not known
+    // For a person: what holds the stream and what it is coded as, and its
+    // channel layout ("stereo", "5.1"), empty where none is named.
+    std::string container;
+    std::string codec;
+    std::string layout;
 };
 
 class AudioDecoder {

@@ -60,6 +60,15 @@ AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID
     case kExtAudioFileProperty_ChannelPositions:
         return CopyOut(stream.positions.data(), stream.positions.size(), ioPropertyDataSize,
                        outPropertyData);
+    case kExtAudioFileProperty_ContainerName:
+    case kExtAudioFileProperty_CodecName:
+    case kExtAudioFileProperty_ChannelLayoutName: {
+        const std::string& name = propertyID == kExtAudioFileProperty_ContainerName ? stream.container
+                                  : propertyID == kExtAudioFileProperty_CodecName   ? stream.codec
+                                                                                    : stream.layout;
+        const CFStringRef text = name.c_str();
+        return CopyOut(&text, 1, ioPropertyDataSize, outPropertyData);
+    }
     default:
         return kAudioErr_UnknownProperty;
     }

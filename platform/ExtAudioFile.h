@@ -28,6 +28,14 @@ constexpr ExtAudioFilePropertyID kExtAudioFileProperty_FileLengthFrames = 3;
 // One ChannelPosition per channel, read only, in the order the channels are
 // delivered. All are ChannelPosition::Unknown when the decoder names none.
 constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ChannelPositions = 4;
+// CFStringRef, read only, for a person to read: the container's name ("WAV /
+// WAVE (Waveform Audio)"), the codec's ("FLAC (Free Lossless Audio Codec)")
+// and the channel layout's ("stereo", "5.1(side)"; empty when the decoder
+// names no channels). Each string belongs to the file and lasts until it is
+// disposed of.
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ContainerName = 5;
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_CodecName = 6;
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ChannelLayoutName = 7;
 
 // The calls have C linkage, like the services they stand in for.
 extern "C" {

@@ -20,6 +20,12 @@
 
 namespace {
 
+// A library's long name for a format or codec, or its short one.
+std::string LongName(const char* longName, const char* name)
+{
+    return longName ? longName : name;
+}
+
 class FfmpegDecoder final : public AudioDecoder {
 public:
     FfmpegDecoder(std::unique_ptr<FileSource> source, std::unique_ptr<Demuxer> demuxer)
@@ -82,6 +88,9 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     stream_.sampleRate = rate;
     stream_.channels = static_cast<std::uint32_t>(channels);
     stream_.positions = PositionsOf(codec_->ch_layout);
+    stream_.container = LongName(demuxer_->format->iformat->long_name, demuxer_->format->iformat->name);
+    stream_.codec = LongName(demuxer_->codec->long_name, demuxer_->codec->name);
+    stream_.layout = LayoutName(codec_->ch_layout);
     const AVFormatContext& format = *demuxer_->format;
     if (LengthIsEstimated(format, *stream)) {
         // Counted where the file allows, else as the header states it where

@@ -76,10 +76,10 @@ AudioStatus OpenOnce(FileSource& source, const std::string& probeName, PcmProbe 
     format->io_open = RefuseNestedOpen;
 
     const AVInputFormat* container = nullptr;
-    if (const int probed = av_probe_input_buffer2(format->pb, &container, probeName.c_str(), nullptr, 0, 0);
-        probed < 0) {
+    const int score = av_probe_input_buffer2(format->pb, &container, probeName.c_str(), nullptr, 0, 0);
+    if (score < 0) {
         avformat_free_context(format);
-        return probed == AVERROR_INVALIDDATA || probed == AVERROR_EOF ? kAudioFileErr_NotAudio : probed;
+        return score == AVERROR_INVALIDDATA || score == AVERROR_EOF ? kAudioFileErr_NotAudio : score;
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "none", 0);
@@ -89,7 +89,10 @@ AudioStatus OpenOnce(FileSource& source, const std::string& probeName, PcmProbe 
     const int opened = avformat_open_input(&format, probeName.c_str(), container, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        return DataStatus(opened);  // avformat_open_input has freed the context
+        // avformat_open_input has freed the context. A container the probe
+        // only guessed at, from the name or a byte or two (text called
+        // x.mp3), that then fails to open was never audio.
+        return score < AVPROBE_SCORE_RETRY ? kAudioFileErr_NotAudio : DataStatus(opened);
     }
     demuxer->format.reset(format);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -14,6 +15,10 @@ namespace {
 // passes at unit gain. taps pairs, window parameter beta.
 std::vector<float> HalfbandCoefficients(std::size_t taps, double beta)
 {
+    // std::cyl_bessel_i calls lgamma, which writes the process-wide signgam:
+    // stages made on several threads at once take turns.
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     std::vector<double> weights(taps);
     double sum = 0.0;
     for (std::size_t k = 0; k < taps; ++k) {

@@ -258,6 +258,9 @@ TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
 {
     std::ofstream(dir_.file("empty.wav"));
     std::ofstream(dir_.file("text.wav")) << "This is not audio at all, just some words.\n";
+    // FFmpeg takes this one for MP3 by its name alone, and its MP3 demuxer
+    // then fails to open it.
+    std::ofstream(dir_.file("text.mp3")) << "This is not audio at all, just some words.\n";
     WriteWav(dir_.file("a.wav"), 48000, 1, std::vector<float>(4800));
     const auto video = dir_.file("video.mp4");
     ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:size=32x32:duration=1 " +
@@ -269,6 +272,7 @@ TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
                  {dir_.file("a.wav") / "inside.wav", kAudioFileErr_NoSuchFile},
                  {dir_.file("empty.wav"), kAudioFileErr_NotAudio},
                  {dir_.file("text.wav"), kAudioFileErr_NotAudio},
+                 {dir_.file("text.mp3"), kAudioFileErr_NotAudio},
                  {video, kAudioFileErr_NotAudio}};
     for (const auto& c : cases) {
         File file(c.path);

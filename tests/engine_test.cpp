@@ -476,7 +476,8 @@ protected:
     ExtAudioConvContext Context(std::vector<float>& input, std::uint32_t capacityFrames, std::uint64_t framesRead,
                                 std::int64_t lengthFrames)
     {
-        return {file_.get(), input.data(), capacityFrames * 4, meter_.get(), framesRead, lengthFrames, &recorder_};
+        return {file_.get(),  input.data(), capacityFrames * 4, meter_.get(), framesRead, lengthFrames,
+                &recorder_,   nullptr,      nullptr};
     }
 
     static constexpr int kRate = 48000;

@@ -1,11 +1,14 @@
 // Every step of a measurement that can fail, made to fail in turn: the
 // measurement returns that step's status, leaves its outputs untouched and
-// releases everything it had acquired, in the order of release.
+// releases everything it had acquired, in the order of release. Through
+// quorl's entry (ExtAudioReader), and through the report's
+// (ExtAudioReportMeasure), whose pass does more.
 //
 // The linker routes the calls named in CMakeLists.txt through the __wrap_
 // functions below (its --wrap option); each forwards to the real call unless
 // the fault under test names it.
 
+#include "ExtAudioReport.h"
 #include "Fixtures.h"
 #include "Measure.h"
 
@@ -52,6 +55,7 @@ enum class Call {
     GetFileFormat,
     GetChannelPositions,
     GetLength,
+    GetNames,
     SetClientFormat,
     Read,
     ConverterNew,
@@ -68,7 +72,7 @@ enum class Call {
     Count
 };
 
-enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter, Series, RangeLevels };
+enum class Resource { File, Converter, OutputBuffer, InputBuffer, Meter, Series, RangeLevels, Peaks };
 
 // Ways the input can reach the converter that are odd, and no failure.
 enum class Oddity {
@@ -90,6 +94,7 @@ struct Injector {
     int faultOn = 0;      // fail the nth call of faultCall; 0: none
     bool injected = false;
     int calls[static_cast<int>(Call::Count)] = {};
+    int blocksGrown = 0;  // reallocs of nothing: new blocks
     Oddity oddity = Oddity::None;
     int pullingFills = 0;           // fills that called the input procedure
     int invalidInputSizeFills = 0;  // fills that reported kAudioConverterErr_InvalidInputSize
@@ -176,7 +181,8 @@ AudioStatus __wrap_ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePro
 {
     const Call call = id == kExtAudioFileProperty_FileDataFormat       ? Call::GetFileFormat
                       : id == kExtAudioFileProperty_ChannelPositions ? Call::GetChannelPositions
-                                                                     : Call::GetLength;
+                      : id == kExtAudioFileProperty_FileLengthFrames ? Call::GetLength
+                                                                     : Call::GetNames;
     return InjectFault(call) ? kInjected : __real_ExtAudioFileGetProperty(file, id, size, data);
 }
 
@@ -295,7 +301,8 @@ void* __wrap_malloc(std::size_t size)
     return buffer;
 }
 
-// Only the loudness series grows by realloc.
+// Only the loudness series grows by realloc, and for the report the peaks of
+// its steps, whose first block comes after the series' first.
 void* __wrap_realloc(void* old, std::size_t size)
 {
     if (InjectFault(Call::Realloc)) {
@@ -303,7 +310,7 @@ void* __wrap_realloc(void* old, std::size_t size)
     }
     void* grown = __real_realloc(old, size);
     if (!old) {
-        Acquired(grown, Resource::Series);
+        Acquired(grown, injector.blocksGrown++ == 0 ? Resource::Series : Resource::Peaks);
     } else if (grown) {
         Moved(old, grown);
     }
@@ -358,11 +365,15 @@ void __wrap_ebur128_destroy(ebur128_state** meter)
 
 namespace {
 
+// Which entry a measurement goes through.
+enum class Entry { Reader, Report };
+
 struct FaultCase {
     const char* step;
     Call call;
     int on;  // the nth call fails
     AudioStatus status;
+    Entry entry = Entry::Reader;
 };
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c)
@@ -373,14 +384,21 @@ std::ostream& operator<<(std::ostream& os, const FaultCase& c)
 std::ostream& operator<<(std::ostream& os, Resource resource)
 {
     constexpr const char* kNames[] = {"file",  "converter", "output buffer", "input buffer",
-                                      "meter", "series",    "range levels"};
+                                      "meter", "series",    "range levels",  "peaks"};
     return os << kNames[static_cast<int>(resource)];
 }
 
-// The range's levels go as soon as the range has been read from them.
+// The range's levels go as soon as the range has been read from them; the
+// report's peaks and series last, with what it returned.
 const std::vector<Resource> kReleaseOrder = {Resource::RangeLevels, Resource::Series,    Resource::InputBuffer,
                                              Resource::Meter,       Resource::OutputBuffer, Resource::Converter,
                                              Resource::File};
+const std::vector<Resource> kReportReleaseOrder = {
+    Resource::RangeLevels,  Resource::InputBuffer, Resource::Meter, Resource::OutputBuffer,
+    Resource::Converter,    Resource::File,        Resource::Peaks, Resource::Series};
+const std::vector<Resource> kReportFailureReleaseOrder = {
+    Resource::RangeLevels,  Resource::Series, Resource::InputBuffer, Resource::Meter,
+    Resource::OutputBuffer, Resource::Converter, Resource::File,    Resource::Peaks};
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {
 protected:
@@ -413,6 +431,33 @@ protected:
         return reading;
     }
 
+    // The same through the report's entry. Its results are let go of before
+    // the calls stop counting, and copied to the reading where there are any.
+    static Reading MeasureReportWith(Call call, int on)
+    {
+        injector = Injector{};
+        injector.faultCall = call;
+        injector.faultOn = on;
+        const std::string path = File().string();
+        Reading reading;
+        injector.armed = true;
+        {
+            ExtAudioReport report;
+            report.integrated = Reading::kUntouched;
+            report.range = Reading::kUntouched;
+            report.maxTruePeak = static_cast<float>(Reading::kUntouched);
+            reading.status = ExtAudioReportMeasure(path, nullptr, nullptr, &report);
+            reading.il = report.integrated;
+            reading.lra = report.range;
+            reading.tp = report.maxTruePeak;
+            if (reading.status != 0 && (report.series.size() != 0 || report.peaks.size() != 0)) {
+                reading.il = 0.0;  // a failure left its series behind
+            }
+        }
+        injector.armed = false;
+        return reading;
+    }
+
     static std::vector<Resource> Released()
     {
         return {injector.released, injector.released + injector.releasedCount};
@@ -438,19 +483,31 @@ TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
     }
     // The series grows once, at 5 s.
     EXPECT_EQ(injector.calls[static_cast<int>(Call::Realloc)], 2);
+
+    const Reading report = MeasureReportWith(Call::Count, 0);
+    ASSERT_EQ(report.status, 0);
+    EXPECT_EQ(report.tp, r.tp);
+    EXPECT_EQ(report.il, r.il);
+    EXPECT_EQ(report.lra, r.lra);
+    EXPECT_EQ(injector.heldCount, 0);
+    EXPECT_EQ(Released(), kReportReleaseOrder);
+    // The series and the peaks grow once each, and the names are read.
+    EXPECT_EQ(injector.calls[static_cast<int>(Call::Realloc)], 4);
+    EXPECT_EQ(injector.calls[static_cast<int>(Call::GetNames)], 3);
 }
 
 TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
 {
     const FaultCase& fault = GetParam();
-    const Reading r = MeasureWith(fault.call, fault.on);
+    const Reading r = fault.entry == Entry::Reader ? MeasureWith(fault.call, fault.on)
+                                                   : MeasureReportWith(fault.call, fault.on);
     ASSERT_TRUE(injector.injected) << "the step was never reached";
     EXPECT_EQ(r.status, fault.status);
     EXPECT_TRUE(r.untouched());
     EXPECT_EQ(injector.heldCount, 0) << "something acquired was not released";
 
     std::vector<Resource> expected;
-    for (const Resource resource : kReleaseOrder) {
+    for (const Resource resource : fault.entry == Entry::Reader ? kReleaseOrder : kReportFailureReleaseOrder) {
         if (std::count(injector.acquired, injector.acquired + injector.acquiredCount, resource) > 0) {
             expected.push_back(resource);
         }
@@ -548,7 +605,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory},
                       FaultCase{"series_growth", Call::Realloc, 2, kExtAudioErr_MeterOrMemory},
                       FaultCase{"loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory}),
+                      FaultCase{"range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory},
+                      FaultCase{"report_open", Call::Open, 1, kInjected, Entry::Report},
+                      FaultCase{"report_fill_mid_file", Call::Fill, 2, kInjected, Entry::Report},
+                      FaultCase{"report_read_mid_file", Call::Read, 2, kInjected, Entry::Report},
+                      FaultCase{"report_series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory, Entry::Report},
+                      FaultCase{"report_peaks", Call::Realloc, 2, kExtAudioErr_MeterOrMemory, Entry::Report},
+                      FaultCase{"report_series_growth", Call::Realloc, 3, kExtAudioErr_MeterOrMemory,
+                                Entry::Report},
+                      FaultCase{"report_peaks_growth", Call::Realloc, 4, kExtAudioErr_MeterOrMemory,
+                                Entry::Report},
+                      FaultCase{"report_loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory,
+                                Entry::Report},
+                      FaultCase{"report_range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory,
+                                Entry::Report},
+                      FaultCase{"report_container_name", Call::GetNames, 1, kInjected, Entry::Report},
+                      FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
+                      FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected,
+                                Entry::Report}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The measurement quorl-report makes of one file: the figures quorl's row
+// shows, from the same pass, and what the report draws besides them.
+#pragma once
+
+#include "ExtAudioProcessor.h"
+#include "FileDescription.h"
+#include "LoudnessRange.h"
+#include "LoudnessSeries.h"
+#include "StepPeaks.h"
+
+#include <string>
+
+struct ExtAudioReport {
+    // Exactly as ExtAudioReader gives them for the same file.
+    double integrated;     // LUFS
+    double range;          // LU
+    float maxTruePeak;     // dBTP
+    // Unrounded: the range's 10th and 95th percentile levels (LUFS).
+    LoudnessRange rangeLevels;
+    // The loudness of every whole 100 ms step, and the true peak of every
+    // step, the last one cut short too.
+    LoudnessSeries series;
+    StepPeaks peaks;
+    double stepSeconds;    // a step's length: a tenth of a second, in whole frames
+    ExtAudioFileDescription description;
+};
+
+// Measures the file at path as ExtAudioReader does, in the same single pass,
+// telling progress (when not null) the percentage read as it goes, on the
+// calling thread; nothing is posted. On success returns 0 and fills
+// *outReport; on failure returns the failing call's status, as
+// ExtAudioReader does, and leaves *outReport untouched.
+AudioStatus ExtAudioReportMeasure(const std::string& path, ExtAudioProgressProc progress, void* progressData,
+                                  ExtAudioReport* outReport);

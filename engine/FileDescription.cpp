@@ -1,0 +1,29 @@
+#include "FileDescription.h"
+
+#include <cstdio>
+#include <utility>
+
+AudioStatus DescribeFile(ExtAudioFileRef file, ExtAudioFileDescription* out)
+{
+    const std::pair<ExtAudioFilePropertyID, char*> names[] = {
+        {kExtAudioFileProperty_ContainerName, out->container},
+        {kExtAudioFileProperty_CodecName, out->codec},
+        {kExtAudioFileProperty_ChannelLayoutName, out->layout},
+    };
+    for (const auto& [property, text] : names) {
+        CFStringRef name = nullptr;
+        std::uint32_t size = sizeof name;
+        if (const AudioStatus err = ExtAudioFileGetProperty(file, property, &size, &name)) {
+            return err;
+        }
+        std::snprintf(text, sizeof out->container, "%s", name);
+    }
+    AudioStreamBasicDescription format;
+    std::uint32_t size = sizeof format;
+    if (const AudioStatus err = ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileDataFormat, &size, &format)) {
+        return err;
+    }
+    out->sampleRate = format.mSampleRate;
+    out->channels = format.mChannelsPerFrame;
+    return 0;
+}

@@ -1,0 +1,24 @@
+// A file as a person would describe it, from the audio file service.
+#pragma once
+
+#include "ExtAudioFile.h"
+
+#include <cstdint>
+
+struct ExtAudioFileDescription {
+    // As the file service names them, cut to fit; the layout is empty when
+    // the file names no channels.
+    char container[96];
+    char codec[96];
+    char layout[96];
+    double sampleRate;
+    std::uint32_t channels;
+    std::uint64_t framesRead;  // what was measured, at the file's rate
+    std::uint32_t stepFrames;  // of those, in a 100 ms step of the series
+};
+static_assert(sizeof ExtAudioFileDescription{}.container == sizeof ExtAudioFileDescription{}.codec &&
+              sizeof ExtAudioFileDescription{}.codec == sizeof ExtAudioFileDescription{}.layout);
+
+// Fills the names, the rate and the channels of the open file; the frames
+// are left to the measurement. Returns the file service's status.
+AudioStatus DescribeFile(ExtAudioFileRef file, ExtAudioFileDescription* out);

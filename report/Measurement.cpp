@@ -1,0 +1,76 @@
+#include "Measurement.h"
+
+#include "ExtAudioReport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+namespace {
+
+Unmeasured UnmeasuredFor(AudioStatus status)
+{
+    switch (status) {
+    case kAudioFileErr_NoSuchFile: return Unmeasured::NoSuchFile;
+    case kAudioFileErr_NotAudio: return Unmeasured::NotAudio;
+    case kAudioFileErr_DamagedData: return Unmeasured::Damaged;
+    case kAudioFileErr_LayoutChanged: return Unmeasured::LayoutChanges;
+    case kAudioErr_UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
+    case kAudioErr_UnsupportedChannelCount: return Unmeasured::TooManyChannels;
+    // The file service hands on the system's refusal to open a file as its
+    // error number, negated.
+    case -EACCES:
+    case -EISDIR: return Unmeasured::Unreadable;
+    default: return Unmeasured::Failed;
+    }
+}
+
+void TellProgress(float percent, void* sink)
+{
+    (*static_cast<ProgressSink*>(sink))(percent);
+}
+
+FileFormat FormatOf(const ExtAudioFileDescription& description)
+{
+    return {description.container, description.codec, description.sampleRate, description.channels,
+            description.layout, static_cast<double>(description.framesRead) / description.sampleRate};
+}
+
+}  // namespace
+
+FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
+{
+    FileReport file;
+    file.path = path;
+    ExtAudioReport measured;
+    ProgressSink sink = progress;
+    if (const AudioStatus status = ExtAudioReportMeasure(path, TellProgress, &sink, &measured)) {
+        file.status = status;
+        file.unmeasured = UnmeasuredFor(status);
+        return file;
+    }
+    file.format = FormatOf(measured.description);
+    file.integrated = measured.integrated;
+    file.range = measured.range;
+    file.maxTruePeak = measured.maxTruePeak;
+    file.rangeLow = measured.rangeLevels.low;
+    file.rangeHigh = measured.rangeLevels.high;
+    file.stepSeconds = measured.stepSeconds;
+    file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
+
+
+    const LoudnessSeries& series = measured.series;
+    const StepPeaks& peaks = measured.peaks;
+    file.steps.reserve(series.size());
+    file.maxMomentary = -std::numeric_limits<double>::infinity();
+    file.maxShortTerm = -std::numeric_limits<double>::infinity();
+    for (std::size_t step = 0; step < series.size(); ++step) {
+        // The peaks hold every step the series does, and a last one cut short.
+        const LoudnessStep values{series.momentary(step), series.shortTerm(step),
+                                  RoundedTruePeak(step < peaks.size() ? peaks.peak(step) : 0.0f)};
+        file.steps.push_back(values);
+        file.maxMomentary = std::max(file.maxMomentary, values.momentary);
+        file.maxShortTerm = std::max(file.maxShortTerm, values.shortTerm);
+    }
+    return file;
+}

@@ -1,0 +1,29 @@
+// The command line of quorl-report.
+#pragma once
+
+#include "Target.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct Options {
+    std::string output = "report.html";  // "-" for standard output
+    std::string json;                    // empty for none
+    Target target;
+    unsigned jobs = 1;
+    std::vector<std::string> files;
+};
+
+// The most files -j measures at once: each holds tens of megabytes of buffers.
+inline constexpr unsigned kMaxJobs = 256;
+
+// The one-line synopsis.
+extern const char kUsage[];
+
+// Parses the arguments into *options and returns -1 to go on. --help and
+// --version are answered on out, and a usage error on err with a one-line
+// message and the synopsis; the return value is then the exit status (0 and
+// 2). defaultJobs is what -j is when not given.
+int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const std::string& version,
+                 Options* options, std::ostream& out, std::ostream& err);

@@ -1,0 +1,133 @@
+#include "OutputFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string Failure(const std::string& path)
+{
+    return "cannot write " + (path == "-" ? std::string("to standard output") : path) + ": " +
+           std::strerror(errno);
+}
+
+std::string Directory(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The permissions a newly created file gets under the process's umask.
+mode_t CreatedMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, const std::string& contents)
+{
+    const char* data = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile()
+{
+    if (ownsFd_ && fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+    }
+}
+
+bool OutputFile::open(const std::string& path, std::string* error)
+{
+    path_ = path;
+    if (path == "-") {
+        fd_ = STDOUT_FILENO;
+        return true;
+    }
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (S_ISDIR(status.st_mode)) {
+            errno = EISDIR;
+            *error = Failure(path);
+            return false;
+        }
+        fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0) {
+            *error = Failure(path);
+            return false;
+        }
+        ownsFd_ = true;
+        return true;
+    }
+    std::string name = Directory(path) + "/." + BaseName(path) + ".XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    fd_ = ::mkstemp(buffer.data());
+    if (fd_ < 0) {
+        *error = Failure(path);
+        return false;
+    }
+    ownsFd_ = true;
+    temporary_ = buffer.data();
+    if (::fchmod(fd_, CreatedMode()) != 0) {
+        *error = Failure(path);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::commit(const std::string& contents, std::string* error)
+{
+    if (!WriteAll(fd_, contents)) {
+        *error = Failure(path_);
+        return false;
+    }
+    if (!ownsFd_) {
+        return true;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        *error = Failure(path_);
+        return false;
+    }
+    if (!temporary_.empty()) {
+        if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+            *error = Failure(path_);
+            return false;
+        }
+        temporary_.clear();
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+// Measures files on several threads at once, one file per thread at a time,
+// and hands back the results in the order the files were given.
+#pragma once
+
+#include "FileReport.h"
+#include "ProgressBoard.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Told the percentage of a file read so far; not finite while its length is
+// not known.
+using ProgressSink = std::function<void(float percent)>;
+
+// Measures one file. Called on several threads at once, each call with its
+// own file.
+using Measure = std::function<FileReport(const std::string& path, const ProgressSink& progress)>;
+
+// Measures every path with measure on up to jobs threads (at least one).
+// The calling thread shows how far they are: it calls tick with the board
+// about ten times a second while files are measured, and once when all are
+// done.
+std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsigned jobs,
+                                     const Measure& measure,
+                                     const std::function<void(const ProgressBoard::Snapshot&)>& tick);

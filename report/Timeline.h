@@ -1,0 +1,17 @@
+// The timeline of one measured file, as an inline SVG element: time on x,
+// LUFS on y; the momentary and short-term loudness every 100 ms, the
+// integrated loudness as a line, the target and its tolerance as a band, the
+// loudness range as a shaded band, and marks where the true peak is above
+// the target's maximum.
+#pragma once
+
+#include "FileReport.h"
+#include "Target.h"
+
+#include <cstddef>
+#include <string>
+
+// Each curve is drawn with at most this many points.
+inline constexpr std::size_t kMaxCurvePoints = 2000;
+
+std::string TimelineSvg(const FileReport& file, const Target& target);

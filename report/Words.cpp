@@ -1,0 +1,70 @@
+#include "Words.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr char kMinus[] = "\u2212";
+
+}  // namespace
+
+std::string Level(double value, bool withPlus)
+{
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    const double tenths = std::rint(value * 10.0) / 10.0;
+    std::string sign;
+    if (tenths < 0.0) {
+        sign = kMinus;
+    } else if (withPlus && tenths > 0.0) {
+        sign = "+";
+    }
+    if (std::isinf(value)) {
+        return sign + "inf";
+    }
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.1f", std::fabs(tenths));
+    return sign + digits;
+}
+
+std::string RowFigure(double value)
+{
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.1f", value);
+    return text;
+}
+
+std::string Clock(double seconds)
+{
+    if (!std::isfinite(seconds)) {
+        return "--:--.-";
+    }
+    const auto tenths = static_cast<long long>(std::rint(std::fmax(seconds, 0.0) * 10.0));
+    const long long whole = tenths / 10;
+    char text[48];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%lld", whole / 3600, whole / 60 % 60,
+                      whole % 60, tenths % 10);
+    } else {
+        std::snprintf(text, sizeof text, "%02lld:%02lld.%lld", whole / 60, whole % 60, tenths % 10);
+    }
+    return text;
+}
+
+std::string TickLabel(double seconds, bool hours)
+{
+    const auto whole = static_cast<long long>(std::rint(std::fmax(seconds, 0.0)));
+    char text[48];
+    if (hours) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                      whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
+    }
+    return text;
+}

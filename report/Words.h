@@ -1,0 +1,18 @@
+// Figures and times as the report writes them for a reader.
+#pragma once
+
+#include <string>
+
+// value with one decimal and a true minus sign (U+2212) when negative:
+// "−23.0", "0.4", "+1.5" with plus; "−inf" for minus infinity.
+std::string Level(double value, bool withPlus = false);
+
+// A figure as quorl's table prints it: "%+.1f", "-inf", "nan".
+std::string RowFigure(double value);
+
+// A time in the programme, to a tenth of a second: "02:13.4", or
+// "1:02:13.4" from an hour on.
+std::string Clock(double seconds);
+
+// A whole-second tick label: "02:10", or "1:02:10" when long is set.
+std::string TickLabel(double seconds, bool hours);

@@ -1,0 +1,115 @@
+"""Reading quorl-report's HTML back: the summary table, each file's section,
+and its timeline as a person reads it off the axes."""
+
+from html.parser import HTMLParser
+
+import re
+
+
+class ReportPage(HTMLParser):
+    """summary: one dict per table row (name, il, lra, tp, outcome, reasons).
+    sections: one dict per file section (id, classes, name, text, figures,
+    svg: a list of (tag, attributes) of its timeline)."""
+
+    def __init__(self, html):
+        super().__init__(convert_charrefs=True)
+        self.summary, self.sections = [], []
+        self._row = self._cell = self._section = None
+        self._text = None
+        self._in_svg = False
+        self.feed(html)
+        self.close()
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        classes = (a.get("class") or "").split()
+        if tag == "tr" and self._section is None and self._row is None and classes:
+            self._row = {"outcome_class": classes[0]}
+        elif tag == "td" and self._row is not None:
+            self._cell = classes[0] if classes else "other"
+            self._text = ""
+        elif tag == "section":
+            self._section = {"id": a.get("id"), "classes": classes, "text": "", "figures": {}, "svg": []}
+        elif tag == "span" and self._section is not None and classes and classes[0] in ("il", "lra", "tp"):
+            self._cell = classes[0]
+            self._text = ""
+        elif tag == "svg":
+            self._in_svg = True
+        if self._in_svg and self._section is not None:
+            self._section["svg"].append((tag, a))
+
+    def handle_endtag(self, tag):
+        if tag == "td" and self._row is not None and self._cell:
+            self._row.setdefault(self._cell, self._text)
+            self._cell = None
+        elif tag == "tr" and self._row is not None:
+            if "il" in self._row:
+                self.summary.append(self._row)
+            self._row = None
+        elif tag == "span" and self._section is not None and self._cell:
+            self._section["figures"][self._cell] = self._text
+            self._cell = None
+        elif tag == "svg":
+            self._in_svg = False
+        elif tag == "section":
+            self.sections.append(self._section)
+            self._section = None
+
+    def handle_data(self, data):
+        if self._text is not None and self._cell:
+            self._text += data
+        if self._row is not None and self._cell == "other":
+            self._row["other"] = self._row.get("other", "") + data
+        if self._section is not None:
+            self._section["text"] += data
+
+
+def number(text):
+    """A level as the page writes it, with a true minus sign or not."""
+    return float(text.replace("\u2212", "-"))
+
+
+def section_level(section, label):
+    """The level the section's figure table gives after label, in LUFS."""
+    match = re.search(re.escape(label) + r"\s*([\u2212+-]?(?:[\d.]+|inf)) LUFS", section["text"])
+    return number(match.group(1))
+
+
+class Timeline:
+    """A section's SVG timeline, read back in levels."""
+
+    def __init__(self, section):
+        self.elements = section["svg"]
+        ticks = [(float(a["y1"]), float(a["data-lufs"])) for tag, a in self.elements
+                 if tag == "line" and a.get("class") == "level-tick"]
+        assert len(ticks) >= 2, "the level axis has ticks"
+        (self._y0, self._l0), (self._y1, self._l1) = ticks[0], ticks[-1]
+
+    def level(self, y):
+        return self._l0 + (y - self._y0) * (self._l1 - self._l0) / (self._y1 - self._y0)
+
+    def element(self, css_class):
+        found = [a for _, a in self.elements if a.get("class") == css_class]
+        return found[0] if found else None
+
+    def curve(self, css_class):
+        points = self.element(css_class)["points"].split()
+        return [tuple(map(float, p.split(","))) for p in points]
+
+    def band(self, css_class):
+        """A band's (high, low) levels."""
+        rect = self.element(css_class)
+        top = float(rect["y"])
+        return self.level(top), self.level(top + float(rect["height"]))
+
+    def highest(self, css_class):
+        return self.level(min(y for _, y in self.curve(css_class)))
+
+    def peak_marks(self):
+        inside, marks = False, 0
+        for tag, a in self.elements:
+            if tag == "g":
+                inside = a.get("class") == "peak-marks"
+            elif inside and tag == "rect":
+                marks += 1
+        return marks

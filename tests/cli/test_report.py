@@ -1,0 +1,418 @@
+"""quorl-report: the same figures as quorl's rows, the verdicts and the exit
+status, names escaped, outputs that appear whole or not at all, the JSON
+against its schema, and the page as a browser draws it."""
+
+import json
+import math
+import os
+import pty
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from report_reading import ReportPage, Timeline, section_level
+from support import SANITIZED, SHARED, TempDirTest, ffmpeg, rows, run, sine, write_wav
+
+REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
+SYNTHETIC = os.environ.get("QUORL_SYNTHETIC_REPORT", "quorl_synthetic_report")
+ROOT = Path(__file__).resolve().parents[2]
+SCHEMA = ROOT / "report" / "quorl-report.schema.json"
+AGREEMENT = ROOT / "bench" / ".cache" / "agreement"
+# Where the browser test leaves its screenshot of a report of real files
+# (docs/quorl-report.png is one, taken once).
+ARTIFACTS = os.environ.get("QUORL_ARTIFACTS")
+
+
+def report(*args, cwd=None, stderr=None, timeout=600):
+    """Runs quorl-report; returns the completed process (bytes)."""
+    return subprocess.run([REPORT, *[os.fsencode(a) for a in args]], cwd=cwd, capture_output=stderr is None,
+                          stderr=stderr, timeout=timeout)
+
+
+def figure(value):
+    """A figure as quorl's table prints it."""
+    return "nan" if math.isnan(value) else "%+.1f" % value
+
+
+def json_figure(value):
+    if value is None:
+        return "nan"
+    return "-inf" if value == "-inf" else "%+.1f" % value
+
+
+def validate(test, document):
+    import jsonschema
+    schema = json.loads(SCHEMA.read_text())
+    jsonschema.Draft7Validator.check_schema(schema)
+    jsonschema.Draft7Validator(schema).validate(document)
+
+
+def make_programme(folder):
+    """A few files a delivery check might see: on target, too loud, too hot,
+    silent, missing; WAV, FLAC, MP3 and M4A."""
+    rate = 48000
+    # A 1 kHz tone at -23 LUFS in stereo is 0.1 of full scale less 0.6 dB.
+    tone = sine(997, 0.0708, 12, rate)
+    write_wav(folder / "on-target.wav", rate, 2, [s for s in tone for _ in (0, 1)])
+    ffmpeg("-i", folder / "on-target.wav", folder / "on-target.flac")
+    ffmpeg("-i", folder / "on-target.wav", "-af", "volume=14dB", folder / "loud.mp3")
+    ffmpeg("-i", folder / "on-target.wav", "-af", "volume=3dB", folder / "warm.m4a")
+    ffmpeg("-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "5", folder / "silence.flac")
+    return ["on-target.wav", "on-target.flac", "loud.mp3", "warm.m4a", "silence.flac", "missing.wav"]
+
+
+def make_timeline_files(folder):
+    """Files whose timelines have something to show: pink noise in sections
+    from quiet to loud over 75 s, and the same 6 dB up with a moment above
+    full scale at 41 s."""
+    sections = "if(lt(t,20),0.5,if(lt(t,35),0.1,if(lt(t,55),0.85,0.34)))"
+    ffmpeg("-f", "lavfi", "-i", "anoisesrc=color=pink:duration=75:sample_rate=48000:amplitude=0.5:seed=7",
+           "-af", "volume='%s':eval=frame,lowpass=f=15000,pan=stereo|c0=c0|c1=0.9*c0" % sections,
+           folder / "programme.flac")
+    ffmpeg("-i", folder / "programme.flac", "-af",
+           "volume='if(between(t,41,41.3),6,2)':eval=frame", "-c:a", "pcm_f32le", folder / "hot.wav")
+    return ["programme.flac", "hot.wav", "missing.wav"]
+
+
+class SameFiguresTest(TempDirTest):
+    """Every file's IL, LRA and TP in the page and in the JSON are those of
+    quorl's row for it."""
+
+    def check_same(self, folder, names):
+        table = rows(run(*names, cwd=folder, timeout=900).stdout)
+        result = report("-o", self.dir / "r.html", "--json", self.dir / "r.json", "-j", "4", *names,
+                        cwd=folder)
+        self.assertIn(result.returncode, (0, 1), result.stderr)
+        self.assertEqual(result.stderr, b"")
+        document = json.loads((self.dir / "r.json").read_text())
+        validate(self, document)
+        html = (self.dir / "r.html").read_text()
+        for fetching in ("<script", "<link", "<img", "<iframe", " src=", " href=\"http", "url(", "@import"):
+            self.assertNotIn(fetching, html, "the page loads nothing and runs nothing")
+        page = ReportPage(html)
+        self.assertEqual(len(document["files"]), len(names))
+        self.assertEqual(len(page.summary), len(names))
+        for (name, il, lra, tp), entry, row, section in zip(table, document["files"], page.summary, page.sections):
+            with self.subTest(file=name):
+                self.assertEqual(entry["name"], name)
+                expected = [figure(il), figure(lra), figure(tp)]
+                self.assertEqual([row["il"], row["lra"], row["tp"]], expected)
+                got = [json_figure(entry.get(k)) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
+                self.assertEqual(got, expected)
+                if entry["measured"]:
+                    shown = section["figures"]
+                    self.assertEqual([shown["il"], shown["lra"], shown["tp"]], expected)
+                self.assertEqual(entry["measured"], not math.isnan(il))
+        return document, page
+
+    def test_programme_files(self):
+        names = make_programme(self.dir)
+        document, page = self.check_same(self.dir, names)
+        verdicts = [entry["verdict"] for entry in document["files"]]
+        self.assertEqual(verdicts, ["pass", "pass", "fail", "fail", "fail", "not measured"])
+        self.assertEqual(document["files"][5]["reasons"], ["no such file"])
+        self.assertEqual(document["counts"], {"pass": 2, "fail": 3, "not_measured": 1})
+
+    @unittest.skipUnless((SHARED / "corpus" / "mutagen").is_dir(), "the odd-file corpus is not here")
+    def test_odd_file_corpus(self):
+        folder = SHARED / "corpus" / "mutagen"
+        self.check_same(folder, sorted(p.name for p in folder.iterdir() if p.is_file()))
+
+    @unittest.skipUnless((AGREEMENT / "corpus-version").exists(), "bench/agreement has not made its corpus")
+    def test_agreement_corpus(self):
+        names = sorted(p.name for p in AGREEMENT.iterdir() if p.suffix in (".wav", ".flac", ".mp3", ".m4a"))
+        self.check_same(AGREEMENT, names)
+
+
+class CommandTest(TempDirTest):
+    def setUp(self):
+        super().setUp()
+        write_wav(self.dir / "a.wav", 48000, 2, [s for s in sine(997, 0.0708, 5, 48000) for _ in (0, 1)])
+
+    def test_exit_status(self):
+        self.assertEqual(report("a.wav", cwd=self.dir).returncode, 0)
+        self.assertTrue((self.dir / "report.html").is_file(), "report.html by default")
+        self.assertEqual(report("--target", "-16", "a.wav", cwd=self.dir).returncode, 1)
+        self.assertEqual(report("--target=atsc", "a.wav", cwd=self.dir).returncode, 0)
+        self.assertEqual(report("--target", "-16", "--tolerance", "7", "a.wav", cwd=self.dir).returncode, 0)
+        self.assertEqual(report("a.wav", "missing.wav", cwd=self.dir).returncode, 1)
+        for args in ([], ["--target", "loud", "a.wav"], ["-j", "0", "a.wav"], ["--no-such-option", "a.wav"]):
+            with self.subTest(args=args):
+                result = report(*args, cwd=self.dir)
+                self.assertEqual(result.returncode, 2)
+                lines = result.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 2, lines)
+                self.assertTrue(lines[0].startswith("quorl-report: "))
+                self.assertTrue(lines[1].startswith("Usage: quorl-report "))
+                self.assertEqual(result.stdout, b"")
+
+    def test_help_and_version(self):
+        version = report("--version")
+        self.assertEqual(version.returncode, 0)
+        cmake = (ROOT / "CMakeLists.txt").read_text()
+        declared = cmake.split("project(quorl VERSION ", 1)[1].split()[0]
+        self.assertEqual(version.stdout.decode(), "quorl-report %s\n" % declared)
+        helped = report("--help")
+        self.assertEqual(helped.returncode, 0)
+        for option in (b"--output", b"--json", b"--target", b"--tolerance", b"--max-tp", b"--jobs"):
+            self.assertIn(option, helped.stdout)
+
+    def test_standard_output(self):
+        result = report("-o", "-", "--json", "r.json", "a.wav", cwd=self.dir)
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue(result.stdout.startswith(b"<!DOCTYPE html>"))
+        self.assertFalse((self.dir / "report.html").exists())
+        result = report("--json", "-", "a.wav", cwd=self.dir)
+        self.assertEqual(json.loads(result.stdout)["files"][0]["verdict"], "pass")
+
+    def test_outputs_that_cannot_be_written(self):
+        (self.dir / "folder").mkdir()
+        (self.dir / "locked").mkdir()
+        (self.dir / "old.html").write_text("the last report")
+        cases = [["-o", "no/such/dir/r.html"], ["-o", "folder"], ["--json", "no/such/dir/r.json"],
+                 ["-o", "/dev/full"]]
+        if os.geteuid() != 0:
+            os.chmod(self.dir / "locked", 0o500)
+            cases.append(["-o", "locked/r.html"])
+        for args in cases:
+            with self.subTest(args=args):
+                result = report(*args, "a.wav", cwd=self.dir)
+                self.assertEqual(result.returncode, 2)
+                message = result.stderr.decode()
+                self.assertTrue(message.startswith("quorl-report: cannot write "), message)
+                self.assertEqual(message.count("\n"), 1)
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.wav", "folder", "locked", "old.html"])
+        # A report that cannot be finished leaves the last one as it was.
+        result = report("-o", "old.html", "--json", "/dev/full", "a.wav", cwd=self.dir)
+        self.assertEqual(result.returncode, 2)
+        self.assertNotEqual((self.dir / "old.html").read_text(), "")
+        # A reader that goes away is a write error too, not a signal.
+        process = subprocess.Popen([REPORT, "-o", "-", "a.wav"], cwd=self.dir, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.stdout.close()
+        self.assertEqual(process.wait(timeout=60), 2)
+        self.assertIn(b"cannot write to standard output", process.stderr.read())
+        process.stderr.close()
+
+    def test_reasons_in_plain_words(self):
+        """Each way a file fails has its words, and counts as not measured."""
+        from test_memory import make_failures
+        make_failures(self.dir)
+        (self.dir / "notes.txt").write_text("not audio, only words\n" * 50)
+        for name, layout in (("stereo.aac", "stereo"), ("surround.aac", "5.1")):
+            ffmpeg("-f", "lavfi", "-i", "sine=f=440:d=2:r=48000", "-af", "aformat=channel_layouts=" + layout,
+                   "-c:a", "aac", "-f", "adts", self.dir / name)
+        (self.dir / "more.aac").write_bytes((self.dir / "stereo.aac").read_bytes() +
+                                            (self.dir / "surround.aac").read_bytes())
+        cases = {"missing.wav": "no such file", "folder.wav": "cannot be read", "notes.txt": "not audio",
+                 "damaged.flac": "damaged data", "damaged.ogg": "damaged data", "cut.m4a": "damaged data",
+                 "more.aac": "a layout that changes", "8-hz.wav": "a sample rate that cannot be measured",
+                 "65-channels.wav": "more channels than can be measured"}
+        result = report("--json", "r.json", *cases, cwd=self.dir)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        document = json.loads((self.dir / "r.json").read_text())
+        self.assertEqual({f["name"]: f["reasons"] for f in document["files"]},
+                         {name: [words] for name, words in cases.items()})
+        self.assertEqual(document["counts"]["not_measured"], len(cases))
+        html = (self.dir / "report.html").read_text()
+        for words in cases.values():
+            self.assertIn('<span class="outcome">not measured</span>: ' + words, html)
+
+    def test_names_are_escaped(self):
+        names = ["a<b&\"c'.wav", "<script>x<!--.wav", os.fsdecode(b"bad\xff\xfe.wav")]
+        for name in names:
+            shutil.copy(self.dir / "a.wav", self.dir / name)
+        result = report("--json", "r.json", *names, cwd=self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        raw = (self.dir / "report.html").read_bytes()
+        html = raw.decode("utf-8")  # valid UTF-8, or this raises
+        self.assertNotIn("<script", html)
+        self.assertIn("a&lt;b&amp;&quot;c&#39;.wav", html)
+        self.assertIn("bad\ufffd\ufffd.wav", html)
+        page = ReportPage(html)
+        self.assertEqual([s["id"] for s in page.sections], ["file-1", "file-2", "file-3"])
+        document = json.loads((self.dir / "r.json").read_bytes().decode("utf-8"))
+        self.assertEqual([f["name"] for f in document["files"]], [names[0], names[1], "bad\ufffd\ufffd.wav"])
+
+    def test_progress_bar_only_on_a_terminal(self):
+        names = ["a.wav"] * 6
+        piped = report("-o", "r.html", *names, cwd=self.dir)
+        self.assertEqual(piped.stderr, b"")
+        main, side = pty.openpty()
+        try:
+            result = report("-o", "r.html", "-j", "2", *names, cwd=self.dir, stderr=side)
+            os.close(side)
+            side = None
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(main, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            if side is not None:
+                os.close(side)
+            os.close(main)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"6/6", shown)
+        self.assertTrue(shown.endswith(b"\r\x1b[K"), shown[-40:])
+
+
+@unittest.skipIf(SANITIZED, "ten hours take too long under the sanitizers")
+class LongProgrammeTest(TempDirTest):
+    def test_ten_hours_keep_a_small_page(self):
+        """Ten hours at 8 kHz, piped from ffmpeg: each curve keeps at most
+        2000 points and the page stays far under 1 MB."""
+        generate = subprocess.Popen(
+            ["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+             "sine=frequency=440:sample_rate=8000:duration=36000", "-af",
+             "volume='0.1+0.05*sin(t/600)':eval=frame", "-f", "wav", "-"], stdout=subprocess.PIPE)
+        result = subprocess.run([REPORT, "-o", "ten.html", "--json", "ten.json", "/dev/stdin"],
+                                stdin=generate.stdout, cwd=self.dir, capture_output=True, timeout=900)
+        generate.stdout.close()
+        self.assertEqual(generate.wait(), 0)
+        self.assertIn(result.returncode, (0, 1), result.stderr)
+        entry = json.loads((self.dir / "ten.json").read_text())["files"][0]
+        self.assertEqual(entry["format"]["duration_seconds"], 36000.0)
+        html = (self.dir / "ten.html").read_text()
+        self.assertLess(len(html.encode()), 1 << 20)
+        timeline = Timeline(ReportPage(html).sections[0])
+        for curve in ("momentary", "short-term"):
+            self.assertLessEqual(len(timeline.curve(curve)), 2000)
+            self.assertGreater(len(timeline.curve(curve)), 1000)
+        self.assertAlmostEqual(timeline.highest("short-term"), entry["max_short_term_lufs"], delta=0.06)
+        self.assertIn("10:00:00", html, "the time axis reads h:mm:ss")
+
+
+class ThreadsTest(TempDirTest):
+    """Files measured at once do not touch one another: damage that FFmpeg
+    reports in one file fails that file alone, on any thread."""
+
+    def test_damaged_and_good_files_at_once(self):
+        from test_memory import make_failures
+        files, damaged = make_failures(self.dir)
+        ffmpeg("-i", self.dir / "long.wav", self.dir / "good.flac")
+        ffmpeg("-i", self.dir / "long.wav", self.dir / "good.mp3")
+        mix = [name for name, _ in files] + damaged + ["good.flac", "good.mp3"]
+        names = [mix[i % len(mix)] for i in range(6 * len(mix))]
+        alone = report("-j", "1", "--json", "one.json", "-o", "one.html", *names, cwd=self.dir)
+        together = report("-j", "12", "--json", "many.json", "-o", "many.html", *names, cwd=self.dir)
+        self.assertEqual(alone.returncode, 1)
+        self.assertEqual(together.returncode, 1)
+        one = json.loads((self.dir / "one.json").read_text())
+        many = json.loads((self.dir / "many.json").read_text())
+        self.assertEqual(one, many)
+        measured = dict(files, **{name: False for name in damaged}, **{"good.flac": True, "good.mp3": True})
+        self.assertEqual([f["measured"] for f in many["files"]], [measured[name] for name in names])
+
+
+@unittest.skipUnless(shutil.which("chromium"), "chromium is not installed")
+class BrowserTest(TempDirTest):
+    """The page as headless Chromium draws it, and its timelines against the
+    figures they draw."""
+
+    def screenshot(self, html, png):
+        profile = tempfile.mkdtemp(prefix="quorl-chromium-", dir=self.dir)
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + profile, "--hide-scrollbars", "--window-size=1100,1500",
+                 "--screenshot=" + str(png)]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        result = subprocess.run(["chromium", *flags, Path(html).resolve().as_uri()], capture_output=True,
+                                timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+        self.assertTrue(png.is_file())
+
+    def assert_drawn(self, png):
+        """Not blank: mostly white, but with text, the plot's bands and the
+        short-term curve's blue."""
+        from PIL import Image
+        image = Image.open(png).convert("RGB")
+        colours = image.getcolors(maxcolors=1 << 20)
+        white = sum(n for n, c in colours if min(c) >= 250)
+        total = image.width * image.height
+        self.assertLess(white, 0.97 * total, "the page is blank")
+        self.assertGreater(len(colours), 50)
+        blue = sum(n for n, (r, g, b) in colours if b > 120 and r < 70 and g < 110)
+        self.assertGreater(blue, 200, "the short-term curve is drawn")
+
+    def check_timelines(self, page, document):
+        target = document["target"]
+        measured = [(s, f) for s, f in zip(page.sections, document["files"]) if f["measured"]]
+        self.assertTrue(measured)
+        for section, entry in measured:
+            with self.subTest(file=entry["name"]):
+                timeline = Timeline(section)
+                high, low = timeline.band("target-band")
+                self.assertAlmostEqual(high, target["integrated_lufs"] + target["tolerance_lu"], delta=0.02)
+                self.assertAlmostEqual(low, target["integrated_lufs"] - target["tolerance_lu"], delta=0.02)
+                shown = section_level(section, "Maximum short-term")
+                if entry["max_short_term_lufs"] != "-inf":
+                    self.assertAlmostEqual(timeline.highest("short-term"), entry["max_short_term_lufs"],
+                                           delta=0.06)
+                    self.assertAlmostEqual(shown, entry["max_short_term_lufs"], delta=0.05)
+                    self.assertAlmostEqual(timeline.highest("momentary"), entry["max_momentary_lufs"],
+                                           delta=0.06)
+                self.assertLessEqual(len(timeline.curve("short-term")), 2000)
+                if entry["range_lu"] > 0:
+                    high, low = timeline.band("range-band")
+                    self.assertAlmostEqual(high, entry["range_high_lufs"], delta=0.06)
+                    self.assertAlmostEqual(low, entry["range_low_lufs"], delta=0.06)
+                above = entry["max_true_peak_dbtp"] != "-inf" and \
+                    entry["max_true_peak_dbtp"] > target["max_true_peak_dbtp"]
+                self.assertEqual(timeline.peak_marks() > 0, above)
+
+    def test_report_of_real_files(self):
+        """A programme that swells and falls back, one too loud with a burst
+        over full scale, and one that is not there: the page of the files as
+        quorl-report measures them."""
+        names = make_timeline_files(self.dir)
+        result = report("-o", "report.html", "--json", "report.json", *names, cwd=self.dir)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        document = json.loads((self.dir / "report.json").read_text())
+        validate(self, document)
+        page = ReportPage((self.dir / "report.html").read_text())
+        self.check_timelines(page, document)
+        png = self.dir / "report.png"
+        self.screenshot(self.dir / "report.html", png)
+        self.assert_drawn(png)
+        if ARTIFACTS:
+            shutil.copy(png, Path(ARTIFACTS) / "report-screenshot.png")
+
+    def test_synthetic_report(self):
+        html, data = self.dir / "synthetic.html", self.dir / "synthetic.json"
+        subprocess.run([SYNTHETIC, html, data], check=True)
+        document = json.loads(data.read_text())
+        validate(self, document)
+        self.check_timelines(ReportPage(html.read_text()), document)
+        self.screenshot(html, self.dir / "synthetic.png")
+        self.assert_drawn(self.dir / "synthetic.png")
+
+
+@unittest.skipIf(SANITIZED, "valgrind cannot run a sanitized build")
+@unittest.skipUnless(shutil.which("valgrind"), "valgrind is not installed")
+class MemoryTest(TempDirTest):
+    """No read or write outside a buffer, and nothing leaked, with four
+    files measured at once: damaged and odd files, the corpus too."""
+
+    def test_odd_and_damaged_files_under_memcheck(self):
+        from test_memory import make_failures
+        files, damaged = make_failures(self.dir)
+        names = [name for name, _ in files] + damaged
+        corpus = SHARED / "corpus" / "mutagen"
+        odd = sorted(p for p in corpus.iterdir() if p.is_file()) if corpus.is_dir() else []
+        result = subprocess.run(["valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
+                                 "--errors-for-leak-kinds=definite,indirect", REPORT, "-j", "4",
+                                 "--json", "r.json", *names, *odd], cwd=self.dir, capture_output=True,
+                                timeout=1200)
+        self.assertEqual(result.returncode, 1, result.stderr.decode(errors="replace")[-4000:])
+        document = json.loads((self.dir / "r.json").read_text())
+        self.assertEqual(len(document["files"]), len(names) + len(odd))
+        self.assertEqual([f["measured"] for f in document["files"][:len(names)]],
+                         [measured for _, measured in files] + [False, False])

@@ -1,0 +1,54 @@
+#include "SyntheticReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace synthetic {
+
+FileReport Programme(const std::string& path, std::size_t steps, double level, double swing,
+                     double peak, std::size_t burstStep, double burstPeak)
+{
+    constexpr std::size_t kBurstSteps = 3;
+    FileReport file;
+    file.path = path;
+    file.format = {"WAV", "PCM signed 24-bit", 48000.0, 2, "stereo",
+                   static_cast<double>(steps) * kStepSeconds};
+    file.steps.reserve(steps);
+    double maxPeak = -std::numeric_limits<double>::infinity();
+    file.maxMomentary = maxPeak;
+    file.maxShortTerm = maxPeak;
+    for (std::size_t i = 0; i < steps; ++i) {
+        const double t = static_cast<double>(i) * kStepSeconds;
+        // A slow swell with a quicker flutter on top; short-term follows the swell.
+        const double swell = swing * std::sin(t / 37.0);
+        const double momentary = std::rint(10.0 * (level + swell + 0.4 * swing * std::sin(t * 1.7))) / 10.0;
+        const double shortTerm = i < 29 ? -std::numeric_limits<double>::infinity()
+                                        : std::rint(10.0 * (level + swell)) / 10.0;
+        const double stepPeak = i >= burstStep && i < burstStep + kBurstSteps ? burstPeak : peak;
+        file.steps.push_back({momentary, shortTerm, stepPeak});
+        file.maxMomentary = std::max(file.maxMomentary, momentary);
+        file.maxShortTerm = std::max(file.maxShortTerm, shortTerm);
+        if (stepPeak > maxPeak) {
+            maxPeak = stepPeak;
+            file.maxTruePeakSeconds = t;
+        }
+    }
+    file.integrated = level;
+    file.rangeLow = std::rint(10.0 * (level - 0.8 * swing)) / 10.0;
+    file.rangeHigh = std::rint(10.0 * (level + 0.9 * swing)) / 10.0;
+    file.range = file.rangeHigh - file.rangeLow;
+    file.maxTruePeak = static_cast<float>(maxPeak);
+    return file;
+}
+
+FileReport Unmeasurable(const std::string& path, Unmeasured reason)
+{
+    FileReport file;
+    file.path = path;
+    file.unmeasured = reason;
+    file.status = -2;
+    return file;
+}
+
+}  // namespace synthetic
