@@ -2,7 +2,7 @@
 
 #include "Handles.h"
 #include "NotificationCenter.h"
-#include "PeakScan.h"
+#include "VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "StepPeaks.h"
 
-#include "PeakScan.h"
+#include "VectorKernels.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Oversampler.h"
 
-#include "HalfbandKernel.h"
+#include "VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +43,7 @@ constexpr double kSharpBeta = 7.0;
 // images of everything the first stage passes down by 74 dB.
 constexpr std::size_t kShortTaps = 6;
 constexpr double kShortBeta = 7.0;
+static_assert(kSharpTaps <= kMaxHalfbandTaps && kShortTaps <= kMaxHalfbandTaps);
 
 // Odd outputs computed per pass: small enough to stay in the first-level cache.
 constexpr std::size_t kBlockFrames = 256;
@@ -51,19 +52,32 @@ constexpr std::size_t kFeedFrames = 8 * kBlockFrames;
 
 }  // namespace
 
+const std::vector<float>& SharpStageWeights()
+{
+    static const std::vector<float> weights = HalfbandCoefficients(kSharpTaps, kSharpBeta);
+    return weights;
+}
+
+const std::vector<float>& ShortStageWeights()
+{
+    static const std::vector<float> weights = HalfbandCoefficients(kShortTaps, kShortBeta);
+    return weights;
+}
+
 // One 2x stage. Its buffer holds the frames still needed: taps - 1 frames of
 // history before the next frame to interpolate after, and the input after
 // it. The history before the first frame is silence.
 class HalfbandStage {
 public:
-    HalfbandStage(std::size_t taps, double beta, unsigned channels)
-        : coefficients_(HalfbandCoefficients(taps, beta)),
+    HalfbandStage(const std::vector<float>& coefficients, unsigned channels, const VectorKernels& kernels)
+        : kernels_(kernels),
+          coefficients_(coefficients),
           channels_(channels),
-          capacity_(taps + kBlockFrames),
+          capacity_(coefficients.size() + kBlockFrames),
           buffer_(std::make_unique<float[]>(capacity_ * channels)),
-          next_(taps - 1),
-          end_(taps - 1),
-          scratch_(std::make_unique<float[]>(kBlockFrames * channels))
+          next_(coefficients.size() - 1),
+          end_(coefficients.size() - 1),
+          scratch_(std::make_unique<float[]>(kBlockFrames * channels + kScratchSlack))
     {
         std::fill_n(buffer_.get(), end_ * channels_, 0.0f);
     }
@@ -115,8 +129,8 @@ public:
         for (std::size_t done = 0; done < inputs;) {
             const std::size_t block = std::min(kBlockFrames, inputs - done);
             const float* x = buffer_.get() + (next_ + done) * channels_;
-            HalfbandOddSamples(x, block * channels_, channels_, coefficients_.data(), taps(), scratch_.get());
-            InterleaveFrames(x, scratch_.get(), block, channels_, out + 2 * done * channels_);
+            kernels_.halfbandStage(x, block, channels_, coefficients_.data(), taps(), scratch_.get(),
+                                   out + 2 * done * channels_);
             done += block;
         }
         next_ += inputs;
@@ -126,7 +140,8 @@ public:
 private:
     std::size_t taps() const { return coefficients_.size(); }
 
-    std::vector<float> coefficients_;
+    const VectorKernels& kernels_;
+    const std::vector<float>& coefficients_;
     unsigned channels_;
     std::size_t capacity_;  // frames
     std::unique_ptr<float[]> buffer_;
@@ -136,10 +151,11 @@ private:
     bool ended_ = false;
 };
 
-Oversampler::Oversampler(unsigned factor, unsigned channels)
+Oversampler::Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels)
     : channels_(channels),
-      first_(std::make_unique<HalfbandStage>(kSharpTaps, kSharpBeta, channels)),
-      second_(factor == 4 ? std::make_unique<HalfbandStage>(kShortTaps, kShortBeta, channels) : nullptr)
+      first_(std::make_unique<HalfbandStage>(SharpStageWeights(), channels, kernels)),
+      second_(factor == 4 ? std::make_unique<HalfbandStage>(ShortStageWeights(), channels, kernels)
+                          : nullptr)
 {
 }
 

@@ -10,15 +10,23 @@
 // first and after the last are taken as silence.
 #pragma once
 
+#include "VectorKernels.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 class HalfbandStage;
 
+// The weights of a stage's input frames on either side of an odd output,
+// nearest first: those of the sharp first stage, and of the short second one.
+const std::vector<float>& SharpStageWeights();
+const std::vector<float>& ShortStageWeights();
+
 class Oversampler {
 public:
-    Oversampler(unsigned factor, unsigned channels);
+    // The tool's converter runs the chosen kernels; the tests run each set's.
+    Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels = ChosenKernels());
     ~Oversampler();
     Oversampler(const Oversampler&) = delete;
     Oversampler& operator=(const Oversampler&) = delete;

@@ -6,7 +6,7 @@
 #include "Fixtures.h"
 #include "Measure.h"
 #include "NotificationCenter.h"
-#include "PeakScan.h"
+#include "VectorKernels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,226 @@
+// Every vector set this processor runs, through one table of inputs, against
+// the plain rules its kernels vectorise: the half-band stages of the
+// oversampler and the peak scan. The portable set is held to the same rules,
+// so every set's output is the portable one's, sample for sample. A set the
+// processor cannot run is skipped, and says so.
+
+#include "Oversampler.h"
+#include "VectorKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Frame counts around the vector widths (8 and 16 floats, and four vectors at
+// a time), the taps of the two stages (6 and 24), the oversampler's blocks
+// (256 frames) and the input it moves into a stage at once (2048).
+constexpr std::size_t kLengths[] = {1,   2,   3,   5,   6,   7,   8,    9,    15,   16,   17,  23,
+                                    24,  25,  31,  32,  33,  47,  63,   64,   65,   127,  128, 129,
+                                    255, 256, 257, 511, 513, 767, 1025, 2047, 2048, 2049, 4097};
+
+// Every channel count of the common layouts, and two wider ones, which the
+// kernels take frame by frame.
+constexpr unsigned kChannelCounts[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 17};
+
+std::string SetName(VectorSet set)
+{
+    switch (set) {
+    case VectorSet::Avx512: return "Avx512";
+    case VectorSet::Avx2: return "Avx2";
+    default: return "Portable";
+    }
+}
+
+class VectorSetTest : public ::testing::TestWithParam<VectorSet> {
+protected:
+    void SetUp() override
+    {
+        if (!CanRun(GetParam())) {
+            GTEST_SKIP() << "this processor cannot run the " << SetName(GetParam()) << " kernels";
+        }
+    }
+
+    const VectorKernels& kernels() const { return KernelsFor(GetParam()); }
+};
+
+std::vector<float> Noise(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    std::vector<float> samples(count);
+    for (float& s : samples) {
+        s = level(random);
+    }
+    return samples;
+}
+
+// One stage by its definition: the input frames pass through as the even
+// output frames, and each odd one is the weighted sum over the taps, nearest
+// first, of the frames on either side, silence beyond the input.
+std::vector<float> PlainStage(const std::vector<float>& x, unsigned channels, const std::vector<float>& c)
+{
+    const auto frames = static_cast<std::ptrdiff_t>(x.size() / channels);
+    const auto at = [&](std::ptrdiff_t frame, unsigned channel) {
+        return frame < 0 || frame >= frames ? 0.0f : x[static_cast<std::size_t>(frame) * channels + channel];
+    };
+    std::vector<float> out(2 * x.size());
+    for (std::ptrdiff_t j = 0; j < frames; ++j) {
+        for (unsigned ch = 0; ch < channels; ++ch) {
+            float sum = 0.0f;
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                const auto offset = static_cast<std::ptrdiff_t>(k);
+                sum += c[k] * (at(j - offset, ch) + at(j + offset + 1, ch));
+            }
+            const auto even = static_cast<std::size_t>(2 * j) * channels + ch;
+            out[even] = at(j, ch);
+            out[even + channels] = sum;
+        }
+    }
+    return out;
+}
+
+std::vector<float> PlainOversampled(const std::vector<float>& x, unsigned channels, unsigned factor)
+{
+    const std::vector<float> once = PlainStage(x, channels, SharpStageWeights());
+    return factor == 4 ? PlainStage(once, channels, ShortStageWeights()) : once;
+}
+
+// The oversampler's whole output, the input written in pieces of piece frames
+// and read with room for room frames at a time.
+std::vector<float> Oversampled(const VectorKernels& kernels, const std::vector<float>& x, unsigned channels,
+                               unsigned factor, std::size_t piece, std::size_t room)
+{
+    Oversampler oversampler(factor, channels, kernels);
+    const std::size_t frames = x.size() / channels;
+    std::vector<float> out;
+    std::vector<float> buffer(room * channels);
+    std::size_t written = 0;
+    bool ended = false;
+    for (;;) {
+        if (const std::size_t count = oversampler.read(buffer.data(), room); count > 0) {
+            out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count * channels));
+        } else if (written < frames) {
+            const std::size_t next = std::min(piece, frames - written);
+            oversampler.write(x.data() + written * channels, next);
+            written += next;
+        } else if (!ended) {
+            oversampler.end();
+            ended = true;
+        } else {
+            return out;
+        }
+    }
+}
+
+// The index of the first sample whose bits differ, or the size of the shorter.
+std::size_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) {
+            return i;
+        }
+    }
+    return a.size() == b.size() ? std::numeric_limits<std::size_t>::max() : n;
+}
+
+TEST_P(VectorSetTest, OversamplesAsThePlainStages)
+{
+    struct Feeding {
+        std::size_t piece;  // frames written at a time
+        std::size_t room;   // frames read at a time
+    };
+    constexpr Feeding kFeedings[] = {{1u << 20, 4096}, {37, 6}};
+    for (const unsigned factor : {2u, 4u}) {
+        for (const unsigned channels : kChannelCounts) {
+            for (const std::size_t frames : kLengths) {
+                const std::vector<float> x = Noise(frames * channels, channels * 7919u + static_cast<unsigned>(frames));
+                const std::vector<float> expected = PlainOversampled(x, channels, factor);
+                for (const Feeding feeding : kFeedings) {
+                    const std::vector<float> out =
+                        Oversampled(kernels(), x, channels, factor, feeding.piece, feeding.room);
+                    ASSERT_EQ(FirstDifference(out, expected), std::numeric_limits<std::size_t>::max())
+                        << "x" << factor << ", " << channels << " channels, " << frames << " frames in pieces of "
+                        << feeding.piece << ", read " << feeding.room << " at a time: " << out.size()
+                        << " samples out of " << expected.size();
+                }
+            }
+        }
+    }
+}
+
+float PlainPeak(const std::vector<float>& samples, std::size_t count, float peak)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = std::fabs(samples[i]);
+        if (v > peak) {
+            peak = v;
+        }
+    }
+    return peak;
+}
+
+TEST_P(VectorSetTest, ScanFindsTheLargestMagnitudeAnywhere)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> level(-0.5f, 0.5f);
+    for (const std::size_t frames : kLengths) {
+        const std::size_t count = frames * 2;
+        std::vector<float> samples(count);
+        for (float& s : samples) {
+            s = level(random);
+        }
+        for (std::size_t loudest = 0; loudest < count; loudest += 1 + count / 7) {
+            auto probe = samples;
+            probe[loudest] = (loudest % 2) ? -0.9f : 0.9f;
+            EXPECT_EQ(kernels().scanPeak(probe.data(), count, 0.0f), 0.9f) << count << " samples, at " << loudest;
+        }
+        EXPECT_EQ(kernels().scanPeak(samples.data(), count, 0.0f), PlainPeak(samples, count, 0.0f)) << count;
+        EXPECT_EQ(kernels().scanPeak(samples.data(), count, 2.0f), 2.0f) << "an earlier peak stands";
+    }
+    EXPECT_EQ(kernels().scanPeak(nullptr, 0, 0.25f), 0.25f);
+}
+
+TEST_P(VectorSetTest, NaNNeverRaisesThePeak)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> samples(200, 0.25f);
+    for (std::size_t i = 0; i < samples.size(); i += 3) {
+        samples[i] = nan;
+    }
+    samples[101] = -0.5f;
+    EXPECT_EQ(kernels().scanPeak(samples.data(), samples.size(), 0.0f), 0.5f);
+    const std::vector<float> allNan(100, nan);
+    EXPECT_EQ(kernels().scanPeak(allNan.data(), allNan.size(), 0.0f), 0.0f);
+    const std::vector<float> infinite{0.5f, -INFINITY, 0.25f};
+    EXPECT_EQ(kernels().scanPeak(infinite.data(), infinite.size(), 0.0f), INFINITY);
+}
+
+std::string ParamName(const ::testing::TestParamInfo<VectorSet>& set)
+{
+    return SetName(set.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, VectorSetTest, ::testing::ValuesIn(kVectorSets), ParamName);
+
+// The tool runs the widest set the processor has.
+TEST(VectorChoiceTest, TheWidestSetRuns)
+{
+    const VectorSet chosen = ChosenVectorSet();
+    EXPECT_TRUE(CanRun(chosen));
+    for (const VectorSet set : kVectorSets) {
+        EXPECT_TRUE(set <= chosen || !CanRun(set)) << SetName(set) << " is wider and runs";
+    }
+    EXPECT_EQ(&ChosenKernels(), &KernelsFor(chosen));
+}
+
+}  // namespace
