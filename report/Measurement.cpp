@@ -58,7 +58,6 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     file.stepSeconds = measured.stepSeconds;
     file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
 
-
     const LoudnessSeries& series = measured.series;
     const StepPeaks& peaks = measured.peaks;
     file.steps.reserve(series.size());
