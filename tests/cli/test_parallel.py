@@ -29,9 +29,13 @@ def readme_blocks():
 
 
 # Stands in for ssh to the machines the README names: runs the command here,
-# through a shell, as sshd does.
+# through a shell, as sshd does, and with the login shell in SHELL, as sshd
+# sets it (parallel's remote wrapper runs under $SHELL, and a caller's
+# environment, CI's among them, may have none).
 FAKE_SSH = """#!/bin/sh
 echo "$1" >> "$HOME/ssh-hosts"
+SHELL=$(getent passwd "$(id -u)" | cut -d: -f7)
+export SHELL="${SHELL:-/bin/sh}"
 shift
 [ "$1" = -- ] && shift
 exec sh -c "$*"
