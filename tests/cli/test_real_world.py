@@ -357,13 +357,15 @@ class ChainedOggTest(TempDirTest):
                         self.dir / name], check=True)
 
     def test_a_chain_reads_as_through_a_pipe_and_damage_inside_is_nan(self):
-        self.link("loud.ogg", 6, 0.3, 1)
-        self.link("quiet.ogg", 6, 0.15, 2)
-        self.link("loud.opus", 6, 0.3, 1)
-        self.link("quiet.opus", 6, 0.15, 2)
-        self.link("quiet-44k1.ogg", 6, 0.15, 2, rate=44100)
-        self.link("surround.ogg", 6, 0.3, 1, layout="5.1")
-        self.link("mono.ogg", 6, 0.15, 2, layout="mono")
+        # Long enough that the last pages, where the demuxer looks for the
+        # length, all lie in the second link.
+        self.link("loud.ogg", 10, 0.3, 1)
+        self.link("quiet.ogg", 10, 0.15, 2)
+        self.link("loud.opus", 10, 0.3, 1)
+        self.link("quiet.opus", 10, 0.15, 2)
+        self.link("quiet-44k1.ogg", 10, 0.15, 2, rate=44100)
+        self.link("surround.ogg", 10, 0.3, 1, layout="5.1")
+        self.link("mono.ogg", 10, 0.15, 2, layout="mono")
         self.pooled("48k-then-44k1.wav", "loud.ogg", "quiet-44k1.ogg", "aresample=48000")
         self.pooled("surround-then-stereo.wav", "surround.ogg", "quiet.ogg", "pan=5.1|FL=c0|FR=c1")
         loud = (self.dir / "loud.ogg").stat().st_size
