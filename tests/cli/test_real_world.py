@@ -274,6 +274,15 @@ class PercentageTest(TempDirTest):
         self.assertEqual(shown, [], "raw ADTS states no length")
 
 
+def pooled(directory, name, first, second, second_filter):
+    """The two files joined as one float WAV file, the second through the filter:
+    a programme whose layout or rate changes, as it reads once converted."""
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", directory / first, "-i",
+                    directory / second, "-filter_complex",
+                    "[1]%s[b];[0][b]concat=n=2:v=0:a=1" % second_filter, "-c:a", "pcm_f32le",
+                    directory / name], check=True)
+
+
 class LayoutChangeTest(TempDirTest):
     """A programme whose channels change mid-stream is never remixed: where
     the later channels are all among the first (5.1, then stereo) it reads as
@@ -288,12 +297,6 @@ class LayoutChangeTest(TempDirTest):
     def joined(self, name, *segments):
         (self.dir / name).write_bytes(b"".join((self.dir / s).read_bytes() for s in segments))
 
-    def pooled(self, name, first, second, second_filter):
-        subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", self.dir / first, "-i",
-                        self.dir / second, "-filter_complex",
-                        "[1]%s[b];[0][b]concat=n=2:v=0:a=1" % second_filter, "-c:a", "pcm_f32le",
-                        self.dir / name], check=True)
-
     def test_segments_are_pooled_or_the_file_is_nan(self):
         self.segment("surround.aac", "5.1", 1000, 0.2)
         self.segment("stereo.aac", "stereo", 440, 0.6)
@@ -307,9 +310,9 @@ class LayoutChangeTest(TempDirTest):
         self.joined("stereo-then-mono.aac", "stereo.aac", "mono.aac")
         self.joined("mono-then-stereo.mp3", "mono.mp3", "stereo.mp3")
         self.joined("48k-then-44k1.aac", "stereo.aac", "stereo-44k1.aac")
-        self.pooled("surround-then-stereo.wav", "surround.aac", "stereo.aac",
+        pooled(self.dir, "surround-then-stereo.wav", "surround.aac", "stereo.aac",
                     "pan=5.1|FL=c0|FR=c1")
-        self.pooled("48k-then-44k1.wav", "stereo.aac", "stereo-44k1.aac", "aresample=48000")
+        pooled(self.dir, "48k-then-44k1.wav", "stereo.aac", "stereo-44k1.aac", "aresample=48000")
         names = ["surround-then-stereo.aac", "stereo-then-surround.aac", "mono-then-stereo.aac",
                  "stereo-then-mono.aac", "mono-then-stereo.mp3", "48k-then-44k1.aac",
                  "surround-then-stereo.wav", "48k-then-44k1.wav"]
@@ -321,10 +324,10 @@ class LayoutChangeTest(TempDirTest):
                      "mono-then-stereo.mp3"):
             with self.subTest(file=name):
                 self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
-        converted, pooled = readings["48k-then-44k1.aac"], readings["48k-then-44k1.wav"]
-        self.assertAlmostEqual(converted[0], pooled[0], delta=0.2 + 1e-9)
-        self.assertAlmostEqual(converted[1], pooled[1], delta=0.2 + 1e-9)
-        self.assertAlmostEqual(converted[2], pooled[2], delta=0.2 + 1e-9)
+        converted, joined = readings["48k-then-44k1.aac"], readings["48k-then-44k1.wav"]
+        self.assertAlmostEqual(converted[0], joined[0], delta=0.2 + 1e-9)
+        self.assertAlmostEqual(converted[1], joined[1], delta=0.2 + 1e-9)
+        self.assertAlmostEqual(converted[2], joined[2], delta=0.2 + 1e-9)
 
 
 def ebur128(path):
@@ -350,12 +353,6 @@ class ChainedOggTest(TempDirTest):
                % (seconds, amplitude, seed, rate), "-af", "aformat=channel_layouts=" + layout,
                "-c:a", codec, self.dir / name)
 
-    def pooled(self, name, first, second, second_filter):
-        subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", self.dir / first, "-i",
-                        self.dir / second, "-filter_complex",
-                        "[1]%s[b];[0][b]concat=n=2:v=0:a=1" % second_filter, "-c:a", "pcm_f32le",
-                        self.dir / name], check=True)
-
     def test_a_chain_reads_as_through_a_pipe_and_damage_inside_is_nan(self):
         # Long enough that the last pages, where the demuxer looks for the
         # length, all lie in the second link.
@@ -366,8 +363,9 @@ class ChainedOggTest(TempDirTest):
         self.link("quiet-44k1.ogg", 10, 0.15, 2, rate=44100)
         self.link("surround.ogg", 10, 0.3, 1, layout="5.1")
         self.link("mono.ogg", 10, 0.15, 2, layout="mono")
-        self.pooled("48k-then-44k1.wav", "loud.ogg", "quiet-44k1.ogg", "aresample=48000")
-        self.pooled("surround-then-stereo.wav", "surround.ogg", "quiet.ogg", "pan=5.1|FL=c0|FR=c1")
+        pooled(self.dir, "48k-then-44k1.wav", "loud.ogg", "quiet-44k1.ogg", "aresample=48000")
+        pooled(self.dir, "surround-then-stereo.wav", "surround.ogg", "quiet.ogg",
+               "pan=5.1|FL=c0|FR=c1")
         loud = (self.dir / "loud.ogg").stat().st_size
         loud_opus = (self.dir / "loud.opus").stat().st_size
         # name, its links, how the joined bytes are changed, what it reads as:
