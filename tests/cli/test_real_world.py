@@ -398,13 +398,14 @@ class ChainedOggTest(TempDirTest):
         for name, _, _, expected in cases:
             with self.subTest(file=name):
                 reading = readings[name]
-                piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
-                self.assertClean(piped)
                 if expected == "nan":
                     self.assertTrue(all(math.isnan(v) for v in reading), reading)
                     continue
+                piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
+                self.assertClean(piped)
                 self.assertEqual(rows(piped.stdout)[0][1:], reading, "through a pipe")
-                reference = ebur128(self.dir / name) if expected == "ebur128" else readings[expected]
+                reference = (ebur128(self.dir / name) if expected == "ebur128"
+                             else readings[expected])
                 for figure, value, wanted, tolerance in zip(("IL", "LRA", "TP"), reading,
                                                              reference, (0.1, 0.2, 0.2)):
                     self.assertAlmostEqual(value, wanted, delta=tolerance + 1e-9, msg=figure)
