@@ -82,7 +82,10 @@ bool StreamEnd::pastStatedEnd(std::int64_t pts) const
 bool StreamEnd::errorIsNoDamage(std::int64_t pts)
 {
     if (inTag_) {
-        errorInTag_ = true;
+        if (!errorInTag_) {
+            errorInTag_ = true;
+            decodedBeforeTagError_ = decoded_;
+        }
         return true;
     }
     return errorAfterEnd(pts);
@@ -95,7 +98,7 @@ bool StreamEnd::inputEnded()
         return true;
     }
     errorInTag_ = false;
-    return errorAfterEnd(tagPts_);
+    return decoded_ == decodedBeforeTagError_ && errorAfterEnd(tagPts_);
 }
 
 bool StreamEnd::errorAfterEnd(std::int64_t pts)

@@ -13,8 +13,9 @@
 // A packet that begins with a well-formed ID3v2 header starts a tag of the
 // length the header gives. Errors in packets that begin within the tag do
 // not count once a packet begins at or past its end; where the input ends
-// first, the tag was no whole one, and they are judged as an error in its
-// first packet.
+// first, the tag was no whole one: they are damage where audio decoded after
+// the first of them, and are otherwise judged as an error in its first
+// packet.
 #pragma once
 
 #include <cstddef>
@@ -58,9 +59,11 @@ private:
     bool errorSeen_ = false;
     std::int64_t errorPts_;
     // The tag the packet last read begins within, if any: where it ends, and
-    // the pts of the packet it begins in.
+    // the pts of the packet it begins in; whether an error was found within
+    // it, and the samples decoded before the first.
     std::int64_t tagEnd_ = -1;
     std::int64_t tagPts_;
     bool inTag_ = false;
     bool errorInTag_ = false;
+    std::int64_t decodedBeforeTagError_ = 0;
 };
