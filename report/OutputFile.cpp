@@ -131,3 +131,18 @@ bool OutputFile::commit(const std::string& contents, std::string* error)
     }
     return true;
 }
+
+bool IsOneOf(const std::string& path, const std::vector<std::string>& files)
+{
+    struct stat output {};
+    if (path == "-" || ::stat(path.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) {
+        return false;
+    }
+    struct stat input {};
+    for (const std::string& file : files) {
+        if (::stat(file.c_str(), &input) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+            return true;
+        }
+    }
+    return false;
+}

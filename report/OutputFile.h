@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class OutputFile {
 public:
@@ -30,3 +31,8 @@ private:
     int fd_ = -1;
     bool ownsFd_ = false;
 };
+
+// Whether path names a regular file that is also one of files, by the same
+// name or another (./a.wav, a link): a report written there would put an end
+// to audio it is about to measure.
+bool IsOneOf(const std::string& path, const std::vector<std::string>& files);

@@ -28,6 +28,13 @@ int main(int argc, char* argv[])
         return status;
     }
 
+    for (const std::string& path : {options.output, options.json}) {
+        if (!path.empty() && IsOneOf(path, options.files)) {
+            std::cerr << "quorl-report: cannot write " << path << ": it is one of the files to measure\n";
+            return 2;
+        }
+    }
+
     OutputFile html;
     OutputFile json;
     std::string error;

@@ -171,8 +171,10 @@ class CommandTest(TempDirTest):
         (self.dir / "folder").mkdir()
         (self.dir / "locked").mkdir()
         (self.dir / "old.html").write_text("the last report")
+        # A file to measure is not overwritten, under its own name or another.
+        os.link(self.dir / "a.wav", self.dir / "b.wav")
         cases = [["-o", "no/such/dir/r.html"], ["-o", "folder"], ["--json", "no/such/dir/r.json"],
-                 ["-o", "/dev/full"]]
+                 ["-o", "/dev/full"], ["-o", "a.wav"], ["-o", "./a.wav"], ["--json", "b.wav"]]
         if os.geteuid() != 0:
             os.chmod(self.dir / "locked", 0o500)
             cases.append(["-o", "locked/r.html"])
@@ -183,7 +185,10 @@ class CommandTest(TempDirTest):
                 message = result.stderr.decode()
                 self.assertTrue(message.startswith("quorl-report: cannot write "), message)
                 self.assertEqual(message.count("\n"), 1)
-        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.wav", "folder", "locked", "old.html"])
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()),
+                         ["a.wav", "b.wav", "folder", "locked", "old.html"])
+        self.assertEqual((self.dir / "a.wav").read_bytes()[:4], b"RIFF")
+        os.remove(self.dir / "b.wav")
         # A report that cannot be finished leaves the last one as it was.
         result = report("-o", "old.html", "--json", "/dev/full", "a.wav", cwd=self.dir)
         self.assertEqual(result.returncode, 2)
