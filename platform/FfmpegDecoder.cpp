@@ -114,8 +114,9 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
 // The status after one step of reading: a demuxer's or decoder's, with
 // whatever the libraries logged meanwhile. An error in the data is damage,
 // unless it lies within a tag or the stream may have ended before it
-// (StreamEnd); then the step is taken as done and reading goes on. Other failures (out of memory, an I/O
-// error) end the read at once. pts is that of the packet involved.
+// (StreamEnd); then the step is taken as done and reading goes on. Other
+// failures (out of memory, an I/O error) end the read at once. pts is that
+// of the packet involved.
 AudioStatus FfmpegDecoder::afterStep(AudioStatus status, std::int64_t pts)
 {
     const std::uint64_t logged = FfmpegErrorsLogged();
