@@ -119,9 +119,10 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
 
 // The status after one step of reading: a demuxer's or decoder's, with
 // whatever the libraries logged meanwhile. An error in the data is damage,
-// unless the stream may have ended before it (StreamEnd); then the step is
-// taken as done and reading goes on. Other failures (out of memory, an I/O
-// error) end the read at once. pts is that of the packet involved.
+// unless it lies within a tag or the stream may have ended before it
+// (StreamEnd); then the step is taken as done and reading goes on. Other
+// failures (out of memory, an I/O error) end the read at once. pts is that
+// of the packet involved.
 AudioStatus FfmpegDecoder::afterStep(AudioStatus status, std::int64_t pts)
 {
     const std::uint64_t logged = FfmpegErrorsLogged();
@@ -129,7 +130,7 @@ AudioStatus FfmpegDecoder::afterStep(AudioStatus status, std::int64_t pts)
         status = kAudioFileErr_DamagedData;
     }
     errorsCounted_ = logged;
-    if (status == kAudioFileErr_DamagedData && end_->errorAfterEnd(pts)) {
+    if (status == kAudioFileErr_DamagedData && end_->errorIsNoDamage(pts)) {
         return 0;
     }
     return status;
@@ -162,11 +163,15 @@ AudioStatus FfmpegDecoder::readPacket(AVPacket** packet)
         if (demuxed < 0) {
             *packet = nullptr;
             inputEnded_ = true;
-            return afterStep(DataStatus(CallStatus(demuxed)), packetPts_);
+            if (const AudioStatus err = afterStep(DataStatus(CallStatus(demuxed)), packetPts_)) {
+                return err;
+            }
+            return end_->inputEnded() ? 0 : kAudioFileErr_DamagedData;
         }
         if (packet_->stream_index == demuxer_->streamIndex) {
             packetPts_ = packet_->pts;
-            end_->packetRead(packetPts_);
+            end_->packetRead(packetPts_, packet_->pos, packet_->data,
+                             static_cast<std::size_t>(std::max(packet_->size, 0)));
         }
         if (const AudioStatus err = afterStep(0, packetPts_)) {
             return err;

@@ -98,24 +98,47 @@ def lyrics3_and_id3v1():
     return fields + b"%06d" % len(fields) + b"LYRICS200" + id3v1
 
 
+def with_tag_size(data, size):
+    """data, an MP3 file opening with an ID3v2 tag, with the tag's size bytes
+    replaced."""
+    return data[:6] + size + data[10:]
+
+
 class JunkAfterTheEndTest(TempDirTest):
-    """Bytes after the last frame that do not decode are no damage to the
-    audio: the file reads as the audio FFmpeg's command line decodes from it,
-    though FFmpeg reports errors on them. The same bytes inside the audio, or
-    a cut through a frame before the stated length, are damage: nan."""
+    """Bytes after the last frame that do not decode, and whole ID3v2 tags
+    between frames (MP3 files joined), are no damage to the audio: the file
+    reads as the audio FFmpeg's command line decodes from it, though FFmpeg
+    reports errors on them. The same bytes inside the audio, a tag header that
+    is no valid one or a tag that runs past the end of the file, or a cut
+    through a frame before the stated length, are damage: nan."""
 
     def test_junk_after_the_end_is_ignored_and_damage_inside_is_not(self):
         ffmpeg("-f", "lavfi", "-i", "anoisesrc=d=5:c=pink:a=0.3:seed=5:r=44100", "-ac", "2",
                self.dir / "source.wav")
+        # A cover of noise, as a PNG: big, and the mp3 parser finds frame
+        # headers in it, so that the tag spans several packets.
+        ffmpeg("-f", "lavfi", "-i", "color=c=gray:s=256x256,noise=alls=100:allf=t",
+               "-frames:v", "1", self.dir / "cover.png")
+        quieter = ["-af", "volume=-8dB"]
         encodings = {"a.mp3": [], "noxing.mp3": ["-write_xing", "0"], "a.flac": [],
-                     "a.mp2": ["-c:a", "mp2"], "a.ac3": ["-c:a", "ac3"], "a.wv": []}
+                     "a.mp2": ["-c:a", "mp2"], "a.ac3": ["-c:a", "ac3"], "a.wv": [],
+                     "quiet.mp3": quieter, "quiet-noxing.mp3": quieter + ["-write_xing", "0"],
+                     "quiet-cover.mp3": ["-i", self.dir / "cover.png", "-map", "0:a", "-map", "1",
+                                         "-c:v", "copy", "-disposition:v", "attached_pic",
+                                         *quieter]}
         for name, options in encodings.items():
             ffmpeg("-i", self.dir / "source.wav", *options, self.dir / name)
             self.assertEqual(ffmpeg_errors(self.dir / name), b"", name)
+        self.assertGreater(len((self.dir / "quiet-cover.mp3").read_bytes()),
+                           len((self.dir / "quiet.mp3").read_bytes()) + 100000)
 
         def derive(name, source, change):
             data = (self.dir / source).read_bytes()
             (self.dir / name).write_bytes(change(data))
+
+        def then(second, change=lambda d: d):
+            """Joins the file to second, as changed."""
+            return lambda d: d + change((self.dir / second).read_bytes())
 
         zeros = bytes(16)
         # name, made from, how, whether it is measured
@@ -137,7 +160,18 @@ class JunkAfterTheEndTest(TempDirTest):
                  ("cut-mid-frame.wv", "a.wv", lambda d: d[:len(d) // 2 + 7], False),
                  ("flipped.mp2", "a.mp2", lambda d: flipped(d, len(d) // 2), False),
                  ("flipped.ac3", "a.ac3", lambda d: flipped(d, len(d) // 2), False),
-                 ("flipped.wv", "a.wv", lambda d: flipped(d, len(d) // 2), False)]
+                 ("flipped.wv", "a.wv", lambda d: flipped(d, len(d) // 2), False),
+                 # Each opens with a tag; the first one's Xing header states
+                 # only its own length.
+                 ("joined.mp3", "a.mp3", then("quiet.mp3"), True),
+                 ("joined-noxing.mp3", "noxing.mp3", then("quiet-noxing.mp3"), True),
+                 ("joined-cover.mp3", "a.mp3", then("quiet-cover.mp3"), True),
+                 ("joined-zeros-inside.mp3", "a.mp3",
+                  then("quiet.mp3", lambda d: d[:len(d) // 2] + zeros + d[len(d) // 2:]), False),
+                 ("joined-bad-tag-size.mp3", "a.mp3",
+                  then("quiet.mp3", lambda d: with_tag_size(d, b"\0\0\0\xa3")), False),
+                 ("joined-tag-past-end.mp3", "a.mp3",
+                  then("quiet.mp3", lambda d: with_tag_size(d, b"\x7f\x7f\x7f\x7f")), False)]
         for name, source, change, measured in cases:
             derive(name, source, change)
             self.assertNotEqual(ffmpeg_errors(self.dir / name), b"",
@@ -157,6 +191,8 @@ class JunkAfterTheEndTest(TempDirTest):
                     self.assertEqual(readings[name], readings[name + ".wav"])
                 else:
                     self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
+        piped = run("/dev/stdin", piped=(self.dir / "joined-cover.mp3").read_bytes())
+        self.assertEqual(rows(piped.stdout)[0][1:], readings["joined-cover.mp3"], "through a pipe")
 
     def test_a_wavpack_file_reads_the_same_through_a_pipe(self):
         # FFmpeg ends a WavPack file with an APEv2 tag. From a file the demuxer
