@@ -92,6 +92,7 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     stream_.codec = LongName(demuxer_->codec->long_name, demuxer_->codec->name);
     stream_.layout = LayoutName(codec_->ch_layout);
     const AVFormatContext& format = *demuxer_->format;
+    const bool lengthCounted = LengthIsEstimated(format, *stream) && source_->seekable;
     if (LengthIsEstimated(format, *stream)) {
         // Counted where the file allows, else as the header states it where
         // FFmpeg does not take it from there (a WAV read through a pipe).
@@ -106,9 +107,14 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     }
     // Errors logged while the file was opened are damage: a demuxer may find
     // it while it reads the header or the stream information, and then read
-    // on quietly past it. Where in the stream they lie is not known.
+    // on quietly past it. Except where they all lie ahead of where opening
+    // stopped reading in order, in a file that yielded no length there and
+    // was counted: the Ogg demuxer looks for the length in the last pages,
+    // and fails where they belong to another link of a chain. All of that is
+    // demuxed again in order, where its errors count.
     errorsCounted_ = FfmpegErrorsLogged();
-    return errorsCounted_ != errorsBefore ? kAudioFileErr_DamagedData : 0;
+    const bool ahead = lengthCounted && FfmpegEarliestError() > avio_tell(format.pb);
+    return errorsCounted_ != errorsBefore && !ahead ? kAudioFileErr_DamagedData : 0;
 }
 
 // The status after one step of reading: a demuxer's or decoder's, with
@@ -290,6 +296,7 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
 {
     InstallFfmpegLog();
     std::uint64_t errorsBefore = FfmpegErrorsLogged();
+    FfmpegTallyErrorPositions();
     std::unique_ptr<FileSource> source;
     if (const AudioStatus err = FileSource::Open(path, &source)) {
         return err;
@@ -308,6 +315,7 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
         demuxer.reset();
         // What counting found, reading goes past again.
         errorsBefore = FfmpegErrorsLogged();
+        FfmpegTallyErrorPositions();
         if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
             return err;
         }

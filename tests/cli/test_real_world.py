@@ -2,6 +2,7 @@
 it: whole audio is measured, damage is nan, and every figure is the audio's."""
 
 import math
+import re
 import subprocess
 
 from support import TempDirTest, ffmpeg, interleave, rows, run, sine, split_output, write_wav
@@ -309,6 +310,15 @@ class PercentageTest(TempDirTest):
         self.assertEqual(shown, [], "raw ADTS states no length")
 
 
+def pooled(directory, name, first, second, second_filter):
+    """The two files joined as one float WAV file, the second through the filter:
+    a programme whose layout or rate changes, as it reads once converted."""
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", directory / first, "-i",
+                    directory / second, "-filter_complex",
+                    "[1]%s[b];[0][b]concat=n=2:v=0:a=1" % second_filter, "-c:a", "pcm_f32le",
+                    directory / name], check=True)
+
+
 class LayoutChangeTest(TempDirTest):
     """A programme whose channels change mid-stream is never remixed: where
     the later channels are all among the first (5.1, then stereo) it reads as
@@ -323,12 +333,6 @@ class LayoutChangeTest(TempDirTest):
     def joined(self, name, *segments):
         (self.dir / name).write_bytes(b"".join((self.dir / s).read_bytes() for s in segments))
 
-    def pooled(self, name, first, second, second_filter):
-        subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-i", self.dir / first, "-i",
-                        self.dir / second, "-filter_complex",
-                        "[1]%s[b];[0][b]concat=n=2:v=0:a=1" % second_filter, "-c:a", "pcm_f32le",
-                        self.dir / name], check=True)
-
     def test_segments_are_pooled_or_the_file_is_nan(self):
         self.segment("surround.aac", "5.1", 1000, 0.2)
         self.segment("stereo.aac", "stereo", 440, 0.6)
@@ -342,9 +346,9 @@ class LayoutChangeTest(TempDirTest):
         self.joined("stereo-then-mono.aac", "stereo.aac", "mono.aac")
         self.joined("mono-then-stereo.mp3", "mono.mp3", "stereo.mp3")
         self.joined("48k-then-44k1.aac", "stereo.aac", "stereo-44k1.aac")
-        self.pooled("surround-then-stereo.wav", "surround.aac", "stereo.aac",
+        pooled(self.dir, "surround-then-stereo.wav", "surround.aac", "stereo.aac",
                     "pan=5.1|FL=c0|FR=c1")
-        self.pooled("48k-then-44k1.wav", "stereo.aac", "stereo-44k1.aac", "aresample=48000")
+        pooled(self.dir, "48k-then-44k1.wav", "stereo.aac", "stereo-44k1.aac", "aresample=48000")
         names = ["surround-then-stereo.aac", "stereo-then-surround.aac", "mono-then-stereo.aac",
                  "stereo-then-mono.aac", "mono-then-stereo.mp3", "48k-then-44k1.aac",
                  "surround-then-stereo.wav", "48k-then-44k1.wav"]
@@ -356,10 +360,91 @@ class LayoutChangeTest(TempDirTest):
                      "mono-then-stereo.mp3"):
             with self.subTest(file=name):
                 self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
-        converted, pooled = readings["48k-then-44k1.aac"], readings["48k-then-44k1.wav"]
-        self.assertAlmostEqual(converted[0], pooled[0], delta=0.2 + 1e-9)
-        self.assertAlmostEqual(converted[1], pooled[1], delta=0.2 + 1e-9)
-        self.assertAlmostEqual(converted[2], pooled[2], delta=0.2 + 1e-9)
+        converted, joined = readings["48k-then-44k1.aac"], readings["48k-then-44k1.wav"]
+        self.assertAlmostEqual(converted[0], joined[0], delta=0.2 + 1e-9)
+        self.assertAlmostEqual(converted[1], joined[1], delta=0.2 + 1e-9)
+        self.assertAlmostEqual(converted[2], joined[2], delta=0.2 + 1e-9)
+
+
+def ebur128(path):
+    """FFmpeg's ebur128 filter's integrated loudness, range and true peak."""
+    log = subprocess.run(["ffmpeg", "-nostdin", "-nostats", "-i", path, "-af", "ebur128=peak=true",
+                          "-f", "null", "-"], capture_output=True, text=True, check=True).stderr
+    summary = re.search(r"Summary:.*?I:\s*(\S+) LUFS.*?LRA:\s*(\S+) LU.*?Peak:\s*(\S+) dBFS",
+                        log, re.S)
+    return tuple(float(v) for v in summary.groups())
+
+
+class ChainedOggTest(TempDirTest):
+    """Ogg files joined end to end, each link with a serial number of its own
+    (an Icecast stream dump), read as one programme on disk as through a
+    pipe: that the demuxer, looking for the length in the last pages, finds
+    another link there is no damage. A rate or layout that changes at a link
+    follows the rules of a change mid-stream; a flipped byte inside a link,
+    and a damaged last page of a file of one link, are damage."""
+
+    def link(self, name, seconds, amplitude, seed, layout="stereo", rate=48000):
+        codec = "libopus" if name.endswith(".opus") else "libvorbis"
+        ffmpeg("-f", "lavfi", "-i", "anoisesrc=d=%s:c=pink:a=%s:seed=%d:r=%d"
+               % (seconds, amplitude, seed, rate), "-af", "aformat=channel_layouts=" + layout,
+               "-c:a", codec, self.dir / name)
+
+    def test_a_chain_reads_as_through_a_pipe_and_damage_inside_is_nan(self):
+        # Long enough that the last pages, where the demuxer looks for the
+        # length, all lie in the second link.
+        self.link("loud.ogg", 10, 0.3, 1)
+        self.link("quiet.ogg", 10, 0.15, 2)
+        self.link("loud.opus", 10, 0.3, 1)
+        self.link("quiet.opus", 10, 0.15, 2)
+        self.link("quiet-44k1.ogg", 10, 0.15, 2, rate=44100)
+        self.link("surround.ogg", 10, 0.3, 1, layout="5.1")
+        self.link("mono.ogg", 10, 0.15, 2, layout="mono")
+        pooled(self.dir, "48k-then-44k1.wav", "loud.ogg", "quiet-44k1.ogg", "aresample=48000")
+        pooled(self.dir, "surround-then-stereo.wav", "surround.ogg", "quiet.ogg",
+               "pan=5.1|FL=c0|FR=c1")
+        loud = (self.dir / "loud.ogg").stat().st_size
+        loud_opus = (self.dir / "loud.opus").stat().st_size
+        # name, its links, how the joined bytes are changed, what it reads as:
+        # FFmpeg's ebur128 filter, a pooled WAV file, or nan
+        cases = [("chain.ogg", ["loud.ogg", "quiet.ogg"], None, "ebur128"),
+                 ("chain.opus", ["loud.opus", "quiet.opus"], None, "ebur128"),
+                 ("48k-then-44k1.ogg", ["loud.ogg", "quiet-44k1.ogg"], None, "48k-then-44k1.wav"),
+                 ("surround-then-stereo.ogg", ["surround.ogg", "quiet.ogg"], None,
+                  "surround-then-stereo.wav"),
+                 ("stereo-then-mono.ogg", ["loud.ogg", "mono.ogg"], None, "nan"),
+                 # In the first audio page, which opening reads; in the middle
+                 # of each link, which only the read does.
+                 ("flipped-first-page.ogg", ["loud.ogg", "quiet.ogg"],
+                  lambda d: flipped(d, 6000), "nan"),
+                 ("flipped-first-link.ogg", ["loud.ogg", "quiet.ogg"],
+                  lambda d: flipped(d, loud // 2), "nan"),
+                 ("flipped-second-link.ogg", ["loud.ogg", "quiet.ogg"],
+                  lambda d: flipped(d, loud + loud // 2), "nan"),
+                 ("flipped-second-link.opus", ["loud.opus", "quiet.opus"],
+                  lambda d: flipped(d, loud_opus + loud_opus // 2), "nan"),
+                 # No chain: opening finds the damage in the last page.
+                 ("flipped-last-page.ogg", ["loud.ogg"], lambda d: flipped(d, len(d) - 100), "nan")]
+        for name, links, change, _ in cases:
+            data = b"".join((self.dir / link).read_bytes() for link in links)
+            (self.dir / name).write_bytes(change(data) if change else data)
+        references = [expected for _, _, _, expected in cases if expected.endswith(".wav")]
+        result = run(*[name for name, _, _, _ in cases], *references, cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        for name, _, _, expected in cases:
+            with self.subTest(file=name):
+                reading = readings[name]
+                if expected == "nan":
+                    self.assertTrue(all(math.isnan(v) for v in reading), reading)
+                    continue
+                piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
+                self.assertClean(piped)
+                self.assertEqual(rows(piped.stdout)[0][1:], reading, "through a pipe")
+                reference = (ebur128(self.dir / name) if expected == "ebur128"
+                             else readings[expected])
+                for figure, value, wanted, tolerance in zip(("IL", "LRA", "TP"), reading,
+                                                             reference, (0.1, 0.2, 0.2)):
+                    self.assertAlmostEqual(value, wanted, delta=tolerance + 1e-9, msg=figure)
 
 
 class DtsInWavTest(TempDirTest):
