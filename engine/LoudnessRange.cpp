@@ -16,11 +16,6 @@ struct Free {
     void operator()(double* levels) const { std::free(levels); }
 };
 
-double BlockEnergy(const LoudnessSeries& series, std::size_t step)
-{
-    return series.meanEnergy(step, LoudnessSeries::kShortTermSteps);
-}
-
 // The percentile of count levels (count >= 1), reordering them: the k-th
 // smallest, k being count * percent / 100 rounded to the nearest whole number
 // (halves up), and at least 1. That is the rank at which a histogram of the
@@ -46,14 +41,21 @@ double Percentile(double* levels, std::size_t count, std::size_t percent)
 bool MeasureRange(const LoudnessSeries& series, LoudnessRange* out)
 {
     const std::size_t first = LoudnessSeries::kShortTermSteps - 1;
+    const std::size_t blocks = series.size() > first ? series.size() - first : 0;
+    std::unique_ptr<double[], Free> levels(
+        static_cast<double*>(std::malloc(std::max<std::size_t>(blocks, 1) * sizeof(double))));
+    if (!levels) {
+        return false;
+    }
+    // The energies of the blocks that pass the absolute gate, and their sum.
     const double absolute = EnergyOf(kAbsoluteGate);
     double sum = 0.0;
     std::size_t count = 0;
     for (std::size_t step = first; step < series.size(); ++step) {
-        const double energy = BlockEnergy(series, step);
+        const double energy = series.meanEnergy(step, LoudnessSeries::kShortTermSteps);
         if (energy >= absolute) {
+            levels[count++] = energy;
             sum += energy;
-            ++count;
         }
     }
     if (count == 0) {
@@ -63,15 +65,10 @@ bool MeasureRange(const LoudnessSeries& series, LoudnessRange* out)
 
     // The loudest block is never below the power mean, so one at least passes.
     const double gate = std::max(absolute, EnergyOf(LoudnessOf(sum / static_cast<double>(count)) + kRelativeGate));
-    std::unique_ptr<double[], Free> levels(static_cast<double*>(std::malloc(count * sizeof(double))));
-    if (!levels) {
-        return false;
-    }
     std::size_t kept = 0;
-    for (std::size_t step = first; step < series.size(); ++step) {
-        const double energy = BlockEnergy(series, step);
-        if (energy >= gate) {
-            levels[kept++] = LoudnessOf(energy);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (levels[i] >= gate) {
+            levels[kept++] = LoudnessOf(levels[i]);
         }
     }
     const double low = Percentile(levels.get(), kept, kLowPercent);
