@@ -92,8 +92,8 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     stream_.codec = LongName(demuxer_->codec->long_name, demuxer_->codec->name);
     stream_.layout = LayoutName(codec_->ch_layout);
     const AVFormatContext& format = *demuxer_->format;
-    const bool lengthCounted = LengthIsEstimated(format, *stream) && source_->seekable;
-    if (LengthIsEstimated(format, *stream)) {
+    const bool estimated = LengthIsEstimated(format, *stream);
+    if (estimated) {
         // Counted where the file allows, else as the header states it where
         // FFmpeg does not take it from there (a WAV read through a pipe).
         const std::int64_t header = HeaderLength(format, *stream, *source_);
@@ -113,7 +113,7 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     // and fails where they belong to another link of a chain. All of that is
     // demuxed again in order, where its errors count.
     errorsCounted_ = FfmpegErrorsLogged();
-    const bool ahead = lengthCounted && FfmpegEarliestError() > avio_tell(format.pb);
+    const bool ahead = estimated && source_->seekable && FfmpegEarliestError() > avio_tell(format.pb);
     return errorsCounted_ != errorsBefore && !ahead ? kAudioFileErr_DamagedData : 0;
 }
 

@@ -14,7 +14,7 @@ enum class Unmeasured {
     Unreadable,       // there, but not readable (permissions, a directory)
     NotAudio,         // no audio stream to decode
     Damaged,          // the decoder rejected or reported damaged data
-    LayoutChanges,    // the channel layout or rate changes within the stream
+    LayoutChanges,    // the channel layout changes to one with a channel the first lacks
     RateNotMeasurable,// a sample rate the meter cannot take
     TooManyChannels,  // more channels than the meter takes
     Failed,           // any other failure (its status is kept)
