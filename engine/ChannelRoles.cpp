@@ -1,6 +1,6 @@
 #include "ChannelRoles.h"
 
-#include "ExtAudioProcessor.h"
+#include "ExtAudioStatus.h"
 
 #include <ebur128.h>
 

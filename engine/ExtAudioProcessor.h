@@ -2,41 +2,15 @@
 // and maximum true peak, in a single streamed pass.
 #pragma once
 
-#include "AudioConverter.h"
-#include "ExtAudioFile.h"
+#include "ExtAudioProgress.h"
+#include "ExtAudioStatus.h"
 #include "FileDescription.h"
 #include "LoudnessRange.h"
 #include "LoudnessSeries.h"
-#include "SeriesRecorder.h"
 #include "StepPeaks.h"
-
-#include <ebur128.h>
 
 #include <cstdint>
 #include <string>
-
-// Posted on the local notification center after every read of the file. Its
-// object is a number holding the percentage of the reported length read so
-// far, at most 100, and 100 once the end is read: not finite while the
-// length is not known.
-inline constexpr char kProgressNotification[] = "QUORL_Progress";
-
-// Told the percentage of the file read so far (as the notification carries
-// it), on the measuring thread.
-using ExtAudioProgressProc = void (*)(float percent, void* userData);
-
-// What ExtAudioReader hands its converter input callback.
-struct ExtAudioConvContext {
-    ExtAudioFileRef file;               // the open file
-    void* inputBuffer;                  // where native-rate frames are read to
-    std::uint32_t inputBufferCapacity;  // in bytes
-    ebur128_state* meter;
-    std::uint64_t framesRead;           // native-rate frames read so far
-    std::int64_t fileLengthFrames;      // as the file reports it; 0 when unknown
-    SeriesRecorder* recorder;           // feeds the meter, takes down its loudness
-    ExtAudioProgressProc progress;      // told the progress; null: it is posted
-    void* progressData;
-};
 
 // One file's figures, unrounded.
 struct ExtAudioLoudness {
@@ -44,11 +18,6 @@ struct ExtAudioLoudness {
     LoudnessRange range;
     float peak;           // the largest oversampled magnitude, full scale 1.0
 };
-
-// The status of a measurement that failed where no platform call failed: the
-// meter refused a channel role or frames, or failed a query, or memory ran
-// out. (A format that cannot be measured has statuses of its own.)
-inline constexpr AudioStatus kExtAudioErr_MeterOrMemory = 1;
 
 // Measures the file at path. On success returns 0 and stores the integrated
 // loudness (LUFS), the loudness range (LU) and the maximum true peak (dBTP),
@@ -88,9 +57,3 @@ struct ExtAudioMeasureExtras {
 AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries,
                             const ExtAudioMeasureExtras* extras = nullptr);
 
-// The converter's input procedure: reads the next frames of the file, gives
-// them to the meter, posts the progress and hands them to the converter.
-AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets,
-                                 AudioBufferList* ioData,
-                                 AudioStreamPacketDescription** outDataPacketDescription,
-                                 void* inUserData);

@@ -1,18 +1,19 @@
 #include "Handles.h"
 
 #include "ChannelRoles.h"
-#include "ExtAudioProcessor.h"
+#include "ExtAudioStatus.h"
 #include "FileURL.h"
 
 AudioStatus OpenFile(const std::string& path, FilePtr* file)
 {
     CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
                                                  false);
+    if (!url) {
+        return kAudioErr_OutOfMemory;
+    }
     ExtAudioFileRef opened = nullptr;
     const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
-    if (url) {
-        CFRelease(url);
-    }
+    CFRelease(url);
     file->reset(opened);
     return err;
 }

@@ -41,7 +41,8 @@ using MeterPtr = std::unique_ptr<ebur128_state, MeterDestroy>;
 using BufferPtr = std::unique_ptr<void, BufferFree>;
 
 // Makes a file URL from path and opens the file; the URL is released once the
-// open has been tried. Returns the open's status.
+// open has been tried. Returns the open's status, or kAudioErr_OutOfMemory
+// where the URL cannot be made.
 AudioStatus OpenFile(const std::string& path, FilePtr* file);
 
 // Creates the meter for the file's channels at its rate (truncated to whole

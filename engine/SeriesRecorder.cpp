@@ -1,6 +1,6 @@
 #include "SeriesRecorder.h"
 
-#include "ExtAudioProcessor.h"
+#include "ExtAudioStatus.h"
 
 #include <algorithm>
 #include <cstddef>

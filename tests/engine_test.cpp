@@ -1,5 +1,6 @@
 // The measurement of one file, on fixtures written by the tests.
 
+#include "ExtAudioConvCallback.h"
 #include "Fixtures.h"
 #include "Handles.h"
 #include "Measure.h"

@@ -8,10 +8,13 @@
 // functions below (its --wrap option); each forwards to the real call unless
 // the fault under test names it.
 
+#include "AudioConverter.h"
+#include "ExtAudioFile.h"
 #include "ExtAudioReport.h"
 #include "Fixtures.h"
 #include "Measure.h"
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
