@@ -8,9 +8,9 @@
 
 namespace {
 
-bool Has(const std::vector<ChannelPosition>& positions, ChannelPosition position)
+bool Has(const ChannelPosition* positions, std::size_t count, ChannelPosition position)
 {
-    return std::find(positions.begin(), positions.end(), position) != positions.end();
+    return std::find(positions, positions + count, position) != positions + count;
 }
 
 int RoleByIndex(std::size_t index, std::size_t channels)
@@ -66,29 +66,31 @@ int RoleByName(ChannelPosition position, bool sidesAndBacks)
 
 }  // namespace
 
-std::vector<int> MeterRoles(const std::vector<ChannelPosition>& positions)
+void MeterRoles(const ChannelPosition* positions, std::size_t count, int* roles)
 {
-    std::vector<int> roles(positions.size());
-    const bool named = std::any_of(positions.begin(), positions.end(),
+    const bool named = std::any_of(positions, positions + count,
                                    [](ChannelPosition p) { return p != ChannelPosition::Unknown; });
     const bool sidesAndBacks =
-        (Has(positions, ChannelPosition::SideLeft) || Has(positions, ChannelPosition::SideRight)) &&
-        (Has(positions, ChannelPosition::BackLeft) || Has(positions, ChannelPosition::BackRight));
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        roles[i] = named ? RoleByName(positions[i], sidesAndBacks) : RoleByIndex(i, positions.size());
+        (Has(positions, count, ChannelPosition::SideLeft) || Has(positions, count, ChannelPosition::SideRight)) &&
+        (Has(positions, count, ChannelPosition::BackLeft) || Has(positions, count, ChannelPosition::BackRight));
+    for (std::size_t i = 0; i < count; ++i) {
+        roles[i] = named ? RoleByName(positions[i], sidesAndBacks) : RoleByIndex(i, count);
     }
-    return roles;
 }
 
 AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur128_state* meter)
 {
-    std::vector<ChannelPosition> positions(channels);
+    if (channels > kMeterMaxChannels) {
+        return kAudioErr_UnsupportedChannelCount;
+    }
+    ChannelPosition positions[kMeterMaxChannels];
     std::uint32_t size = channels * static_cast<std::uint32_t>(sizeof(ChannelPosition));
-    if (const AudioStatus err = ExtAudioFileGetProperty(
-            file, kExtAudioFileProperty_ChannelPositions, &size, positions.data())) {
+    if (const AudioStatus err =
+            ExtAudioFileGetProperty(file, kExtAudioFileProperty_ChannelPositions, &size, positions)) {
         return err;
     }
-    const std::vector<int> roles = MeterRoles(positions);
+    int roles[kMeterMaxChannels];
+    MeterRoles(positions, channels, roles);
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
         if (ebur128_set_channel(meter, channel, roles[channel]) != EBUR128_SUCCESS) {
             return kExtAudioErr_MeterOrMemory;

@@ -1,5 +1,6 @@
 #include "ExtAudioProcessor.h"
 
+#include "ChannelRoles.h"
 #include "ExtAudioConvCallback.h"
 #include "Handles.h"
 #include "VectorKernels.h"
@@ -21,9 +22,9 @@ constexpr std::uint32_t kFillFramesPerFactor = 192000;
 // the rate goes: 5226 Hz is the lowest rate from which on it reads within
 // 0.1 LU (-0.0999 LU; 5225 Hz -0.1000, 5 kHz -0.116, 4 kHz -0.160).
 constexpr double kMinMeasuredRate = 5226.0;
-// The highest sample rate and the most channels libebur128 accepts.
+// The highest sample rate libebur128 accepts (the most channels are
+// ChannelRoles.h's).
 constexpr double kMeterMaxRate = 2822400.0;
-constexpr std::uint32_t kMeterMaxChannels = 64;
 
 std::uint32_t OversamplingFactor(double rate)
 {

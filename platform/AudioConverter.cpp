@@ -4,6 +4,7 @@
 
 #include "AudioConverter.h"
 
+#include "OutOfMemory.h"
 #include "Oversampler.h"
 
 #include <algorithm>
@@ -174,17 +175,19 @@ AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
     if (ratio != 1.0 && ratio != 2.0 && ratio != 4.0) {
         return kAudioErr_FormatNotSupported;
     }
-    auto converter = std::make_unique<AudioConverter>();
-    converter->input = *inSourceFormat;
-    converter->output = *inDestinationFormat;
-    if (ratio != 1.0) {
-        converter->factor = static_cast<unsigned>(ratio);
-        converter->oversampler =
-            std::make_unique<Oversampler>(converter->factor, inSourceFormat->mChannelsPerFrame);
-        converter->carry.resize(2 * std::size_t{inSourceFormat->mChannelsPerFrame});
-    }
-    *outAudioConverter = converter.release();
-    return 0;
+    return StatusOrOutOfMemory([&] {
+        auto converter = std::make_unique<AudioConverter>();
+        converter->input = *inSourceFormat;
+        converter->output = *inDestinationFormat;
+        if (ratio != 1.0) {
+            converter->factor = static_cast<unsigned>(ratio);
+            converter->oversampler =
+                std::make_unique<Oversampler>(converter->factor, inSourceFormat->mChannelsPerFrame);
+            converter->carry.resize(2 * std::size_t{inSourceFormat->mChannelsPerFrame});
+        }
+        *outAudioConverter = converter.release();
+        return AudioStatus{0};
+    });
 }
 
 AudioStatus AudioConverterGetProperty(AudioConverterRef converter,
@@ -244,17 +247,21 @@ AudioStatus AudioConverterFillComplexBuffer(AudioConverterRef converter,
     converter->invalidInputSize = false;
 
     std::size_t produced = 0;
-    if (frames > 0) {
-        if (converter->oversampler) {
+    const AudioStatus grown = StatusOrOutOfMemory([&] {
+        if (frames > 0 && converter->oversampler) {
             produced = Oversample(*converter, static_cast<float*>(out.mData), frames);
-        } else {
+        } else if (frames > 0) {
             produced = CopyThrough(*converter, static_cast<std::uint8_t*>(out.mData), frames);
         }
-    }
+        return AudioStatus{0};
+    });
     *ioOutputDataPacketSize = static_cast<std::uint32_t>(produced);
     out.mDataByteSize = static_cast<std::uint32_t>(produced) * frameBytes;
     if (converter->inputStatus != 0) {
         return converter->inputStatus;
+    }
+    if (grown != 0) {
+        return grown;
     }
     return converter->invalidInputSize ? kAudioConverterErr_InvalidInputSize : 0;
 }

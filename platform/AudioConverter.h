@@ -1,5 +1,6 @@
 // The sample-rate converter: oversamples interleaved 32-bit float frames by 1,
 // 2 or 4, pulling its input from the caller's input procedure as it needs it.
+// Memory that runs out fails a call with kAudioErr_OutOfMemory.
 #pragma once
 
 #include "AudioFormat.h"
@@ -24,7 +25,7 @@ constexpr AudioConverterPropertyID kAudioConverterCurrentInputStreamDescription 
 // The input procedure supplied more frames than were asked for, or a byte size
 // that does not hold the frames it reported. The frames that were asked for
 // and are held were converted all the same.
-constexpr AudioStatus kAudioConverterErr_InvalidInputSize = 0x696E737A;
+constexpr AudioStatus kAudioConverterErr_InvalidInputSize = FourCharCode("insz");
 
 // Supplies input. On entry *ioNumberDataPackets is how many frames the
 // converter wants; the procedure points ioData's first buffer at the frames it

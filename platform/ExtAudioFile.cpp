@@ -2,6 +2,7 @@
 
 #include "AudioDecoder.h"
 #include "ChannelPosition.h"
+#include "OutOfMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,12 +35,14 @@ AudioStatus ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* outExtAudioFile)
     if (!url || !outExtAudioFile) {
         return kAudioErr_InvalidParameter;
     }
-    std::unique_ptr<AudioDecoder> decoder;
-    if (const AudioStatus err = OpenAudioDecoder(url->path, &decoder)) {
-        return err;
-    }
-    *outExtAudioFile = new ExtAudioFile{std::move(decoder)};
-    return 0;
+    return StatusOrOutOfMemory([&] {
+        std::unique_ptr<AudioDecoder> decoder;
+        if (const AudioStatus err = OpenAudioDecoder(url->path, &decoder)) {
+            return err;
+        }
+        *outExtAudioFile = new ExtAudioFile{std::move(decoder)};
+        return AudioStatus{0};
+    });
 }
 
 AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID propertyID,
@@ -117,7 +120,8 @@ AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames
         return kAudioErr_InvalidParameter;
     }
     if (frames > 0) {
-        if (const AudioStatus err = file->decoder->read(static_cast<float*>(buffer.mData), &frames)) {
+        if (const AudioStatus err = StatusOrOutOfMemory(
+                [&] { return file->decoder->read(static_cast<float*>(buffer.mData), &frames); })) {
             return err;
         }
     }

@@ -2,7 +2,8 @@
 // decodes it to interleaved 32-bit float frames.
 //
 // Only the named file is ever opened. The decoding itself happens behind the
-// narrow AudioDecoder interface (AudioDecoder.h).
+// narrow AudioDecoder interface (AudioDecoder.h). Memory that runs out, here or
+// in FFmpeg, fails a call with kAudioErr_OutOfMemory.
 #pragma once
 
 #include "AudioFormat.h"

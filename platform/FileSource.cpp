@@ -13,24 +13,32 @@ extern "C" {
 
 AudioStatus FileSource::Open(const std::string& path, std::unique_ptr<FileSource>* out)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? kAudioFileErr_NoSuchFile : AVERROR(errno);
-    }
     auto source = std::make_unique<FileSource>();
-    source->fd = fd;
+    do {
+        source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (source->fd < 0 && errno == EINTR);
+    if (source->fd < 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR: return kAudioFileErr_NoSuchFile;
+        case EACCES: return kAudioFileErr_PermissionDenied;
+        default: return AVERROR(errno);
+        }
+    }
     struct stat info;
-    if (fstat(fd, &info) != 0) {
+    if (fstat(source->fd, &info) != 0) {
         return AVERROR(errno);
     }
     if (S_ISDIR(info.st_mode)) {
-        return AVERROR(EISDIR);
+        return kAudioFileErr_IsDirectory;
     }
     source->seekable = S_ISREG(info.st_mode);
     source->size = info.st_size;
+    if (!source->seekable) {
+        // Kept as it is read, inside FFmpeg's read callback, which must not
+        // allocate.
+        source->pipeHead.reserve(kHeadBytes);
+    }
     *out = std::move(source);
     return 0;
 }
@@ -56,7 +64,7 @@ FileSource::~FileSource()
     }
 }
 
-int FileCursor::Read(void* opaque, std::uint8_t* buffer, int size)
+int FileCursor::Read(void* opaque, std::uint8_t* buffer, int size) noexcept
 {
     auto& cursor = *static_cast<FileCursor*>(opaque);
     ssize_t count;
@@ -81,7 +89,7 @@ int FileCursor::Read(void* opaque, std::uint8_t* buffer, int size)
     return static_cast<int>(count);
 }
 
-std::int64_t FileCursor::Seek(void* opaque, std::int64_t offset, int whence)
+std::int64_t FileCursor::Seek(void* opaque, std::int64_t offset, int whence) noexcept
 {
     auto& cursor = *static_cast<FileCursor*>(opaque);
     std::int64_t target;

@@ -23,7 +23,9 @@ struct FileSource {
     std::vector<std::uint8_t> head() const;
 
     // Opens path for reading: kAudioFileErr_NoSuchFile where nothing is
-    // there. A directory is refused.
+    // there, kAudioFileErr_PermissionDenied where the system refuses it, and
+    // kAudioFileErr_IsDirectory for a directory; any other failure is the
+    // system's errno as FFmpeg spells it.
     static AudioStatus Open(const std::string& path, std::unique_ptr<FileSource>* out);
     ~FileSource();
 };
@@ -32,7 +34,8 @@ struct FileCursor {
     FileSource* file = nullptr;
     std::int64_t offset = 0;
 
-    // FFmpeg's read and seek callbacks; opaque is the FileCursor.
-    static int Read(void* opaque, std::uint8_t* buffer, int size);
-    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
+    // FFmpeg's read and seek callbacks; opaque is the FileCursor. Neither
+    // allocates nor throws.
+    static int Read(void* opaque, std::uint8_t* buffer, int size) noexcept;
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence) noexcept;
 };

@@ -5,5 +5,9 @@
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, const std::string& filePath, CFURLPathStyle,
                                        bool)
 {
-    return new (std::nothrow) FileURL(filePath);
+    try {
+        return new FileURL(filePath);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }

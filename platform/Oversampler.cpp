@@ -91,10 +91,11 @@ public:
             const std::size_t keep = next_ - (taps() - 1);
             const std::size_t live = end_ - keep;
             if (live + count > capacity_) {
-                capacity_ = std::max(2 * capacity_, live + count);
-                auto grown = std::make_unique<float[]>(capacity_ * channels_);
+                const std::size_t capacity = std::max(2 * capacity_, live + count);
+                auto grown = std::make_unique<float[]>(capacity * channels_);
                 std::memcpy(grown.get(), buffer_.get() + keep * channels_, live * channels_ * sizeof(float));
                 buffer_ = std::move(grown);
+                capacity_ = capacity;
             } else {
                 std::memmove(buffer_.get(), buffer_.get() + keep * channels_, live * channels_ * sizeof(float));
             }

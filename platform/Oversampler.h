@@ -40,6 +40,8 @@ public:
     // Puts out as many frames as the input so far allows, up to maxFrames,
     // and returns their count. The count is always even: with room for one
     // frame only, nothing is put out.
+    // Throws std::bad_alloc where a stage's buffer cannot grow, and is left
+    // as it was before the step that needed the room.
     std::size_t read(float* out, std::size_t maxFrames);
 
 private:

@@ -13,6 +13,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace fixtures;
 
@@ -253,7 +254,8 @@ TEST_F(AudioFileTest, DamagedDataFailsTheRead)
     }
 }
 
-// Each reason a file cannot be opened has a status of its own.
+// Each reason a file cannot be opened has a status of its own, and the
+// layer tells which reason it names.
 TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
 {
     std::ofstream(dir_.file("empty.wav"));
@@ -262,21 +264,33 @@ TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
     // then fails to open it.
     std::ofstream(dir_.file("text.mp3")) << "This is not audio at all, just some words.\n";
     WriteWav(dir_.file("a.wav"), 48000, 1, std::vector<float>(4800));
+    std::filesystem::create_directory(dir_.file("folder.wav"));
     const auto video = dir_.file("video.mp4");
     ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:size=32x32:duration=1 " +
                        Quoted(video)), 0);
-    const struct {
+    struct Case {
         std::filesystem::path path;
         AudioStatus status;
-    } cases[] = {{dir_.file("missing.wav"), kAudioFileErr_NoSuchFile},
-                 {dir_.file("a.wav") / "inside.wav", kAudioFileErr_NoSuchFile},
-                 {dir_.file("empty.wav"), kAudioFileErr_NotAudio},
-                 {dir_.file("text.wav"), kAudioFileErr_NotAudio},
-                 {dir_.file("text.mp3"), kAudioFileErr_NotAudio},
-                 {video, kAudioFileErr_NotAudio}};
+        AudioStatusReason reason;
+    };
+    std::vector<Case> cases = {
+        {dir_.file("missing.wav"), kAudioFileErr_NoSuchFile, AudioStatusReason::NoSuchFile},
+        {dir_.file("a.wav") / "inside.wav", kAudioFileErr_NoSuchFile, AudioStatusReason::NoSuchFile},
+        {dir_.file("folder.wav"), kAudioFileErr_IsDirectory, AudioStatusReason::IsDirectory},
+        {dir_.file("empty.wav"), kAudioFileErr_NotAudio, AudioStatusReason::NotAudio},
+        {dir_.file("text.wav"), kAudioFileErr_NotAudio, AudioStatusReason::NotAudio},
+        {dir_.file("text.mp3"), kAudioFileErr_NotAudio, AudioStatusReason::NotAudio},
+        {video, kAudioFileErr_NotAudio, AudioStatusReason::NotAudio}};
+    // Root reads a file whatever its mode.
+    if (::geteuid() != 0) {
+        WriteWav(dir_.file("locked.wav"), 48000, 1, std::vector<float>(4800));
+        std::filesystem::permissions(dir_.file("locked.wav"), std::filesystem::perms::none);
+        cases.push_back({dir_.file("locked.wav"), kAudioFileErr_PermissionDenied, AudioStatusReason::PermissionDenied});
+    }
     for (const auto& c : cases) {
         File file(c.path);
         EXPECT_EQ(file.openStatus, c.status) << c.path;
+        EXPECT_EQ(StatusReason(file.openStatus), c.reason) << c.path;
     }
 }
 

@@ -19,7 +19,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace fixtures;
@@ -36,6 +41,8 @@ AudioStatus __real_AudioConverterGetProperty(AudioConverterRef, AudioConverterPr
 AudioStatus __real_AudioConverterFillComplexBuffer(AudioConverterRef, AudioConverterComplexInputDataProc, void*,
                                                    std::uint32_t*, AudioBufferList*, AudioStreamPacketDescription*);
 AudioStatus __real_AudioConverterDispose(AudioConverterRef);
+void* __real__Znwm(std::size_t);
+void* __real__Znam(std::size_t);
 void* __real_malloc(std::size_t);
 void* __real_realloc(void*, std::size_t);
 void __real_free(void*);
@@ -72,6 +79,7 @@ enum class Call {
     AddFrames,
     LoudnessWindow,
     LoudnessGlobal,
+    New,  // operator new, which only the platform layer calls, of an object or an array
     Count
 };
 
@@ -318,6 +326,24 @@ void* __wrap_realloc(void* old, std::size_t size)
         Moved(old, grown);
     }
     return grown;
+}
+
+// The platform layer allocates with operator new, of objects and of arrays;
+// the engine never does.
+void* __wrap__Znwm(std::size_t size)
+{
+    if (InjectFault(Call::New)) {
+        throw std::bad_alloc();
+    }
+    return __real__Znwm(size);
+}
+
+void* __wrap__Znam(std::size_t size)
+{
+    if (InjectFault(Call::New)) {
+        throw std::bad_alloc();
+    }
+    return __real__Znam(size);
 }
 
 void __wrap_free(void* buffer)
@@ -582,6 +608,54 @@ TEST_F(FaultTest, FormatThatCannotBeMeasuredAllocatesNothing)
         EXPECT_EQ(injector.calls[static_cast<int>(Call::Malloc)], 0);
         EXPECT_EQ(injector.calls[static_cast<int>(Call::MeterInit)], 0);
         EXPECT_EQ(injector.heldCount, 0);
+    }
+}
+
+// Memory that runs out in the platform layer, at any one of its allocations
+// in turn, fails the measurement with kAudioErr_OutOfMemory as any failing
+// step fails it: no exception leaves a platform call, the outputs stay
+// untouched and everything acquired is released. On a file, and on a pipe,
+// whose first bytes the layer keeps as FFmpeg reads them.
+TEST_F(FaultTest, MemoryThatRunsOutInThePlatformIsAStatus)
+{
+    // Half a second at 48 kHz, oversampled by 4: the converter's stages grow
+    // in the first fill. Small enough for a pipe to hold whole.
+    const auto path = dir_->file("short.wav");
+    WriteWav(path, 48000, 1, Sine(440, 0.5, 0.5, 48000), {SampleFormat::Int16});
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_LT(bytes.size(), 65536u);
+    EXPECT_EQ(StatusReason(kAudioErr_OutOfMemory), AudioStatusReason::OutOfMemory);
+
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "file");
+        int allocations = 0;
+        for (int nth = 1; allocations == 0; ++nth) {
+            SCOPED_TRACE(testing::Message() << "allocation " << nth);
+            int fds[2] = {-1, -1};
+            std::filesystem::path measured = path;
+            if (pipe) {
+                ASSERT_EQ(::pipe(fds), 0);
+                ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+                ::close(fds[1]);
+                measured = "/proc/self/fd/" + std::to_string(fds[0]);
+            }
+            const Reading r = MeasureWith(Call::New, nth, Oddity::None, measured);
+            if (pipe) {
+                ::close(fds[0]);
+            }
+            if (!injector.injected) {
+                EXPECT_EQ(r.status, 0);
+                allocations = nth - 1;
+                break;
+            }
+            EXPECT_EQ(r.status, kAudioErr_OutOfMemory);
+            EXPECT_TRUE(r.untouched());
+            EXPECT_EQ(injector.heldCount, 0) << "something acquired was not released";
+        }
+        // The URL, the file, the decoder and its names, the converter and
+        // its stages at the least.
+        EXPECT_GT(allocations, 8);
     }
 }
 
