@@ -11,7 +11,8 @@
 enum class Unmeasured {
     None,             // it was measured
     NoSuchFile,       // nothing at the path
-    Unreadable,       // there, but not readable (permissions, a directory)
+    Unreadable,       // there, but the system refuses to open it
+    Directory,        // a directory
     NotAudio,         // no audio stream to decode
     Damaged,          // the decoder rejected or reported damaged data
     LayoutChanges,    // the channel layout changes to one with a channel the first lacks

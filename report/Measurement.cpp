@@ -3,24 +3,21 @@
 #include "ExtAudioReport.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 
 namespace {
 
 Unmeasured UnmeasuredFor(AudioStatus status)
 {
-    switch (status) {
-    case kAudioFileErr_NoSuchFile: return Unmeasured::NoSuchFile;
-    case kAudioFileErr_NotAudio: return Unmeasured::NotAudio;
-    case kAudioFileErr_DamagedData: return Unmeasured::Damaged;
-    case kAudioFileErr_LayoutChanged: return Unmeasured::LayoutChanges;
-    case kAudioErr_UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
-    case kAudioErr_UnsupportedChannelCount: return Unmeasured::TooManyChannels;
-    // The file service hands on the system's refusal to open a file as its
-    // error number, negated.
-    case -EACCES:
-    case -EISDIR: return Unmeasured::Unreadable;
+    switch (StatusReason(status)) {
+    case AudioStatusReason::NoSuchFile: return Unmeasured::NoSuchFile;
+    case AudioStatusReason::PermissionDenied: return Unmeasured::Unreadable;
+    case AudioStatusReason::IsDirectory: return Unmeasured::Directory;
+    case AudioStatusReason::NotAudio: return Unmeasured::NotAudio;
+    case AudioStatusReason::DamagedData: return Unmeasured::Damaged;
+    case AudioStatusReason::LayoutChanged: return Unmeasured::LayoutChanges;
+    case AudioStatusReason::UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
+    case AudioStatusReason::UnsupportedChannelCount: return Unmeasured::TooManyChannels;
     default: return Unmeasured::Failed;
     }
 }

@@ -136,6 +136,7 @@ std::string UnmeasuredReason(const FileReport& file)
     case Unmeasured::None: return "";
     case Unmeasured::NoSuchFile: return "no such file";
     case Unmeasured::Unreadable: return "cannot be read";
+    case Unmeasured::Directory: return "a directory";
     case Unmeasured::NotAudio: return "not audio";
     case Unmeasured::Damaged: return "damaged data";
     case Unmeasured::LayoutChanges: return "a layout that changes";

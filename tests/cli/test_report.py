@@ -211,7 +211,7 @@ class CommandTest(TempDirTest):
                    "-c:a", "aac", "-f", "adts", self.dir / name)
         (self.dir / "more.aac").write_bytes((self.dir / "stereo.aac").read_bytes() +
                                             (self.dir / "surround.aac").read_bytes())
-        cases = {"missing.wav": "no such file", "folder.wav": "cannot be read", "notes.txt": "not audio",
+        cases = {"missing.wav": "no such file", "folder.wav": "a directory", "notes.txt": "not audio",
                  "damaged.flac": "damaged data", "damaged.ogg": "damaged data", "cut.m4a": "damaged data",
                  "more.aac": "a layout that changes", "8-hz.wav": "a sample rate that cannot be measured",
                  "65-channels.wav": "more channels than can be measured"}

@@ -97,6 +97,7 @@ TEST(Verdict, UnmeasuredFilesSayWhy)
     const std::pair<Unmeasured, const char*> cases[] = {
         {Unmeasured::NoSuchFile, "no such file"},
         {Unmeasured::Unreadable, "cannot be read"},
+        {Unmeasured::Directory, "a directory"},
         {Unmeasured::NotAudio, "not audio"},
         {Unmeasured::Damaged, "damaged data"},
         {Unmeasured::LayoutChanges, "a layout that changes"},
