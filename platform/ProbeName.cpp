@@ -1,12 +1,13 @@
 #include "ProbeName.h"
 
+#include "PathComponent.h"
+
 #include <algorithm>
 #include <cctype>
 
 std::string ProbeName(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = lastPathComponent(path);
     const auto dot = name.find_last_of('.');
     std::string probeName = "input";
     if (dot != std::string::npos && dot + 1 < name.size()) {

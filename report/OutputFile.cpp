@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "PathComponent.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,12 +24,6 @@ std::string Directory(const std::string& path)
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The permissions a newly created file gets under the process's umask.
@@ -90,7 +86,7 @@ bool OutputFile::open(const std::string& path, std::string* error)
         ownsFd_ = true;
         return true;
     }
-    std::string name = Directory(path) + "/." + BaseName(path) + ".XXXXXX";
+    std::string name = Directory(path) + "/." + lastPathComponent(path) + ".XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     fd_ = ::mkstemp(buffer.data());
