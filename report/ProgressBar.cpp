@@ -59,8 +59,8 @@ std::size_t TerminalColumns()
 
 }  // namespace
 
-std::string ProgressLine(const ProgressBoard::Snapshot& snapshot, const std::vector<std::string>& names,
-                         std::size_t columns)
+std::string ProgressBarText(const ProgressBoard::Snapshot& snapshot, const std::vector<std::string>& names,
+                            std::size_t columns)
 {
     const std::size_t done = std::min(snapshot.done, snapshot.files);
     const std::size_t filled = snapshot.files ? kBarWidth * done / snapshot.files : kBarWidth;
@@ -85,7 +85,7 @@ ProgressBar::ProgressBar(std::vector<std::string> names)
 void ProgressBar::draw(const ProgressBoard::Snapshot& snapshot) const
 {
     if (terminal_) {
-        std::fprintf(stderr, "\r%s\x1b[K", ProgressLine(snapshot, names_, TerminalColumns()).c_str());
+        std::fprintf(stderr, "\r%s\x1b[K", ProgressBarText(snapshot, names_, TerminalColumns()).c_str());
         std::fflush(stderr);
     }
 }

@@ -11,8 +11,8 @@
 
 // The bar's text for names (one per file), at most columns wide:
 // "[#####.....]  3/10  take1.wav 45%  take2.wav --%".
-std::string ProgressLine(const ProgressBoard::Snapshot& snapshot, const std::vector<std::string>& names,
-                         std::size_t columns);
+std::string ProgressBarText(const ProgressBoard::Snapshot& snapshot, const std::vector<std::string>& names,
+                            std::size_t columns);
 
 // Draws the line over the previous one on standard error when it is a
 // terminal, and erases it when done; writes nothing otherwise.

@@ -14,5 +14,5 @@ std::string RowFigure(double value);
 // "1:02:13.4" from an hour on.
 std::string Clock(double seconds);
 
-// A whole-second tick label: "02:10", or "1:02:10" when long is set.
+// A whole-second tick label: "02:10", or "1:02:10" when hours is set.
 std::string TickLabel(double seconds, bool hours);

@@ -199,12 +199,12 @@ TEST(ProgressBar, CountsAndCurrentFilesWithinTheWidth)
     board.begin(0, 0);
     board.update(0, 45.7f);
     board.begin(1, 2);
-    EXPECT_EQ(ProgressLine(board.snapshot(), names, 200),
+    EXPECT_EQ(ProgressBarText(board.snapshot(), names, 200),
               "[....................] 0/3  one.wav 45%  th?[2Jree.wav --%");
     board.end(0);
     board.update(1, std::numeric_limits<float>::infinity());
-    EXPECT_EQ(ProgressLine(board.snapshot(), names, 200), "[######..............] 1/3  th?[2Jree.wav --%");
-    EXPECT_EQ(ProgressLine(board.snapshot(), names, 20), "[######............");
+    EXPECT_EQ(ProgressBarText(board.snapshot(), names, 200), "[######..............] 1/3  th?[2Jree.wav --%");
+    EXPECT_EQ(ProgressBarText(board.snapshot(), names, 20), "[######............");
 }
 
 }  // namespace
