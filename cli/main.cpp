@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
         return 0;
     }
     auto controller = std::make_unique<CliController>();
+    // Without memory to register it, the rows come all the same, without the
+    // progress line.
     NotificationCenter::defaultCenter().addObserver(controller.get(), &CliController::progressUpdate,
                                                     kProgressNotification, nullptr);
     PrintHeader();

@@ -5,6 +5,7 @@
 #include "CFTypes.h"
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,19 @@ public:
 
     // Calls (observer->*selector)(notification) for every notification called
     // name whose object is object, or for any object when object is null.
+    // Returns false, registering nothing, when memory runs out.
     template <typename Observer>
-    void addObserver(Observer* observer, void (Observer::*selector)(const Notification&),
+    bool addObserver(Observer* observer, void (Observer::*selector)(const Notification&),
                      CFStringRef name, const void* object)
     {
-        observers_.push_back({name, object, [observer, selector](const Notification& notification) {
-                                  (observer->*selector)(notification);
-                              }});
+        try {
+            observers_.push_back({name, object, [observer, selector](const Notification& notification) {
+                                      (observer->*selector)(notification);
+                                  }});
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
 
     void post(CFStringRef name, const void* object) const;

@@ -447,9 +447,8 @@ std::vector<float> TakeProgressShown()
         }
     };
     static Observer observer;
-    static const bool registered = (NotificationCenter::defaultCenter().addObserver(
-                                        &observer, &Observer::progressUpdate, kProgressNotification, nullptr),
-                                    true);
+    static const bool registered = NotificationCenter::defaultCenter().addObserver(
+        &observer, &Observer::progressUpdate, kProgressNotification, nullptr);
     EXPECT_TRUE(registered);
     return std::exchange(observer.shown, {});
 }

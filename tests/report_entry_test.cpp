@@ -33,10 +33,9 @@ struct Posted {
     static Posted& observer()
     {
         static Posted posted;
-        static const bool registered = (NotificationCenter::defaultCenter().addObserver(
-                                            &posted, &Posted::seen, kProgressNotification, nullptr),
-                                        true);
-        (void)registered;
+        static const bool registered = NotificationCenter::defaultCenter().addObserver(
+            &posted, &Posted::seen, kProgressNotification, nullptr);
+        EXPECT_TRUE(registered);
         return posted;
     }
 };
