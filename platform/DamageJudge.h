@@ -61,10 +61,10 @@ using ErrorCounts = std::array<std::uint64_t, kErrorSources>;
 // What the container and a first pass over its packets say of the stream's
 // length.
 struct StreamLength {
-    std::optional<std::int64_t> statedFrames;  // in decoded frames
-    std::optional<std::int64_t> statedEnd;     // in the time base: where the packets end
-    bool counted = false;                      // a first pass read every packet
-    std::optional<std::int64_t> countedFrames; // where each packet it read said how long it is
+    std::optional<std::int64_t> statedFrames = std::nullopt;   // in decoded frames
+    std::optional<std::int64_t> statedEnd = std::nullopt;      // in the time base: where the packets end
+    bool counted = false;                                      // a first pass read every packet
+    std::optional<std::int64_t> countedFrames = std::nullopt;  // where each packet it read told its duration
 };
 
 // What opening the file logged.
