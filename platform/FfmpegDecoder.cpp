@@ -293,9 +293,8 @@ AudioStatus FfmpegDecoder::judgedSamples()
 {
     if (converter_.deliveredBeyondAudio()) {
         judge_->samplesBeyondAudio();
-        return kAudioFileErr_DamagedData;
     }
-    return 0;
+    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
 }
 
 // Fills out with up to *ioFrames frames. Each pass of the loop is in one of
