@@ -39,7 +39,7 @@ Bytes Head(const Bytes& bytes, std::size_t size)
     return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)};
 }
 
-const Bytes kFrame{0xFF, 0xFB, 0x90, 0x64};  // the start of an MP3 frame
+const Bytes kMp3Frame{0xFF, 0xFB, 0x90, 0x64};  // the start of an MP3 frame
 
 struct Event {
     enum Kind { kOpened, kPacket, kLogged, kRejected, kFrame, kFailed, kEnded, kDrained, kChanged, kBeyond };
@@ -57,7 +57,7 @@ Event Opened(ErrorCounts errors, std::int64_t earliest = 0, std::int64_t readTo 
 {
     return {.kind = Event::kOpened, .report = {errors, earliest, readTo}};
 }
-Event Packet(std::optional<std::int64_t> pts, std::optional<std::int64_t> pos, Bytes data = kFrame)
+Event Packet(std::optional<std::int64_t> pts, std::optional<std::int64_t> pos, Bytes data = kMp3Frame)
 {
     return {.kind = Event::kPacket, .pts = pts, .pos = pos, .data = std::move(data)};
 }
