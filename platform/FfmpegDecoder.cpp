@@ -29,6 +29,8 @@ std::string LongName(const char* longName, const char* name)
     return longName ? longName : name;
 }
 
+// A time or place as the libraries give it, none where they hold the value
+// they spell "unknown" with.
 std::optional<std::int64_t> Known(std::int64_t timeOrPlace, std::int64_t unknown)
 {
     return timeOrPlace == unknown ? std::nullopt : std::optional(timeOrPlace);
