@@ -1,8 +1,10 @@
 // AudioDecoder on FFmpeg's libraries: libavformat demuxes (FfmpegDemuxer),
 // libavcodec decodes, libswresample delivers interleaved float
-// (FfmpegFrameConverter).
+// (FfmpegFrameConverter). What it meets on the way it reports to a
+// DamageJudge, which decides whether the stream is damaged or has ended.
 
 #include "AudioDecoder.h"
+#include "DamageJudge.h"
 #include "FfmpegChannelLayout.h"
 #include "FfmpegDemuxer.h"
 #include "FfmpegFrameConverter.h"
@@ -12,11 +14,12 @@
 #include "FfmpegStreamLength.h"
 #include "FileSource.h"
 #include "ProbeName.h"
-#include "StreamEnd.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,22 @@ std::string LongName(const char* longName, const char* name)
     return longName ? longName : name;
 }
 
+// A time or place as the libraries give it, none where they hold the value
+// they spell "unknown" with.
+std::optional<std::int64_t> Known(std::int64_t timeOrPlace, std::int64_t unknown)
+{
+    return timeOrPlace == unknown ? std::nullopt : std::optional(timeOrPlace);
+}
+
+// The size of one frame where the data is nothing but samples of a fixed
+// size (PCM, and the few other codecs FFmpeg knows an exact size of sample
+// for), else 0. Framed PCM (DVD, Blu-ray, SMPTE 302M) has headers of its own.
+std::size_t FixedFrameBytes(const AVCodecParameters& parameters)
+{
+    const bool samplesOnly = av_get_exact_bits_per_sample(parameters.codec_id) > 0;
+    return samplesOnly && parameters.block_align > 0 ? static_cast<std::size_t>(parameters.block_align) : 0;
+}
+
 class FfmpegDecoder final : public AudioDecoder {
 public:
     FfmpegDecoder(std::unique_ptr<FileSource> source, std::unique_ptr<Demuxer> demuxer)
@@ -33,15 +52,20 @@ public:
     {
     }
 
-    AudioStatus open(const PacketCount& counted, std::uint64_t errorsBefore);
+    // estimated tells whether the container only estimates the length,
+    // counted what a first pass found where one was made.
+    AudioStatus open(bool estimated, const std::optional<PacketCount>& counted,
+                     const LoggedErrors& before);
     const DecodedStream& stream() const override { return stream_; }
     AudioStatus read(float* out, std::uint32_t* ioFrames) override;
 
 private:
     AudioStatus nextFrame(bool* gotFrame);
     AudioStatus readPacket(AVPacket** packet);
-    AudioStatus afterStep(AudioStatus status, std::int64_t pts);
-    bool keepWholeFrames(AVPacket& packet) const;
+    AudioStatus judged(AudioStatus status);
+    void reportLogged();
+    void reportParameters();
+    AudioStatus judgedSamples();
 
     std::unique_ptr<FileSource> source_;
     std::unique_ptr<Demuxer> demuxer_;
@@ -49,18 +73,20 @@ private:
     PacketPtr packet_;
     FramePtr frame_;
     FrameConverter converter_;
-    std::optional<StreamEnd> end_;
-    std::int64_t packetPts_ = AV_NOPTS_VALUE;  // of the packet last read
-    std::int64_t promisedFrames_ = 0;          // as stated or counted; 0 when not known
+    std::optional<DamageJudge> judge_;
+    LoggedErrors logged_;  // the libraries' error log, as last reported
+    // The codec parameters the decoder was opened with, as the stream holds
+    // them and as they were.
+    const std::uint8_t* extradata_ = nullptr;
+    std::vector<std::uint8_t> openedExtradata_;
     bool converterMayHold_ = false;
     bool inputEnded_ = false;
     bool decoderDrained_ = false;
-    bool failedSinceInput_ = false;  // the decoder failed after the end, with nothing new since
-    std::uint64_t errorsCounted_ = 0;  // the libraries' error log, as last looked at
     DecodedStream stream_{};
 };
 
-AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errorsBefore)
+AudioStatus FfmpegDecoder::open(bool estimated, const std::optional<PacketCount>& counted,
+                                const LoggedErrors& before)
 {
     AVStream* stream = demuxer_->stream();
     codec_.reset(avcodec_alloc_context3(demuxer_->codec));
@@ -85,6 +111,9 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     if (const AudioStatus err = converter_.setOutput(codec_->ch_layout, rate)) {
         return err;
     }
+    const AVCodecParameters& parameters = *stream->codecpar;
+    extradata_ = parameters.extradata;
+    openedExtradata_.assign(parameters.extradata, parameters.extradata + std::max(parameters.extradata_size, 0));
     stream_.sampleRate = rate;
     stream_.channels = static_cast<std::uint32_t>(channels);
     stream_.positions = PositionsOf(codec_->ch_layout);
@@ -92,70 +121,83 @@ AudioStatus FfmpegDecoder::open(const PacketCount& counted, std::uint64_t errors
     stream_.codec = LongName(demuxer_->codec->long_name, demuxer_->codec->name);
     stream_.layout = LayoutName(codec_->ch_layout);
     const AVFormatContext& format = *demuxer_->format;
-    const bool estimated = LengthIsEstimated(format, *stream);
+    StreamLength length;
     if (estimated) {
         // Counted where the file allows, else as the header states it where
         // FFmpeg does not take it from there (a WAV read through a pipe).
-        const std::int64_t header = HeaderLength(format, *stream, *source_);
-        stream_.lengthFrames = counted.known ? counted.frames(rate) : std::max<std::int64_t>(header, 0);
-        promisedFrames_ = std::max(stream_.lengthFrames, header);
-        end_.emplace(header, AV_NOPTS_VALUE);
+        length.statedFrames = HeaderLength(format, *stream, *source_);
+        length.counted = counted.has_value();
+        length.countedFrames = counted ? counted->frames(rate) : std::nullopt;
+        stream_.lengthFrames = length.countedFrames.value_or(length.statedFrames.value_or(0));
     } else {
-        stream_.lengthFrames = StatedLength(format, *stream, rate);
-        promisedFrames_ = stream_.lengthFrames;
-        end_.emplace(stream_.lengthFrames, StatedDuration(format, *stream));
+        length.statedFrames = StatedLength(format, *stream, rate);
+        length.statedEnd = StatedDuration(format, *stream);
+        stream_.lengthFrames = *length.statedFrames;
     }
-    // Errors logged while the file was opened are damage: a demuxer may find
-    // it while it reads the header or the stream information, and then read
-    // on quietly past it. Except where they all lie ahead of where opening
-    // stopped reading in order, in a file that yielded no length there and
-    // was counted: the Ogg demuxer looks for the length in the last pages,
-    // and fails where they belong to another link of a chain. All of that is
-    // demuxed again in order, where its errors count.
-    errorsCounted_ = FfmpegErrorsLogged();
-    const bool ahead = estimated && source_->seekable && FfmpegEarliestError() > avio_tell(format.pb);
-    return errorsCounted_ != errorsBefore && !ahead ? kAudioFileErr_DamagedData : 0;
+    judge_.emplace(length, FixedFrameBytes(parameters));
+    OpenReport report;
+    const LoggedErrors& now = FfmpegErrorsLogged();
+    for (std::size_t i = 0; i < kErrorSources; ++i) {
+        report.errors[i] = now.bySource[i] - before.bySource[i];
+    }
+    report.earliestDemuxerError = FfmpegEarliestDemuxerError();
+    report.readInOrderTo = avio_tell(format.pb);
+    logged_ = now;
+    judge_->opened(report);
+    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
+}
+
+// Tells the judge what the libraries logged since it was last told.
+void FfmpegDecoder::reportLogged()
+{
+    const LoggedErrors& now = FfmpegErrorsLogged();
+    if (now.total == logged_.total) {
+        return;
+    }
+    for (std::size_t i = 0; i < kErrorSources; ++i) {
+        judge_->errorsLogged(static_cast<ErrorSource>(i), now.bySource[i] - logged_.bySource[i]);
+    }
+    logged_ = now;
 }
 
 // The status after one step of reading: a demuxer's or decoder's, with
-// whatever the libraries logged meanwhile. An error in the data is damage,
-// unless it lies within a tag or the stream may have ended before it
-// (StreamEnd); then the step is taken as done and reading goes on. Other
-// failures (out of memory, an I/O error) end the read at once. pts is that
-// of the packet involved.
-AudioStatus FfmpegDecoder::afterStep(AudioStatus status, std::int64_t pts)
+// whatever the libraries logged meanwhile, as the judge sees it. Data in
+// error that is no damage (in a tag, or after the end of the stream) is
+// taken as done and reading goes on. Other failures (out of memory, an I/O
+// error) end the read at once.
+AudioStatus FfmpegDecoder::judged(AudioStatus status)
 {
-    const std::uint64_t logged = FfmpegErrorsLogged();
-    if (status == 0 && logged != errorsCounted_) {
-        status = kAudioFileErr_DamagedData;
+    reportLogged();
+    if (status == kAudioFileErr_DamagedData) {
+        judge_->dataRejected();
+    } else if (status != 0) {
+        return status;
     }
-    errorsCounted_ = logged;
-    if (status == kAudioFileErr_DamagedData && end_->errorIsNoDamage(pts)) {
-        return 0;
-    }
-    return status;
+    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
 }
 
-// A file cut short ends in part of a frame. Where the data is nothing but
-// samples of a fixed size (PCM, and the few other codecs FFmpeg knows an
-// exact size of sample for), block_align bytes hold one frame; the decoder
-// would reject a packet that ends in part of one, so only the whole frames
-// are kept. Framed PCM (DVD, Blu-ray, SMPTE 302M) has headers of its own and
-// is left to its decoder. Returns false when nothing is left.
-bool FfmpegDecoder::keepWholeFrames(AVPacket& packet) const
+// Tells the judge where the stream's codec parameters are no longer those
+// the decoder was opened with: the demuxer replaces them at a link of a
+// chain that is coded otherwise.
+void FfmpegDecoder::reportParameters()
 {
     const AVCodecParameters& parameters = *demuxer_->stream()->codecpar;
-    const bool samplesOnly = av_get_exact_bits_per_sample(parameters.codec_id) > 0;
-    const int frameBytes = parameters.block_align;
-    if (samplesOnly && frameBytes > 0 && packet.size % frameBytes != 0) {
-        packet.size -= packet.size % frameBytes;
+    if (parameters.extradata == extradata_) {
+        return;
     }
-    return packet.size > 0;
+    extradata_ = parameters.extradata;
+    const auto size = static_cast<std::size_t>(std::max(parameters.extradata_size, 0));
+    if (size != openedExtradata_.size() ||
+        (size > 0 && std::memcmp(parameters.extradata, openedExtradata_.data(), size) != 0)) {
+        judge_->parametersChanged();
+    }
 }
 
 // Reads the next packet of the chosen stream into *packet, which is null at
 // the end of the input. A demuxer's error ends the input, as on FFmpeg's
-// command line; whether it counts as damage is afterStep's.
+// command line; the judge tells whether it is damage. A packet is decoded
+// over as many of its bytes as the judge says: a file cut short ends in part
+// of a frame, which the decoder would reject.
 AudioStatus FfmpegDecoder::readPacket(AVPacket** packet)
 {
     for (;;) {
@@ -163,20 +205,24 @@ AudioStatus FfmpegDecoder::readPacket(AVPacket** packet)
         if (demuxed < 0) {
             *packet = nullptr;
             inputEnded_ = true;
-            if (const AudioStatus err = afterStep(DataStatus(CallStatus(demuxed)), packetPts_)) {
+            if (const AudioStatus err = judged(DataStatus(CallStatus(demuxed)))) {
                 return err;
             }
-            return end_->inputEnded() ? 0 : kAudioFileErr_DamagedData;
+            judge_->inputEnded();
+            return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
         }
-        if (packet_->stream_index == demuxer_->streamIndex) {
-            packetPts_ = packet_->pts;
-            end_->packetRead(packetPts_, packet_->pos, packet_->data,
-                             static_cast<std::size_t>(std::max(packet_->size, 0)));
+        const bool chosen = packet_->stream_index == demuxer_->streamIndex;
+        if (chosen) {
+            reportParameters();
+            const std::size_t kept = judge_->packetRead(
+                {Known(packet_->pts, AV_NOPTS_VALUE), Known(packet_->pos, -1),
+                 {packet_->data, static_cast<std::size_t>(std::max(packet_->size, 0))}});
+            packet_->size = static_cast<int>(kept);
         }
-        if (const AudioStatus err = afterStep(0, packetPts_)) {
+        if (const AudioStatus err = judged(0)) {
             return err;
         }
-        if (packet_->stream_index == demuxer_->streamIndex && keepWholeFrames(*packet_)) {
+        if (chosen && packet_->size > 0) {
             *packet = packet_.get();
             return 0;
         }
@@ -191,36 +237,41 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
 {
     for (;;) {
         const int received = avcodec_receive_frame(codec_.get(), frame_.get());
-        if (const AudioStatus err = afterStep(DecodeStatus(received), packetPts_)) {
-            return err;
-        }
         if (received == 0) {
-            if (!end_->frameDecoded(frame_->nb_samples, frame_->best_effort_timestamp)) {
+            reportLogged();
+            judge_->frameDecoded(frame_->nb_samples, Known(frame_->best_effort_timestamp, AV_NOPTS_VALUE));
+            if (judge_->damaged()) {
                 return kAudioFileErr_DamagedData;
             }
-            failedSinceInput_ = false;
             *gotFrame = true;
             return 0;
         }
         if (received == AVERROR_EOF) {
-            // A file that states a length but delivers no audio at all is
-            // damaged (cut right after its header); one that states none, or
-            // 0, is silence.
-            if (end_->decodedFrames() == 0 && promisedFrames_ > 0) {
+            reportLogged();
+            judge_->decoderDrained();
+            if (judge_->damaged()) {
                 return kAudioFileErr_DamagedData;
             }
             *gotFrame = false;
             return 0;
         }
         if (received != AVERROR(EAGAIN)) {
-            // An error after the end: the decoder goes on to what follows,
-            // unless it fails again with no new input, which ends it.
-            if (failedSinceInput_) {
+            if (const AudioStatus err = DecodeStatus(received); err != kAudioFileErr_DamagedData) {
+                return err;
+            }
+            reportLogged();
+            judge_->decoderFailed();
+            if (judge_->damaged()) {
+                return kAudioFileErr_DamagedData;
+            }
+            if (judge_->decoderSpent()) {
                 *gotFrame = false;
                 return 0;
             }
-            failedSinceInput_ = true;
             continue;
+        }
+        if (const AudioStatus err = judged(0)) {
+            return err;
         }
         AVPacket* packet = nullptr;  // the flush packet once the input has ended
         if (!inputEnded_) {
@@ -231,12 +282,21 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
         const int sent = avcodec_send_packet(codec_.get(), packet);
         if (packet) {
             av_packet_unref(packet);
-            failedSinceInput_ = false;
         }
-        if (const AudioStatus err = afterStep(DecodeStatus(sent), packetPts_)) {
+        if (const AudioStatus err = judged(DecodeStatus(sent))) {
             return err;
         }
     }
+}
+
+// Tells the judge where the samples the converter last delivered hold one no
+// audio reaches.
+AudioStatus FfmpegDecoder::judgedSamples()
+{
+    if (converter_.deliveredBeyondAudio()) {
+        judge_->samplesBeyondAudio();
+    }
+    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
 }
 
 // Fills out with up to *ioFrames frames. Each pass of the loop is in one of
@@ -261,6 +321,9 @@ AudioStatus FfmpegDecoder::read(float* out, std::uint32_t* ioFrames)
             if (const AudioStatus err = converter_.convertHeld(decoderDrained_, target, room, &produced)) {
                 return err;
             }
+            if (const AudioStatus err = judgedSamples()) {
+                return err;
+            }
             converterMayHold_ = produced > 0;
             delivered += static_cast<std::uint32_t>(produced);
             continue;
@@ -281,6 +344,9 @@ AudioStatus FfmpegDecoder::read(float* out, std::uint32_t* ioFrames)
             if (const AudioStatus err = converter_.convertFrame(*frame_, target, room, &produced)) {
                 return err;
             }
+            if (const AudioStatus err = judgedSamples()) {
+                return err;
+            }
             delivered += static_cast<std::uint32_t>(produced);
             converterMayHold_ = true;
         }
@@ -295,7 +361,7 @@ AudioStatus FfmpegDecoder::read(float* out, std::uint32_t* ioFrames)
 AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecoder>* outDecoder)
 {
     InstallFfmpegLog();
-    std::uint64_t errorsBefore = FfmpegErrorsLogged();
+    LoggedErrors before = FfmpegErrorsLogged();
     FfmpegTallyErrorPositions();
     std::unique_ptr<FileSource> source;
     if (const AudioStatus err = FileSource::Open(path, &source)) {
@@ -309,12 +375,13 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
 
     // Where the container states no length, or only estimates one from the
     // bit rate, count the packets on a first pass and decode on a second.
-    PacketCount counted;
-    if (LengthIsEstimated(*demuxer->format, *demuxer->stream()) && source->seekable) {
+    const bool estimated = LengthIsEstimated(*demuxer->format, *demuxer->stream());
+    std::optional<PacketCount> counted;
+    if (estimated && source->seekable) {
         counted = CountPackets(*demuxer);
         demuxer.reset();
         // What counting found, reading goes past again.
-        errorsBefore = FfmpegErrorsLogged();
+        before = FfmpegErrorsLogged();
         FfmpegTallyErrorPositions();
         if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
             return err;
@@ -322,7 +389,7 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
     }
 
     auto decoder = std::make_unique<FfmpegDecoder>(std::move(source), std::move(demuxer));
-    if (const AudioStatus err = decoder->open(counted, errorsBefore)) {
+    if (const AudioStatus err = decoder->open(estimated, counted, before)) {
         return err;
     }
     *outDecoder = std::move(decoder);

@@ -6,11 +6,10 @@
 namespace {
 
 // True when every sample could be audio: of a magnitude below 2^64 (+385
-// dBFS), so not an infinity or a NaN either. Such values are damage in a
-// floating-point file (random bits read as floats reach them one time in
-// four), or a decoder led astray; near the float's limit the oversampled
-// peak would overflow besides. The loop has no early exit, so that it runs
-// in vectors.
+// dBFS), so not an infinity or a NaN either. Random bits read as floats
+// reach such values one time in four, and near the float's limit the
+// oversampled peak would overflow. The loop has no early exit, so that it
+// runs in vectors.
 bool AllAudio(const float* samples, std::size_t count)
 {
     constexpr std::uint32_t kExponent = 0x7F800000u;
@@ -143,9 +142,7 @@ AudioStatus FrameConverter::convert(const std::uint8_t* const* in, int inFrames,
         return converted;
     }
     const auto channels = static_cast<std::size_t>(outputLayout_.nb_channels);
-    if (!AllAudio(out, static_cast<std::size_t>(converted) * channels)) {
-        return kAudioFileErr_DamagedData;
-    }
+    beyondAudio_ = !AllAudio(out, static_cast<std::size_t>(converted) * channels);
     *produced = converted;
     return 0;
 }

@@ -33,6 +33,10 @@ public:
     // False until the first frame is converted.
     bool started() const { return swr_ != nullptr; }
 
+    // True where the frames the last call delivered hold a sample no audio
+    // reaches: infinite, NaN, or of a magnitude of 2^64 (+385 dBFS) or more.
+    bool deliveredBeyondAudio() const { return beyondAudio_; }
+
 private:
     AudioStatus configure(const AVFrame& frame);
     AudioStatus convert(const std::uint8_t* const* in, int inFrames, float* out, int room,
@@ -44,4 +48,5 @@ private:
     AVChannelLayout inputLayout_{};
     int inputFormat_ = AV_SAMPLE_FMT_NONE;
     int inputRate_ = 0;
+    bool beyondAudio_ = false;
 };

@@ -12,40 +12,42 @@ extern "C" {
 
 namespace {
 
-thread_local std::uint64_t errorsLogged = 0;
-thread_local std::int64_t earliestError = std::numeric_limits<std::int64_t>::max();
+thread_local LoggedErrors logged;
+thread_local std::int64_t earliestDemuxerError = std::numeric_limits<std::int64_t>::max();
 
-// Only errors of a demuxer, an audio decoder or parser, or a resampler
-// count: they log with their context. Errors without one come from helpers
-// such as the ID3v2 tag reader, which skips a malformed frame and says
-// nothing of the audio. A video or subtitle decoder, or its parser, logs
-// about a stream that is not measured: the H.264 parser of a capture cut
-// mid-stream finds no picture parameters until the next key frame.
-bool ConcernsAudio(void* context)
+// Who logs with this context: a demuxer, a codec context of a stream that is
+// not audio (a video decoder, or its parser: the H.264 parser of a capture
+// cut mid-stream finds no picture parameters until the next key frame), any
+// other part of the libraries, or no context at all (helpers such as the
+// ID3v2 tag reader, which skips a malformed frame).
+ErrorSource SourceOf(void* context)
 {
     if (!context) {
-        return false;
+        return ErrorSource::kUnattributed;
     }
     const AVClass* type = *static_cast<const AVClass* const*>(context);
-    return type != avcodec_get_class() ||
-           static_cast<const AVCodecContext*>(context)->codec_type == AVMEDIA_TYPE_AUDIO;
-}
-
-// How far a demuxer that logs has read its input; 0 for anything else.
-std::int64_t PositionOf(void* context)
-{
-    if (*static_cast<const AVClass* const*>(context) != avformat_get_class()) {
-        return 0;
+    if (type == avformat_get_class()) {
+        return ErrorSource::kDemuxer;
     }
-    AVIOContext* input = static_cast<const AVFormatContext*>(context)->pb;
-    return input ? std::max<std::int64_t>(avio_tell(input), 0) : 0;
+    if (type == avcodec_get_class() &&
+        static_cast<const AVCodecContext*>(context)->codec_type != AVMEDIA_TYPE_AUDIO) {
+        return ErrorSource::kOtherStream;
+    }
+    return ErrorSource::kAudio;
 }
 
 void WatchLog(void* context, int level, const char*, va_list)
 {
-    if (level <= AV_LOG_ERROR && ConcernsAudio(context)) {
-        ++errorsLogged;
-        earliestError = std::min(earliestError, PositionOf(context));
+    if (level > AV_LOG_ERROR) {
+        return;
+    }
+    const ErrorSource source = SourceOf(context);
+    ++logged.bySource[static_cast<std::size_t>(source)];
+    ++logged.total;
+    if (source == ErrorSource::kDemuxer) {
+        AVIOContext* input = static_cast<const AVFormatContext*>(context)->pb;
+        earliestDemuxerError =
+            std::min(earliestDemuxerError, input ? std::max<std::int64_t>(avio_tell(input), 0) : 0);
     }
 }
 
@@ -57,17 +59,17 @@ void InstallFfmpegLog()
     (void)installed;
 }
 
-std::uint64_t FfmpegErrorsLogged()
+const LoggedErrors& FfmpegErrorsLogged()
 {
-    return errorsLogged;
+    return logged;
 }
 
 void FfmpegTallyErrorPositions()
 {
-    earliestError = std::numeric_limits<std::int64_t>::max();
+    earliestDemuxerError = std::numeric_limits<std::int64_t>::max();
 }
 
-std::int64_t FfmpegEarliestError()
+std::int64_t FfmpegEarliestDemuxerError()
 {
-    return earliestError;
+    return earliestDemuxerError;
 }

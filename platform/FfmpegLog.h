@@ -1,22 +1,29 @@
 // FFmpeg's log, silenced and watched. Nothing the libraries log reaches the
-// terminal; errors they log about the data are counted, so that a decoder
-// that conceals damaged data instead of failing can still be caught.
+// terminal; the errors they log are counted by who logged them, so that a
+// decoder that conceals damaged data instead of failing can still be caught
+// (DamageJudge decides which of them are damage).
 #pragma once
+
+#include "DamageJudge.h"
 
 #include <cstdint>
 
 // Routes FFmpeg's log here. Safe to call more than once.
 void InstallFfmpegLog();
 
-// How many errors the libraries' demuxers, audio decoders and resamplers
-// have logged on this thread so far.
-std::uint64_t FfmpegErrorsLogged();
+// The errors the libraries have logged on this thread so far, by who logged
+// them, and in all.
+struct LoggedErrors {
+    ErrorCounts bySource{};
+    std::uint64_t total = 0;
+};
+const LoggedErrors& FfmpegErrorsLogged();
 
-// Starts a tally of where in their input the errors logged on this thread
-// from now on lie (FfmpegEarliestError).
+// Starts a tally of how far demuxers had read their input when they logged
+// an error on this thread (FfmpegEarliestDemuxerError).
 void FfmpegTallyErrorPositions();
 
-// Of the errors tallied, the least position a demuxer had read its input to
-// when it logged one: 0 for an error of a decoder or resampler, which has no
-// position; INT64_MAX when none has been logged.
-std::int64_t FfmpegEarliestError();
+// Of the errors demuxers logged since the tally started, the least position
+// in their input they had read to (0 where a demuxer has no input);
+// INT64_MAX when none has been logged.
+std::int64_t FfmpegEarliestDemuxerError();

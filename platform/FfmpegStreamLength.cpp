@@ -1,5 +1,6 @@
 #include "FfmpegStreamLength.h"
 
+#include "DsdiffHeader.h"
 #include "WaveHeader.h"
 
 extern "C" {
@@ -47,36 +48,40 @@ std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream,
     return frames;
 }
 
-std::int64_t HeaderLength(const AVFormatContext& format, const AVStream& stream,
-                          const FileSource& source)
+std::optional<std::int64_t> HeaderLength(const AVFormatContext& format, const AVStream& stream,
+                                         const FileSource& source)
 {
     const char* name = format.iformat->name;
     if (std::strcmp(name, "caf") == 0) {
-        return stream.nb_frames > 0 ? stream.nb_frames : -1;
+        return stream.nb_frames > 0 ? std::optional(stream.nb_frames) : std::nullopt;
     }
-    if ((std::strcmp(name, "wav") == 0 || std::strcmp(name, "w64") == 0) &&
-        av_get_exact_bits_per_sample(stream.codecpar->codec_id) > 0) {
+    const bool samplesOnly = av_get_exact_bits_per_sample(stream.codecpar->codec_id) > 0;
+    if ((std::strcmp(name, "wav") == 0 || std::strcmp(name, "w64") == 0) && samplesOnly) {
         const std::vector<std::uint8_t> head = source.head();
-        return FindWaveData(head.data(), head.size()).frames;
+        const std::int64_t frames = FindWaveData(head.data(), head.size()).frames;
+        return frames >= 0 ? std::optional(frames) : std::nullopt;
     }
-    return -1;
+    if (std::strcmp(name, "iff") == 0 && samplesOnly) {
+        return DsdiffFrames(source.head());
+    }
+    return std::nullopt;
 }
 
-std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& stream)
+std::optional<std::int64_t> StatedDuration(const AVFormatContext& format, const AVStream& stream)
 {
     if (stream.duration != AV_NOPTS_VALUE) {
         return stream.duration;
     }
     if (format.duration == AV_NOPTS_VALUE) {
-        return AV_NOPTS_VALUE;
+        return std::nullopt;
     }
     return av_rescale_q(format.duration, AVRational{1, AV_TIME_BASE}, stream.time_base);
 }
 
-std::int64_t PacketCount::frames(int rate) const
+std::optional<std::int64_t> PacketCount::frames(int rate) const
 {
     if (!known) {
-        return 0;
+        return std::nullopt;
     }
     return LessDropped(av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF),
                        dropped);

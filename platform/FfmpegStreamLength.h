@@ -5,6 +5,7 @@
 #include "FfmpegDemuxer.h"
 
 #include <cstdint>
+#include <optional>
 
 // True where the container states no length for the stream, or only one
 // estimated from its bit rate (raw ADTS, an MP3 without a Xing header): such
@@ -18,14 +19,15 @@ bool LengthIsEstimated(const AVFormatContext& format, const AVStream& stream);
 std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream, int rate);
 
 // A length the header states where FFmpeg takes none from it: the data chunk
-// of a WAV or Wave64 file of fixed-size samples (WaveHeader.h), the frame
-// count of a CAF file. -1 where there is none.
-std::int64_t HeaderLength(const AVFormatContext& format, const AVStream& stream,
+// of a WAV or Wave64 file of fixed-size samples (WaveHeader.h), the DSD
+// chunk of a DSDIFF file (DsdiffHeader.h), the frame count of a CAF file.
+// None where there is none.
+std::optional<std::int64_t> HeaderLength(const AVFormatContext& format, const AVStream& stream,
                           const FileSource& source);
 
 // The same length before anything is dropped, in the stream's time base:
-// where its packets end. AV_NOPTS_VALUE when the container states none.
-std::int64_t StatedDuration(const AVFormatContext& format, const AVStream& stream);
+// where its packets end. None when the container states none.
+std::optional<std::int64_t> StatedDuration(const AVFormatContext& format, const AVStream& stream);
 
 // The length of the chosen stream from its packets, read without decoding:
 // their durations, less the samples the decoder is told to drop.
@@ -35,8 +37,8 @@ struct PacketCount {
     std::int64_t dropped = 0;   // in decoded samples
     bool known = false;         // false when a packet did not say how long it is
 
-    // The count in frames at rate; 0 when not known.
-    std::int64_t frames(int rate) const;
+    // The count in frames at rate; none when not known.
+    std::optional<std::int64_t> frames(int rate) const;
 };
 
 // Reads every packet of the demuxer to the end. The demuxer is spent

@@ -2,10 +2,13 @@
 it: whole audio is measured, damage is nan, and every figure is the audio's."""
 
 import math
+import os
 import re
 import subprocess
+import threading
 
-from support import TempDirTest, ffmpeg, interleave, rows, run, sine, split_output, write_wav
+from support import (TempDirTest, ffmpeg, interleave, row_lines, rows, run, sine, split_output,
+                     write_wav)
 
 
 def ffmpeg_errors(path, *options, input=None):
@@ -104,6 +107,18 @@ def with_tag_size(data, size):
     return data[:6] + size + data[10:]
 
 
+def small_id3v2_tag():
+    """A 45-byte ID3v2.3 tag of one title frame."""
+    text = b"\x03" + b"between the parts".ljust(24, b".")
+    body = b"TIT2" + len(text).to_bytes(4, "big") + b"\0\0" + text
+    return b"ID3\x03\x00\x00" + bytes([0, 0, 0, len(body)]) + body
+
+
+def last_wavpack_block(data):
+    """Where the last block of a WavPack file begins."""
+    return data.rindex(b"wvpk")
+
+
 class JunkAfterTheEndTest(TempDirTest):
     """Bytes after the last frame that do not decode, and whole ID3v2 tags
     between frames (MP3 files joined), are no damage to the audio: the file
@@ -161,11 +176,22 @@ class JunkAfterTheEndTest(TempDirTest):
                  ("flipped.mp2", "a.mp2", lambda d: flipped(d, len(d) // 2), False),
                  ("flipped.ac3", "a.ac3", lambda d: flipped(d, len(d) // 2), False),
                  ("flipped.wv", "a.wv", lambda d: flipped(d, len(d) // 2), False),
+                 # In the last block, before the stated length is decoded:
+                 # its header, which the demuxer rejects, and its sample
+                 # count, which the decoder does.
+                 ("last-block-header.wv", "a.wv", lambda d: flipped(d, last_wavpack_block(d) + 1),
+                  False),
+                 ("last-block-samples.wv", "a.wv", lambda d: flipped(d, last_wavpack_block(d) + 20),
+                  False),
                  # Each opens with a tag; the first one's Xing header states
                  # only its own length.
                  ("joined.mp3", "a.mp3", then("quiet.mp3"), True),
                  ("joined-noxing.mp3", "noxing.mp3", then("quiet-noxing.mp3"), True),
                  ("joined-cover.mp3", "a.mp3", then("quiet-cover.mp3"), True),
+                 # Two whole tags back to back: a small one, then the next
+                 # part's cover.
+                 ("joined-two-tags.mp3", "a.mp3",
+                  then("quiet-cover.mp3", lambda d: small_id3v2_tag() + d), True),
                  ("joined-zeros-inside.mp3", "a.mp3",
                   then("quiet.mp3", lambda d: d[:len(d) // 2] + zeros + d[len(d) // 2:]), False),
                  ("joined-bad-tag-size.mp3", "a.mp3",
@@ -191,8 +217,10 @@ class JunkAfterTheEndTest(TempDirTest):
                     self.assertEqual(readings[name], readings[name + ".wav"])
                 else:
                     self.assertTrue(all(math.isnan(v) for v in readings[name]), readings[name])
-        piped = run("/dev/stdin", piped=(self.dir / "joined-cover.mp3").read_bytes())
-        self.assertEqual(rows(piped.stdout)[0][1:], readings["joined-cover.mp3"], "through a pipe")
+        figures = {line[:40].decode().strip(): line[40:] for line in row_lines(result.stdout)}
+        for name in ("joined-cover.mp3", "joined-two-tags.mp3", "last-block-header.wv"):
+            piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
+            self.assertEqual(row_lines(piped.stdout)[0][40:], figures[name], "%s through a pipe" % name)
 
     def test_a_wavpack_file_reads_the_same_through_a_pipe(self):
         # FFmpeg ends a WavPack file with an APEv2 tag. From a file the demuxer
@@ -242,6 +270,47 @@ class NoAudioTest(TempDirTest):
         for name in ("empty.flac", "empty.wav"):
             with self.subTest(file=name):
                 self.assertEqual(readings[name], (-math.inf, 0.0, -math.inf))
+
+    def test_a_dsdiff_file_that_yields_no_audio_is_nan_through_a_fifo_as_on_disk(self):
+        # Where it cannot seek, FFmpeg's demuxer takes no length from the
+        # header, and from a file this long finds no audio: the header
+        # states a length all the same.
+        whole = dsdiff(2, 0.2)
+        audio = whole.index(b"DSD ", whole.index(b"not compressed"))
+        files = {"whole.dff": whole, "header.dff": whole[:audio + 12]}
+        nan = b"         nan         nan           nan\n"
+        for name, data in files.items():
+            (self.dir / name).write_bytes(data)
+            with self.subTest(file=name):
+                on_disk = run(name, cwd=self.dir)
+                self.assertClean(on_disk)
+                figures = row_lines(on_disk.stdout)[0][40:]
+                self.assertEqual(figures == nan, name == "header.dff", figures)
+                decoded = subprocess.run(["ffmpeg", "-v", "quiet", "-i", "-", "-f", "s16le", "-"],
+                                         input=data, capture_output=True, timeout=120).stdout
+                expected = figures if decoded else nan
+                fifo = self.dir / ("fifo-" + name)
+                os.mkfifo(fifo)
+                writer = threading.Thread(target=lambda: fifo.write_bytes(data))
+                writer.start()
+                through_fifo = run(fifo.name, cwd=self.dir)
+                writer.join()
+                self.assertEqual(row_lines(through_fifo.stdout)[0][40:], expected, "through a FIFO")
+                piped = run("/dev/stdin", piped=data)
+                self.assertEqual(row_lines(piped.stdout)[0][40:], expected, "through a pipe")
+
+
+def dsdiff(channels, seconds, rate=2822400):
+    """A DSDIFF file of uncompressed DSD that decodes to near silence."""
+    def chunk(name, body):
+        return name + len(body).to_bytes(8, "big") + body + b"\0" * (len(body) % 2)
+    ids = [b"SLFT", b"SRGT"] if channels == 2 else [b"C   "]
+    sound = (b"SND " + chunk(b"FS  ", rate.to_bytes(4, "big"))
+             + chunk(b"CHNL", channels.to_bytes(2, "big") + b"".join(ids))
+             + chunk(b"CMPR", b"DSD \x0enot compressed\0"))
+    audio = bytes([0x69]) * (round(seconds * rate / 8) * channels)
+    body = b"DSD " + chunk(b"FVER", bytes([1, 5, 0, 0])) + chunk(b"PROP", sound) + chunk(b"DSD ", audio)
+    return b"FRM8" + len(body).to_bytes(8, "big") + body
 
 
 def tone_with_late_burst(seconds, rate=48000):
@@ -383,11 +452,11 @@ class ChainedOggTest(TempDirTest):
     follows the rules of a change mid-stream; a flipped byte inside a link,
     and a damaged last page of a file of one link, are damage."""
 
-    def link(self, name, seconds, amplitude, seed, layout="stereo", rate=48000):
+    def link(self, name, seconds, amplitude, seed, layout="stereo", rate=48000, options=()):
         codec = "libopus" if name.endswith(".opus") else "libvorbis"
         ffmpeg("-f", "lavfi", "-i", "anoisesrc=d=%s:c=pink:a=%s:seed=%d:r=%d"
                % (seconds, amplitude, seed, rate), "-af", "aformat=channel_layouts=" + layout,
-               "-c:a", codec, self.dir / name)
+               "-c:a", codec, *options, self.dir / name)
 
     def test_a_chain_reads_as_through_a_pipe_and_damage_inside_is_nan(self):
         # Long enough that the last pages, where the demuxer looks for the
@@ -399,6 +468,10 @@ class ChainedOggTest(TempDirTest):
         self.link("quiet-44k1.ogg", 10, 0.15, 2, rate=44100)
         self.link("surround.ogg", 10, 0.3, 1, layout="5.1")
         self.link("mono.ogg", 10, 0.15, 2, layout="mono")
+        self.link("mono.opus", 10, 0.15, 2, layout="mono")
+        # Channels coded apart, with no named layout: the decoder cannot
+        # follow a link coded so from one coded as stereo, nor back.
+        self.link("family-255.opus", 10, 0.15, 2, options=("-mapping_family", "255"))
         pooled(self.dir, "48k-then-44k1.wav", "loud.ogg", "quiet-44k1.ogg", "aresample=48000")
         pooled(self.dir, "surround-then-stereo.wav", "surround.ogg", "quiet.ogg",
                "pan=5.1|FL=c0|FR=c1")
@@ -412,6 +485,9 @@ class ChainedOggTest(TempDirTest):
                  ("surround-then-stereo.ogg", ["surround.ogg", "quiet.ogg"], None,
                   "surround-then-stereo.wav"),
                  ("stereo-then-mono.ogg", ["loud.ogg", "mono.ogg"], None, "nan"),
+                 ("stereo-then-mono.opus", ["loud.opus", "mono.opus"], None, "nan"),
+                 ("then-family-255.opus", ["loud.opus", "family-255.opus"], None, "nan"),
+                 ("family-255-then-stereo.opus", ["family-255.opus", "loud.opus"], None, "nan"),
                  # In the first audio page, which opening reads; in the middle
                  # of each link, which only the read does.
                  ("flipped-first-page.ogg", ["loud.ogg", "quiet.ogg"],
@@ -445,6 +521,11 @@ class ChainedOggTest(TempDirTest):
                 for figure, value, wanted, tolerance in zip(("IL", "LRA", "TP"), reading,
                                                              reference, (0.1, 0.2, 0.2)):
                     self.assertAlmostEqual(value, wanted, delta=tolerance + 1e-9, msg=figure)
+        for name in ("stereo-then-mono.opus", "then-family-255.opus", "family-255-then-stereo.opus"):
+            with self.subTest(file=name, read="through a pipe"):
+                piped = run("/dev/stdin", piped=(self.dir / name).read_bytes())
+                self.assertClean(piped)
+                self.assertTrue(all(math.isnan(v) for v in rows(piped.stdout)[0][1:]))
 
 
 class DtsInWavTest(TempDirTest):
