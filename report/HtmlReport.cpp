@@ -67,10 +67,10 @@ std::string Capitalized(std::string word)
     return word;
 }
 
-std::string Reasons(const Verdict& verdict)
+std::string ReasonText(const Verdict& verdict)
 {
     std::string text;
-    for (const std::string& reason : verdict.reasons) {
+    for (const std::string& reason : Reasons(verdict)) {
         text += (text.empty() ? "" : "; ") + EscapeHtml(reason);
     }
     return text;
@@ -117,7 +117,7 @@ void Summary(std::string& html, const std::vector<FileReport>& files,
                 "</td><td class=\"tp\">" +
                 RowFigure(file.measured() ? static_cast<double>(file.maxTruePeak) : nan) +
                 "</td><td><span class=\"outcome\">" + OutcomeName(verdict.outcome) + "</span>: " +
-                Reasons(verdict) + "</td></tr>\n";
+                ReasonText(verdict) + "</td></tr>\n";
     }
     html += "</tbody></table>\n";
 }
@@ -164,12 +164,12 @@ void FileSection(std::string& html, std::size_t index, const FileReport& file,
     html += "<section class=\"file " + outcome + "\" id=\"" + Anchor(index) + "\"><h2>" +
             EscapeHtml(lastPathComponent(file.path)) + "</h2><p class=\"path\">" +
             EscapeHtml(file.path) + "</p><p class=\"verdict\"><span class=\"outcome " + outcome +
-            "\">" + Capitalized(OutcomeName(verdict.outcome)) + "</span>: " + Reasons(verdict) +
+            "\">" + Capitalized(OutcomeName(verdict.outcome)) + "</span>: " + ReasonText(verdict) +
             "</p>\n";
     if (file.measured()) {
         FormatTable(html, file.format);
         FiguresTable(html, file);
-        html += TimelineSvg(file, target) + "\n";
+        html += TimelineSvg(file, verdict, target) + "\n";
         Legend(html, target);
     }
     html += "</section>\n";
@@ -178,7 +178,7 @@ void FileSection(std::string& html, std::size_t index, const FileReport& file,
 }  // namespace
 
 std::string RenderHtml(const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
-                       const Target& target, const std::string& version)
+                       const Target& target, const RunInfo& run)
 {
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -192,6 +192,6 @@ std::string RenderHtml(const std::vector<FileReport>& files, const std::vector<V
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileSection(html, i, files[i], verdicts[i], target);
     }
-    html += "<footer>quorl-report " + EscapeHtml(version) + "</footer>\n</body></html>\n";
+    html += "<footer>quorl-report " + EscapeHtml(run.version) + "</footer>\n</body></html>\n";
     return html;
 }

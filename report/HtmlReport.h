@@ -2,7 +2,9 @@
 #pragma once
 
 #include "FileReport.h"
+#include "RunInfo.h"
 #include "Target.h"
+#include "Verdict.h"
 
 #include <string>
 #include <vector>
@@ -11,4 +13,4 @@
 // the target and the counts, a table of every file linked to its section,
 // then a section per file with its format, figures, verdict and timeline.
 std::string RenderHtml(const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
-                       const Target& target, const std::string& version);
+                       const Target& target, const RunInfo& run);

@@ -38,7 +38,7 @@ json File(const FileReport& file, const Verdict& verdict)
                   {"name", ValidUtf8(lastPathComponent(file.path))},
                   {"measured", file.measured()},
                   {"verdict", OutcomeName(verdict.outcome)},
-                  {"reasons", verdict.reasons}};
+                  {"reasons", Reasons(verdict)}};
     if (!file.measured()) {
         entry["status"] = file.status;
         return entry;
@@ -58,7 +58,7 @@ json File(const FileReport& file, const Verdict& verdict)
 }  // namespace
 
 std::string RenderJson(const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
-                       const Target& target, const std::string& version)
+                       const Target& target, const RunInfo& run)
 {
     json list = json::array();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -73,7 +73,7 @@ std::string RenderJson(const std::vector<FileReport>& files, const std::vector<V
         aim["source"] = target.source;
     }
     const json report = {{"tool", "quorl-report"},
-                         {"version", version},
+                         {"version", run.version},
                          {"target", aim},
                          {"counts", {{"pass", counts.pass}, {"fail", counts.fail}, {"not_measured", counts.notMeasured}}},
                          {"files", list}};

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "FileReport.h"
+#include "RunInfo.h"
 #include "Target.h"
+#include "Verdict.h"
 
 #include <string>
 #include <vector>
 
 std::string RenderJson(const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
-                       const Target& target, const std::string& version);
+                       const Target& target, const RunInfo& run);

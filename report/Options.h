@@ -11,6 +11,7 @@ struct Options {
     std::string output = "report.html";  // "-" for standard output
     std::string json;                    // empty for none
     Target target;
+    std::string title;                   // --title; empty for none
     unsigned jobs = 1;
     std::vector<std::string> files;
 };

@@ -7,6 +7,7 @@
 
 #include "FileReport.h"
 #include "Target.h"
+#include "Verdict.h"
 
 #include <cstddef>
 #include <string>
@@ -14,4 +15,4 @@
 // Each curve is drawn with at most this many points.
 inline constexpr std::size_t kMaxCurvePoints = 2000;
 
-std::string TimelineSvg(const FileReport& file, const Target& target);
+std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target);

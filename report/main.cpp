@@ -9,9 +9,12 @@
 #include "OutputFile.h"
 #include "ProgressBar.h"
 #include "Scheduler.h"
+#include "RunInfo.h"
 #include "Target.h"
+#include "Verdict.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -43,6 +46,11 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    const RunInfo run{QUORL_VERSION,
+                      std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count(),
+                      options.title};
     const ProgressBar bar(options.files);
     const std::vector<FileReport> files =
         MeasureFiles(options.files, options.jobs, MeasureFile,
@@ -54,9 +62,9 @@ int main(int argc, char* argv[])
     for (const FileReport& file : files) {
         verdicts.push_back(Judge(file, options.target));
     }
-    if (!html.commit(RenderHtml(files, verdicts, options.target, QUORL_VERSION), &error) ||
+    if (!html.commit(RenderHtml(files, verdicts, options.target, run), &error) ||
         (!options.json.empty() &&
-         !json.commit(RenderJson(files, verdicts, options.target, QUORL_VERSION), &error))) {
+         !json.commit(RenderJson(files, verdicts, options.target, run), &error))) {
         std::cerr << "quorl-report: " << error << "\n";
         return 2;
     }

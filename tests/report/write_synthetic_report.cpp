@@ -6,7 +6,9 @@
 #include "HtmlReport.h"
 #include "JsonReport.h"
 #include "SyntheticReport.h"
+#include "RunInfo.h"
 #include "Target.h"
+#include "Verdict.h"
 
 #include <fstream>
 #include <iostream>
@@ -28,7 +30,8 @@ int main(int argc, char* argv[])
     for (const FileReport& file : files) {
         verdicts.push_back(Judge(file, target));
     }
-    std::ofstream(argv[1], std::ios::binary) << RenderHtml(files, verdicts, target, "test");
-    std::ofstream(argv[2], std::ios::binary) << RenderJson(files, verdicts, target, "test");
+    const RunInfo run{"test", 1'782'000'000, "Synthetic deliveries"};
+    std::ofstream(argv[1], std::ios::binary) << RenderHtml(files, verdicts, target, run);
+    std::ofstream(argv[2], std::ios::binary) << RenderJson(files, verdicts, target, run);
     return 0;
 }
