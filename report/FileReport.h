@@ -3,6 +3,7 @@
 // the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,7 @@ struct FileReport {
     std::string path;            // the argument, as given
     Unmeasured unmeasured = Unmeasured::None;
     std::int32_t status = 0;     // the engine's status when not measured
+    std::string statusName = "ok";  // the status as a stable name ("damaged_data", ...)
 
     // The file as found on disk when it was measured; nothing for a pipe or
     // a device, which have no size or time of their own.
@@ -78,11 +80,16 @@ struct FileReport {
     // (which has no loudness of its own), ending at the duration.
     std::vector<double> peaks;
     double stepSeconds = kStepSeconds;
+    // The energy of every whole step, from which a set's loudness is pooled.
+    std::vector<double> energies;
+    // A set's figures keep no steps of their own: the most whole steps any
+    // of its files holds.
+    std::size_t longestSteps = 0;
 
     bool measured() const { return unmeasured == Unmeasured::None; }
     // Measured, but shorter than one gating block: no integrated loudness
     // can be taken, whatever the audio holds.
-    bool tooShort() const { return measured() && steps.size() < kBlockSteps; }
+    bool tooShort() const { return measured() && std::max(steps.size(), longestSteps) < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
     bool silent() const
     {

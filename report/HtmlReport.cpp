@@ -1,6 +1,7 @@
 #include "HtmlReport.h"
 
 #include "Escape.h"
+#include "SetSection.h"
 #include "PathComponent.h"
 #include "Timeline.h"
 #include "Words.h"
@@ -177,9 +178,12 @@ void FileSection(std::string& html, std::size_t index, const FileReport& file,
 
 }  // namespace
 
-std::string RenderHtml(const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
-                       const Target& target, const RunInfo& run)
+std::string RenderHtml(const ReportContents& report)
 {
+    const std::vector<FileReport>& files = report.files;
+    const std::vector<Verdict>& verdicts = report.verdicts;
+    const Target& target = report.target;
+    const RunInfo& run = report.run;
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -187,8 +191,10 @@ std::string RenderHtml(const std::vector<FileReport>& files, const std::vector<V
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>Loudness report</title><style>";
     html += kStyle;
+    html += kSetStyle;
     html += "</style></head><body>\n";
     Summary(html, files, verdicts, target);
+    html += SetSections(report, Anchor);
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileSection(html, i, files[i], verdicts[i], target);
     }

@@ -1,6 +1,7 @@
 #include "Measurement.h"
 
 #include "ExtAudioReport.h"
+#include "StatusName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,6 +59,7 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     ProgressSink sink = progress;
     if (const AudioStatus status = ExtAudioReportMeasure(path, TellProgress, &sink, &measured)) {
         file.status = status;
+        file.statusName = StatusName(status);
         file.unmeasured = UnmeasuredFor(status);
         return file;
     }
@@ -74,6 +76,7 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     file.steps.reserve(series.size());
     file.maxMomentary = -std::numeric_limits<double>::infinity();
     file.maxShortTerm = -std::numeric_limits<double>::infinity();
+    file.energies.assign(series.energies(), series.energies() + series.size());
     for (std::size_t step = 0; step < series.size(); ++step) {
         const LoudnessStep values{series.momentary(step), series.shortTerm(step)};
         file.steps.push_back(values);

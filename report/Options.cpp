@@ -5,7 +5,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 const char kUsage[] = "Usage: quorl-report [-o report.html] [OPTION]... [--] FILE... (see --help)";
 
@@ -57,6 +59,16 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         ->type_name("FILE");
     app.add_option("--json", parsed.json, "Also the figures and verdicts as JSON,\n- for standard output")
         ->type_name("FILE");
+    app.add_option("--csv", parsed.csv, "Also a row for every file and set as CSV,\n- for standard output")
+        ->type_name("FILE");
+    app.add_flag("--series", parsed.series, "Put each file's loudness every 100 ms\nin the JSON");
+    bool oneSet = false;
+    bool setByFolder = false;
+    CLI::Option* setOption =
+        app.add_flag("--set", oneSet, "Also measure all the files as one programme,\nin the order given");
+    app.add_flag("--set-by-folder", setByFolder,
+                 "Also measure the files of each folder as one\nprogramme, in the order given")
+        ->excludes(setOption);
     app.add_option("--target", request.level, TargetHelp())->type_name("NAME|LUFS");
     app.add_option("--tolerance", request.tolerance, "LU either side of the target\n(a level's default 1.0)")
         ->type_name("LU");
@@ -106,9 +118,18 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         return UsageError(err, "--target: " + error);
     }
     parsed.target = *chosen;
-    if (parsed.output == parsed.json) {
-        return UsageError(err, "the HTML and the JSON cannot both go to " +
-                                   (parsed.output == "-" ? std::string("standard output") : parsed.output));
+    parsed.sets = oneSet ? SetGrouping::All : setByFolder ? SetGrouping::ByFolder : SetGrouping::None;
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"the HTML", &parsed.output}, {"the JSON", &parsed.json}, {"the CSV", &parsed.csv}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+            const std::string& path = *outputs[i].second;
+            if (!path.empty() && path == *outputs[j].second) {
+                return UsageError(err, std::string(outputs[i].first) + " and " + outputs[j].first +
+                                           " cannot both go to " +
+                                           (path == "-" ? std::string("standard output") : path));
+            }
+        }
     }
     *options = std::move(parsed);
     return -1;

@@ -1,6 +1,7 @@
 #include "Timeline.h"
 
 #include "Envelope.h"
+#include "Escape.h"
 #include "Words.h"
 
 #include <algorithm>
@@ -160,9 +161,32 @@ void PeakMarks(std::string& svg, const std::vector<Over>& overs, const Target& t
     svg += "</g>";
 }
 
+
+// A dashed line from top to bottom where each file of a set starts.
+void JoinMarks(std::string& svg, const std::vector<Join>& joins, const TimeAxis& time)
+{
+    if (joins.empty()) {
+        return;
+    }
+    svg += "<g class=\"joins\">";
+    for (const Join& join : joins) {
+        const std::string x = Number(time.x(join.seconds));
+        svg += "<line class=\"join\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kTop) + "\" y2=\"" +
+               Number(kBottom) + "\"><title>" + EscapeHtml(join.name) + " from " + Clock(join.seconds) +
+               "</title></line>";
+    }
+    svg += "</g>";
+}
+
 }  // namespace
 
 std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target)
+{
+    return TimelineSvg(file, verdict, target, {});
+}
+
+std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target,
+                        const std::vector<Join>& joins)
 {
     const LevelAxis level = MakeLevelAxis(file, target);
     const TimeAxis time{std::max({file.format.durationSeconds,
@@ -190,6 +214,7 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
                " LUFS</title></line>";
     }
     PeakMarks(svg, verdict.overs, target, time);
+    JoinMarks(svg, joins, time);
     svg += "</svg>";
     return svg;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -104,12 +105,17 @@ std::vector<Over> Overs(const FileReport& file, double maxTruePeak)
 
 Verdict Judge(const FileReport& file, const Target& target)
 {
+    return Judge(file, target, Overs(file, target.maxTruePeak));
+}
+
+Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> overs)
+{
     Verdict verdict;
     if (!file.measured()) {
         verdict.note = UnmeasuredReason(file);
         return verdict;
     }
-    verdict.overs = Overs(file, target.maxTruePeak);
+    verdict.overs = std::move(overs);
     verdict.criteria.push_back(IntegratedLoudness(file, target));
     verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
     if (target.maxRange) {

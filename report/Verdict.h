@@ -45,6 +45,8 @@ struct Verdict {
 // sets them, the loudness range and the maximum short-term loudness at most
 // theirs. A file passes when every criterion does.
 Verdict Judge(const FileReport& file, const Target& target);
+// The same with the overs found elsewhere (a set's, from its files').
+Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> overs);
 
 // The stretches of steps whose peak (as printed) is above maxTruePeak, the
 // file's last step cut short included.

@@ -1,5 +1,7 @@
 #include "SyntheticReport.h"
 
+#include "StatusName.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -30,6 +32,8 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
                                         : std::rint(10.0 * (level + swell)) / 10.0;
         const double stepPeak = i >= burstStep && i < burstStep + kBurstSteps ? burstPeak : peak;
         file.steps.push_back({momentary, shortTerm});
+        // A step's energy at about its momentary level, for the sets it is in.
+        file.energies.push_back(std::pow(10.0, (momentary + 0.691) / 10.0));
         file.peaks.push_back(stepPeak);
         if (momentary > file.maxMomentary) {
             file.maxMomentary = momentary;
@@ -58,6 +62,7 @@ FileReport Unmeasurable(const std::string& path, Unmeasured reason)
     file.path = path;
     file.unmeasured = reason;
     file.status = -2;
+    file.statusName = StatusName(file.status);
     return file;
 }
 

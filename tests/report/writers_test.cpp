@@ -20,6 +20,15 @@ namespace {
 
 const RunInfo kRun{"test", 1'782'000'000, ""};
 
+ReportContents Contents(const std::vector<FileReport>& files, const Target& target)
+{
+    ReportContents contents{files, {}, {}, {}, target, kRun};
+    for (const FileReport& file : files) {
+        contents.verdicts.push_back(Judge(file, target));
+    }
+    return contents;
+}
+
 std::vector<LoudnessStep> RandomSteps(std::size_t count, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -100,7 +109,7 @@ TEST(Timeline, TenHoursStaySmall)
         EXPECT_LE(std::count(points.begin(), points.end(), ','), 2000) << curve;
         EXPECT_GT(std::count(points.begin(), points.end(), ','), 1000) << curve;
     }
-    EXPECT_LT(RenderHtml({night}, verdicts, EbuTarget(), kRun).size(), 200'000u);
+    EXPECT_LT(RenderHtml(Contents({night}, EbuTarget())).size(), 200'000u);
     EXPECT_NE(svg.find("10:00:00"), std::string::npos) << "the axis reads h:mm:ss";
 }
 
@@ -129,8 +138,7 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
         synthetic::Programme("dir/<script>alert(1)</script> & \"q\" 'a'.wav", 50, -23.0, 1.0, -3.0, 0, -3.0),
         synthetic::Unmeasurable("bad\xff\xfe.wav", Unmeasured::NoSuchFile),
     };
-    const std::vector<Verdict> verdicts = {Judge(files[0], EbuTarget()), Judge(files[1], EbuTarget())};
-    const std::string html = RenderHtml(files, verdicts, EbuTarget(), kRun);
+    const std::string html = RenderHtml(Contents(files, EbuTarget()));
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;q&quot; &#39;a&#39;.wav"),
               std::string::npos);
@@ -150,19 +158,21 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     silent.maxTruePeak = -std::numeric_limits<float>::infinity();
     const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
     const std::vector<FileReport> files = {silent, loud, synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
-    std::vector<Verdict> verdicts;
-    for (const FileReport& file : files) {
-        verdicts.push_back(Judge(file, EbuTarget()));
-    }
-    const nlohmann::json report = nlohmann::json::parse(RenderJson(files, verdicts, EbuTarget(), {"9.9", 0, ""}));
+    ReportContents contents = Contents(files, EbuTarget());
+    contents.run = {"9.9", 0, ""};
+    const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));
     EXPECT_EQ(report["version"], "9.9");
     EXPECT_EQ(report["target"]["integrated_lufs"], -23.0);
     EXPECT_EQ(report["counts"]["fail"], 2);
     EXPECT_EQ(report["counts"]["not_measured"], 1);
     const auto& entries = report["files"];
     EXPECT_EQ(entries[0]["path"], "silence \uFFFD.wav");
-    EXPECT_EQ(entries[0]["integrated_lufs"], "-inf");
-    EXPECT_EQ(entries[0]["max_true_peak_dbtp"], "-inf");
+    EXPECT_EQ(entries[0]["integrated_lufs"], nullptr);
+    EXPECT_EQ(entries[0]["silent"], true);
+    EXPECT_EQ(entries[0]["too_short"], false);
+    EXPECT_EQ(entries[0]["max_true_peak_dbtp"], nullptr);
+    EXPECT_EQ(entries[0]["max_true_peak_seconds"], nullptr);
+    EXPECT_EQ(entries[0]["gain_db"], nullptr);
     EXPECT_EQ(entries[1]["name"], "a\"b\\c\n.wav");
     EXPECT_EQ(entries[1]["integrated_lufs"], -20.1);
     EXPECT_EQ(entries[1]["max_true_peak_dbtp"], -0.3);
@@ -171,7 +181,9 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     EXPECT_EQ(entries[1]["reasons"][1], "true peak \u22120.3 dBTP at 00:40.0: above \u22121.0 dBTP, 1 over");
     EXPECT_EQ(entries[2]["measured"], false);
     EXPECT_EQ(entries[2]["reasons"][0], "no such file");
-    EXPECT_FALSE(entries[2].contains("integrated_lufs"));
+    EXPECT_EQ(entries[2]["status_name"], "failed") << "the table of names knows no status -2";
+    EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
+    EXPECT_EQ(entries[2]["silent"], nullptr);
 }
 
 }  // namespace
