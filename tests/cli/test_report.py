@@ -36,10 +36,13 @@ def figure(value):
     return "nan" if math.isnan(value) else "%+.1f" % value
 
 
-def json_figure(value):
+def json_figure(entry, key):
+    """A figure of the JSON as quorl prints it: null is -inf in a file
+    measured, nan in one that was not."""
+    value = entry[key]
     if value is None:
-        return "nan"
-    return "-inf" if value == "-inf" else "%+.1f" % value
+        return "-inf" if entry["measured"] else "nan"
+    return "%+.1f" % value
 
 
 def validate(test, document):
@@ -99,7 +102,7 @@ class SameFiguresTest(TempDirTest):
                 self.assertEqual(entry["name"], name)
                 expected = [figure(il), figure(lra), figure(tp)]
                 self.assertEqual([row["il"], row["lra"], row["tp"]], expected)
-                got = [json_figure(entry.get(k)) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
+                got = [json_figure(entry, k) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
                 self.assertEqual(got, expected)
                 if entry["measured"]:
                     shown = section["figures"]
@@ -358,7 +361,7 @@ class BrowserTest(TempDirTest):
                 self.assertAlmostEqual(high, target["integrated_lufs"] + target["tolerance_lu"], delta=0.02)
                 self.assertAlmostEqual(low, target["integrated_lufs"] - target["tolerance_lu"], delta=0.02)
                 shown = section_level(section, "Maximum short-term")
-                if entry["max_short_term_lufs"] != "-inf":
+                if entry["max_short_term_lufs"] is not None:
                     self.assertAlmostEqual(timeline.highest("short-term"), entry["max_short_term_lufs"],
                                            delta=0.06)
                     self.assertAlmostEqual(shown, entry["max_short_term_lufs"], delta=0.05)
@@ -369,7 +372,7 @@ class BrowserTest(TempDirTest):
                     high, low = timeline.band("range-band")
                     self.assertAlmostEqual(high, entry["range_high_lufs"], delta=0.06)
                     self.assertAlmostEqual(low, entry["range_low_lufs"], delta=0.06)
-                above = entry["max_true_peak_dbtp"] != "-inf" and \
+                above = entry["max_true_peak_dbtp"] is not None and \
                     entry["max_true_peak_dbtp"] > target["max_true_peak_dbtp"]
                 self.assertEqual(timeline.peak_marks() > 0, above)
 
@@ -395,7 +398,16 @@ class BrowserTest(TempDirTest):
         subprocess.run([SYNTHETIC, html, data], check=True)
         document = json.loads(data.read_text())
         validate(self, document)
-        self.check_timelines(ReportPage(html.read_text()), document)
+        page = ReportPage(html.read_text())
+        self.check_timelines(page, document)
+        # The takes as one set: its timeline spans them all, one join
+        # between each two measured, its curve as high as the loudest's.
+        [section], [entry] = page.sets, document["sets"]
+        timeline = Timeline(section)
+        joins = [a for tag, a in section["svg"] if tag == "line" and a.get("class") == "join"]
+        self.assertEqual(len(joins), entry["measured_files"] - 1)
+        self.assertAlmostEqual(timeline.highest("short-term"), entry["max_short_term_lufs"], delta=0.06)
+        self.assertEqual(timeline.peak_marks() > 0, entry["over_count"] > 0)
         self.screenshot(html, self.dir / "synthetic.png")
         self.assert_drawn(self.dir / "synthetic.png")
 
