@@ -3,7 +3,10 @@
 // range's (3 s blocks, 20 LU).
 #pragma once
 
+#include "LoudnessSeries.h"
+
 #include <cstddef>
+#include <memory>
 
 inline constexpr double kAbsoluteGate = -70.0;           // LUFS
 inline constexpr double kIntegratedRelativeGate = -10.0; // LU below the power mean
@@ -15,3 +18,15 @@ inline constexpr double kRangeRelativeGate = -20.0;      // LU below the power m
 // returned: 0 when none passes the absolute gate, else at least one (the
 // loudest block is never below the power mean).
 std::size_t GateBlocks(double* energies, std::size_t count, double relative);
+
+struct FreeBlocks {
+    void operator()(double* energies) const;
+};
+using BlockEnergies = std::unique_ptr<double[], FreeBlocks>;
+
+// The energies of the blocks of blockSteps steps of count programmes, pooled
+// in their order: each programme's own, one ending at each of its steps from
+// its blockSteps-th on, none spanning two. Sets *blocks to their number, and
+// returns null when there is no memory for them.
+BlockEnergies PoolBlocks(const StepEnergies* programmes, std::size_t count, std::size_t blockSteps,
+                         std::size_t* blocks);

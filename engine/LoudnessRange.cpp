@@ -4,17 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
 constexpr std::size_t kLowPercent = 10;
 constexpr std::size_t kHighPercent = 95;
-
-struct Free {
-    void operator()(double* levels) const { std::free(levels); }
-};
 
 // The percentile of count levels (count >= 1), reordering them: the k-th
 // smallest, k being count * percent / 100 rounded to the nearest whole number
@@ -46,21 +40,10 @@ bool MeasureRange(const LoudnessSeries& series, LoudnessRange* out)
 
 bool MeasurePooledRange(const StepEnergies* programmes, std::size_t count, LoudnessRange* out)
 {
-    const std::size_t first = LoudnessSeries::kShortTermSteps - 1;
     std::size_t blocks = 0;
-    for (std::size_t p = 0; p < count; ++p) {
-        blocks += programmes[p].steps > first ? programmes[p].steps - first : 0;
-    }
-    std::unique_ptr<double[], Free> levels(
-        static_cast<double*>(std::malloc(std::max<std::size_t>(blocks, 1) * sizeof(double))));
+    const BlockEnergies levels = PoolBlocks(programmes, count, LoudnessSeries::kShortTermSteps, &blocks);
     if (!levels) {
         return false;
-    }
-    std::size_t block = 0;
-    for (std::size_t p = 0; p < count; ++p) {
-        for (std::size_t step = first; step < programmes[p].steps; ++step) {
-            levels[block++] = MeanEnergy(programmes[p].energies, step, LoudnessSeries::kShortTermSteps);
-        }
     }
     const std::size_t kept = GateBlocks(levels.get(), blocks, kRangeRelativeGate);
     if (kept == 0) {

@@ -12,13 +12,6 @@ struct LoudnessRange {
     double width;  // LU: high - low
 };
 
-// A programme's energies of every whole 100 ms step, as a LoudnessSeries
-// holds them.
-struct StepEnergies {
-    const double* energies;
-    std::size_t steps;
-};
-
 // The range of the short-term blocks of the series, one ending at each step
 // from the 30th on: 3 s blocks, ten a second. Blocks below -70 LUFS are
 // dropped, then blocks more than 20 LU below the power mean of those left;

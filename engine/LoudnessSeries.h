@@ -17,6 +17,13 @@ double EnergyOf(double loudness);
 // them; steps before the first count as silence.
 double MeanEnergy(const double* energies, std::size_t step, std::size_t steps);
 
+// A programme's energies of every whole 100 ms step, as a LoudnessSeries
+// holds them.
+struct StepEnergies {
+    const double* energies;
+    std::size_t steps;
+};
+
 class LoudnessSeries {
 public:
     static constexpr unsigned kStepMilliseconds = 100;

@@ -12,6 +12,8 @@ const char kSetStyle[] = R"css(
 section.set { border-top: 3px double #c9d1d8; padding-top: 14px; margin-top: 22px; }
 .set .criteria { list-style: none; padding: 0; margin: 6px 0; }
 .set .criteria li { margin: 2px 0; }
+.set .criteria .pass .outcome { color: #19703a; }
+.set .criteria .fail .outcome { color: #b3261e; }
 .set .members { font-size: 14px; }
 .set .members td.left-out { color: #7a5b00; }
 svg .join { stroke: #4a545e; stroke-width: 1; stroke-dasharray: 2 3; }

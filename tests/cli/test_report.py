@@ -103,7 +103,8 @@ class SameFiguresTest(TempDirTest):
                 expected = [figure(il), figure(lra), figure(tp)]
                 self.assertEqual([row["il"], row["lra"], row["tp"]], expected)
                 got = [json_figure(entry, k) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
-                self.assertEqual(got, expected)
+                # A peak that rounds to -0.0 is the number 0 in the JSON.
+                self.assertEqual(got, ["+0.0" if e == "-0.0" else e for e in expected])
                 if entry["measured"]:
                     shown = section["figures"]
                     self.assertEqual([shown["il"], shown["lra"], shown["tp"]], expected)
@@ -314,6 +315,9 @@ class ThreadsTest(TempDirTest):
         self.assertEqual(together.returncode, 1)
         one = json.loads((self.dir / "one.json").read_text())
         many = json.loads((self.dir / "many.json").read_text())
+        # The runs began at different times; all else is the same.
+        self.assertRegex(one.pop("analysed_at"), r"^\d{4}-")
+        many.pop("analysed_at")
         self.assertEqual(one, many)
         measured = dict(files, **{name: False for name in damaged}, **{"good.flac": True, "good.mp3": True})
         self.assertEqual([f["measured"] for f in many["files"]], [measured[name] for name in names])
