@@ -16,9 +16,10 @@ namespace {
 constexpr char kDescription[] =
     "Measures the loudness of audio files as quorl does and writes a report that a\n"
     "person can look at: one HTML page with a verdict and a timeline for every file.\n"
-    "Exit status: 0 when every file was measured and passes its target, 1 when any\n"
-    "fails it or could not be measured, 2 for a usage error or an output that cannot\n"
-    "be written. After --, every argument is a file, even one that starts with -.";
+    "Exit status: 0 when every file and set was measured and passes its target, 1\n"
+    "when any fails it or could not be measured, 2 for a usage error or an output\n"
+    "that cannot be written. After --, every argument is a file, even one that\n"
+    "starts with -.";
 
 // Options' descriptions start in this column; each line of the help stays
 // within 80.
@@ -64,11 +65,9 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
     app.add_flag("--series", parsed.series, "Put each file's loudness every 100 ms\nin the JSON");
     bool oneSet = false;
     bool setByFolder = false;
-    CLI::Option* setOption =
-        app.add_flag("--set", oneSet, "Also measure all the files as one programme,\nin the order given");
+    app.add_flag("--set", oneSet, "Also measure all the files as one programme,\nin the order given");
     app.add_flag("--set-by-folder", setByFolder,
-                 "Also measure the files of each folder as one\nprogramme, in the order given")
-        ->excludes(setOption);
+                 "Also measure the files of each folder as one\nprogramme, in the order given");
     app.add_option("--target", request.level, TargetHelp())->type_name("NAME|LUFS");
     app.add_option("--tolerance", request.tolerance, "LU either side of the target\n(a level's default 1.0)")
         ->type_name("LU");
@@ -118,6 +117,9 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         return UsageError(err, "--target: " + error);
     }
     parsed.target = *chosen;
+    if (oneSet && setByFolder) {
+        return UsageError(err, "--set and --set-by-folder: give one of them");
+    }
     parsed.sets = oneSet ? SetGrouping::All : setByFolder ? SetGrouping::ByFolder : SetGrouping::None;
     const std::pair<const char*, const std::string*> outputs[] = {
         {"the HTML", &parsed.output}, {"the JSON", &parsed.json}, {"the CSV", &parsed.csv}};
