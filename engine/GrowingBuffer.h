@@ -53,6 +53,7 @@ public:
 
     std::size_t size() const { return size_; }
     const T& operator[](std::size_t index) const { return values_[index]; }
+    const T* data() const { return values_; }
 
 private:
     // Room for the first 5 s of 100 ms steps; an hour then takes ten

@@ -1,20 +1,14 @@
 #include "LoudnessRange.h"
 
+#include "Gating.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
-constexpr double kAbsoluteGate = -70.0;  // LUFS
-constexpr double kRelativeGate = -20.0;  // LU below the power mean
 constexpr std::size_t kLowPercent = 10;
 constexpr std::size_t kHighPercent = 95;
-
-struct Free {
-    void operator()(double* levels) const { std::free(levels); }
-};
 
 // The percentile of count levels (count >= 1), reordering them: the k-th
 // smallest, k being count * percent / 100 rounded to the nearest whole number
@@ -40,36 +34,24 @@ double Percentile(double* levels, std::size_t count, std::size_t percent)
 
 bool MeasureRange(const LoudnessSeries& series, LoudnessRange* out)
 {
-    const std::size_t first = LoudnessSeries::kShortTermSteps - 1;
-    const std::size_t blocks = series.size() > first ? series.size() - first : 0;
-    std::unique_ptr<double[], Free> levels(
-        static_cast<double*>(std::malloc(std::max<std::size_t>(blocks, 1) * sizeof(double))));
+    const StepEnergies programme{series.energies(), series.size()};
+    return MeasurePooledRange(&programme, 1, out);
+}
+
+bool MeasurePooledRange(const StepEnergies* programmes, std::size_t count, LoudnessRange* out)
+{
+    std::size_t blocks = 0;
+    const BlockEnergies levels = PoolBlocks(programmes, count, LoudnessSeries::kShortTermSteps, &blocks);
     if (!levels) {
         return false;
     }
-    // The energies of the blocks that pass the absolute gate, and their sum.
-    const double absolute = EnergyOf(kAbsoluteGate);
-    double sum = 0.0;
-    std::size_t count = 0;
-    for (std::size_t step = first; step < series.size(); ++step) {
-        const double energy = series.meanEnergy(step, LoudnessSeries::kShortTermSteps);
-        if (energy >= absolute) {
-            levels[count++] = energy;
-            sum += energy;
-        }
-    }
-    if (count == 0) {
+    const std::size_t kept = GateBlocks(levels.get(), blocks, kRangeRelativeGate);
+    if (kept == 0) {
         *out = {-HUGE_VAL, -HUGE_VAL, 0.0};
         return true;
     }
-
-    // The loudest block is never below the power mean, so one at least passes.
-    const double gate = std::max(absolute, EnergyOf(LoudnessOf(sum / static_cast<double>(count)) + kRelativeGate));
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (levels[i] >= gate) {
-            levels[kept++] = LoudnessOf(levels[i]);
-        }
+    for (std::size_t i = 0; i < kept; ++i) {
+        levels[i] = LoudnessOf(levels[i]);
     }
     const double low = Percentile(levels.get(), kept, kLowPercent);
     const double high = Percentile(levels.get(), kept, kHighPercent);

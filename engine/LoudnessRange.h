@@ -1,7 +1,10 @@
-// The loudness range of a programme, from its loudness every 100 ms.
+// The loudness range of a programme, from its loudness every 100 ms, and of
+// programmes played one after another.
 #pragma once
 
 #include "LoudnessSeries.h"
+
+#include <cstddef>
 
 struct LoudnessRange {
     double low;    // LUFS: the 10th percentile of the blocks that pass the gates
@@ -16,3 +19,7 @@ struct LoudnessRange {
 // block left both levels are -inf and the width 0; with one, the width is 0.
 // Returns false when there is no memory for the work.
 bool MeasureRange(const LoudnessSeries& series, LoudnessRange* out);
+
+// The same over the pooled short-term blocks of count programmes, each
+// programme's own blocks (none spans two), gated and read as one.
+bool MeasurePooledRange(const StepEnergies* programmes, std::size_t count, LoudnessRange* out);

@@ -13,6 +13,17 @@
 double LoudnessOf(double energy);
 double EnergyOf(double loudness);
 
+// The mean energy of the steps of energies that end with step, over steps of
+// them; steps before the first count as silence.
+double MeanEnergy(const double* energies, std::size_t step, std::size_t steps);
+
+// A programme's energies of every whole 100 ms step, as a LoudnessSeries
+// holds them.
+struct StepEnergies {
+    const double* energies;
+    std::size_t steps;
+};
+
 class LoudnessSeries {
 public:
     static constexpr unsigned kStepMilliseconds = 100;
@@ -27,11 +38,15 @@ public:
 
     std::size_t size() const { return energies_.size(); }
     double energy(std::size_t step) const { return energies_[step]; }
+    const double* energies() const { return energies_.data(); }
 
     // The mean energy of the steps that end with step, and their loudness
     // (LUFS): over 4 steps the momentary loudness, over 30 the short-term.
     // Steps before the first count as silence.
-    double meanEnergy(std::size_t step, std::size_t steps) const;
+    double meanEnergy(std::size_t step, std::size_t steps) const
+    {
+        return MeanEnergy(energies_.data(), step, steps);
+    }
     double momentary(std::size_t step) const { return LoudnessOf(meanEnergy(step, kMomentarySteps)); }
     double shortTerm(std::size_t step) const { return LoudnessOf(meanEnergy(step, kShortTermSteps)); }
 

@@ -1,9 +1,13 @@
 // What the report knows of one file: whether it was measured (and if not,
-// why), its format, the figures quorl prints for it, and the loudness every
-// 100 ms that the timeline draws.
+// why), where it came from, its format, the figures quorl prints for it, and
+// the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,23 +34,31 @@ struct FileFormat {
     double durationSeconds = 0.0;
 };
 
-// One 100 ms step of the programme, levels in LUFS and dBTP. Loudness is
-// -inf where the window holds silence (or has not filled yet).
+// One 100 ms step of the programme, levels in LUFS. Loudness is -inf where
+// the window holds silence.
 struct LoudnessStep {
     double momentary;   // 400 ms window ending at this step
     double shortTerm;   // 3 s window ending at this step
-    double truePeak;    // the largest oversampled magnitude within this step, in
-                        // dBTP rounded to a tenth as the maximum is
 };
 
 // A step's length where the rate is a multiple of 10 Hz; at other rates a
 // step is a tenth of the rate in whole frames, a little less.
 inline constexpr double kStepSeconds = 0.1;
 
+// The steps of the shortest programme that has an integrated loudness: one
+// 400 ms gating block.
+inline constexpr std::size_t kBlockSteps = 4;
+
 struct FileReport {
     std::string path;            // the argument, as given
     Unmeasured unmeasured = Unmeasured::None;
     std::int32_t status = 0;     // the engine's status when not measured
+    std::string statusName = "ok";  // the status as a stable name ("damaged_data", ...)
+
+    // The file as found on disk when it was measured; nothing for a pipe or
+    // a device, which have no size or time of their own.
+    std::optional<std::uint64_t> bytes;
+    std::optional<std::int64_t> modified;  // seconds since 1970-01-01 UTC
 
     FileFormat format;
 
@@ -57,12 +69,31 @@ struct FileReport {
 
     double maxMomentary = 0.0;   // LUFS
     double maxShortTerm = 0.0;   // LUFS
-    double maxTruePeakSeconds = 0.0;  // where the maximum true peak falls
+    double maxMomentarySeconds = 0.0;  // the end of the first step with the maximum momentary
+    double maxShortTermSeconds = 0.0;  // the end of the first step with the maximum short-term
+    double maxTruePeakSeconds = 0.0;   // the start of the step where the maximum true peak falls
     double rangeLow = 0.0;       // 10th percentile of the short-term levels the range takes
     double rangeHigh = 0.0;      // 95th percentile
 
     std::vector<LoudnessStep> steps;  // step i ends at (i + 1) * stepSeconds
+    // The true peak of every step in dBTP, rounded to a tenth as the maximum
+    // is: one for each of the steps, and one more for a last step cut short
+    // (which has no loudness of its own), ending at the duration.
+    std::vector<double> peaks;
     double stepSeconds = kStepSeconds;
+    // The energy of every whole step, from which a set's loudness is pooled.
+    std::vector<double> energies;
+    // A set's figures keep no steps of their own: the most whole steps any
+    // of its files holds.
+    std::size_t longestSteps = 0;
 
     bool measured() const { return unmeasured == Unmeasured::None; }
+    // Measured, but shorter than one gating block: no integrated loudness
+    // can be taken, whatever the audio holds.
+    bool tooShort() const { return measured() && std::max(steps.size(), longestSteps) < kBlockSteps; }
+    // Measured and long enough, but every block is below the absolute gate.
+    bool silent() const
+    {
+        return measured() && !tooShort() && integrated == -std::numeric_limits<double>::infinity();
+    }
 };

@@ -1,6 +1,7 @@
 #include "HtmlReport.h"
 
 #include "Escape.h"
+#include "SetSection.h"
 #include "PathComponent.h"
 #include "Timeline.h"
 #include "Words.h"
@@ -67,10 +68,10 @@ std::string Capitalized(std::string word)
     return word;
 }
 
-std::string Reasons(const Verdict& verdict)
+std::string ReasonText(const Verdict& verdict)
 {
     std::string text;
-    for (const std::string& reason : verdict.reasons) {
+    for (const std::string& reason : Reasons(verdict)) {
         text += (text.empty() ? "" : "; ") + EscapeHtml(reason);
     }
     return text;
@@ -117,7 +118,7 @@ void Summary(std::string& html, const std::vector<FileReport>& files,
                 "</td><td class=\"tp\">" +
                 RowFigure(file.measured() ? static_cast<double>(file.maxTruePeak) : nan) +
                 "</td><td><span class=\"outcome\">" + OutcomeName(verdict.outcome) + "</span>: " +
-                Reasons(verdict) + "</td></tr>\n";
+                ReasonText(verdict) + "</td></tr>\n";
     }
     html += "</tbody></table>\n";
 }
@@ -164,12 +165,12 @@ void FileSection(std::string& html, std::size_t index, const FileReport& file,
     html += "<section class=\"file " + outcome + "\" id=\"" + Anchor(index) + "\"><h2>" +
             EscapeHtml(lastPathComponent(file.path)) + "</h2><p class=\"path\">" +
             EscapeHtml(file.path) + "</p><p class=\"verdict\"><span class=\"outcome " + outcome +
-            "\">" + Capitalized(OutcomeName(verdict.outcome)) + "</span>: " + Reasons(verdict) +
+            "\">" + Capitalized(OutcomeName(verdict.outcome)) + "</span>: " + ReasonText(verdict) +
             "</p>\n";
     if (file.measured()) {
         FormatTable(html, file.format);
         FiguresTable(html, file);
-        html += TimelineSvg(file, target) + "\n";
+        html += TimelineSvg(file, verdict, target) + "\n";
         Legend(html, target);
     }
     html += "</section>\n";
@@ -177,9 +178,12 @@ void FileSection(std::string& html, std::size_t index, const FileReport& file,
 
 }  // namespace
 
-std::string RenderHtml(const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
-                       const Target& target, const std::string& version)
+std::string RenderHtml(const ReportContents& report)
 {
+    const std::vector<FileReport>& files = report.files;
+    const std::vector<Verdict>& verdicts = report.verdicts;
+    const Target& target = report.target;
+    const RunInfo& run = report.run;
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -187,11 +191,13 @@ std::string RenderHtml(const std::vector<FileReport>& files, const std::vector<V
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>Loudness report</title><style>";
     html += kStyle;
+    html += kSetStyle;
     html += "</style></head><body>\n";
     Summary(html, files, verdicts, target);
+    html += SetSections(report, Anchor);
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileSection(html, i, files[i], verdicts[i], target);
     }
-    html += "<footer>quorl-report " + EscapeHtml(version) + "</footer>\n</body></html>\n";
+    html += "<footer>quorl-report " + EscapeHtml(run.version) + "</footer>\n</body></html>\n";
     return html;
 }

@@ -1,12 +1,13 @@
-// The report's figures, verdicts and reasons as JSON, in the shape that
-// report/quorl-report.schema.json describes (the series are not included).
+// The report's figures, verdicts and criteria as JSON, in the shape that
+// report/quorl-report.schema.json describes.
 #pragma once
 
-#include "FileReport.h"
-#include "Target.h"
+#include "ReportContents.h"
 
 #include <string>
-#include <vector>
 
-std::string RenderJson(const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
-                       const Target& target, const std::string& version);
+// The version of that shape: raised when a field changes its meaning or goes.
+inline constexpr int kJsonSchemaVersion = 2;
+
+// With series, each file holds its loudness and true peak every 100 ms.
+std::string RenderJson(const ReportContents& report, bool series);

@@ -1,9 +1,11 @@
 #include "Measurement.h"
 
 #include "ExtAudioReport.h"
+#include "StatusName.h"
 
 #include <algorithm>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,16 +35,28 @@ FileFormat FormatOf(const ExtAudioFileDescription& description)
             description.layout, static_cast<double>(description.framesRead) / description.sampleRate};
 }
 
+// The size and time of a regular file as it is before it is read.
+void FindOnDisk(const std::string& path, FileReport* file)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        file->bytes = static_cast<std::uint64_t>(status.st_size);
+        file->modified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    }
+}
+
 }  // namespace
 
 FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
 {
     FileReport file;
     file.path = path;
+    FindOnDisk(path, &file);
     ExtAudioReport measured;
     ProgressSink sink = progress;
     if (const AudioStatus status = ExtAudioReportMeasure(path, TellProgress, &sink, &measured)) {
         file.status = status;
+        file.statusName = StatusName(status);
         file.unmeasured = UnmeasuredFor(status);
         return file;
     }
@@ -56,17 +70,28 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
 
     const LoudnessSeries& series = measured.series;
-    const StepPeaks& peaks = measured.peaks;
     file.steps.reserve(series.size());
     file.maxMomentary = -std::numeric_limits<double>::infinity();
     file.maxShortTerm = -std::numeric_limits<double>::infinity();
+    file.energies.assign(series.energies(), series.energies() + series.size());
     for (std::size_t step = 0; step < series.size(); ++step) {
-        // The peaks hold every step the series does, and a last one cut short.
-        const LoudnessStep values{series.momentary(step), series.shortTerm(step),
-                                  RoundedTruePeak(step < peaks.size() ? peaks.peak(step) : 0.0f)};
+        const LoudnessStep values{series.momentary(step), series.shortTerm(step)};
         file.steps.push_back(values);
-        file.maxMomentary = std::max(file.maxMomentary, values.momentary);
-        file.maxShortTerm = std::max(file.maxShortTerm, values.shortTerm);
+        const double end = static_cast<double>(step + 1) * file.stepSeconds;
+        if (values.momentary > file.maxMomentary) {
+            file.maxMomentary = values.momentary;
+            file.maxMomentarySeconds = end;
+        }
+        if (values.shortTerm > file.maxShortTerm) {
+            file.maxShortTerm = values.shortTerm;
+            file.maxShortTermSeconds = end;
+        }
+    }
+    // The peaks hold every step the series does, and a last one cut short.
+    const StepPeaks& peaks = measured.peaks;
+    file.peaks.reserve(peaks.size());
+    for (std::size_t step = 0; step < peaks.size(); ++step) {
+        file.peaks.push_back(RoundedTruePeak(peaks.peak(step)));
     }
     return file;
 }

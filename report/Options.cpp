@@ -1,26 +1,48 @@
 #include "Options.h"
 
+#include "Presets.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <utility>
 
-const char kUsage[] =
-    "Usage: quorl-report [-o report.html] [--json report.json] [--target ebu|atsc|LUFS] "
-    "[--tolerance LU] [--max-tp dBTP] [-j N] FILE...";
+const char kUsage[] = "Usage: quorl-report [-o report.html] [OPTION]... [--] FILE... (see --help)";
 
 namespace {
 
 constexpr char kDescription[] =
-    "Measures the loudness of audio files as quorl does and writes a report that a person can\n"
-    "look at: one HTML page with a verdict and a timeline for every file.\n"
-    "Exit status: 0 when every file was measured and passes its target, 1 when any fails it\n"
-    "or could not be measured, 2 for a usage error or an output that cannot be written.";
+    "Measures the loudness of audio files as quorl does and writes a report that a\n"
+    "person can look at: one HTML page with a verdict and a timeline for every file.\n"
+    "Exit status: 0 when every file and set was measured and passes its target, 1\n"
+    "when any fails it or could not be measured, 2 for a usage error or an output\n"
+    "that cannot be written. After --, every argument is a file, even one that\n"
+    "starts with -.";
+
+// Options' descriptions start in this column; each line of the help stays
+// within 80.
+constexpr std::size_t kHelpColumn = 26;
 
 int UsageError(std::ostream& err, const std::string& message)
 {
     err << "quorl-report: " << message << "\n" << kUsage << "\n";
     return 2;
+}
+
+std::string TargetHelp()
+{
+    std::string help = "A preset, in any case (the default ebu):";
+    for (const Preset& preset : Presets()) {
+        help += "\n" + std::string(preset.name) + ": " + preset.label;
+    }
+    return help + "\nor a level at or below 0 LUFS (a custom target)";
+}
+
+bool Finite(const std::optional<double>& value)
+{
+    return !value || std::isfinite(*value);
 }
 
 }  // namespace
@@ -29,26 +51,36 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
                  Options* options, std::ostream& out, std::ostream& err)
 {
     CLI::App app(kDescription, "quorl-report");
+    app.get_formatter()->column_width(kHelpColumn);
     app.set_version_flag("--version", "quorl-report " + version, "Print the version and exit");
-    std::string target = "ebu";
-    std::optional<double> tolerance;
-    std::optional<double> maxTruePeak;
+    TargetRequest request;
     Options parsed;
     parsed.jobs = defaultJobs;
-    app.add_option("-o,--output", parsed.output,
-                   "The HTML report, \"-\" for standard output (default report.html)")
+    app.add_option("-o,--output", parsed.output, "The HTML report, - for standard output\n(default report.html)")
         ->type_name("FILE");
-    app.add_option("--json", parsed.json, "Also the figures and verdicts as JSON, \"-\" for standard output")
+    app.add_option("--json", parsed.json, "Also the figures and verdicts as JSON,\n- for standard output")
         ->type_name("FILE");
-    app.add_option("--target", target,
-                   "ebu (EBU R 128: -23.0 LUFS +-0.5 LU, at most -1.0 dBTP; the default), "
-                   "atsc (ATSC A/85: -24.0 LKFS +-2.0 LU, at most -2.0 dBTP), or a level in LUFS")
-        ->type_name("ebu|atsc|LUFS");
-    app.add_option("--tolerance", tolerance, "LU either side of the target (a level's default 1.0)")
+    app.add_option("--csv", parsed.csv, "Also a row for every file and set as CSV,\n- for standard output")
+        ->type_name("FILE");
+    app.add_flag("--series", parsed.series, "Put each file's loudness every 100 ms\nin the JSON");
+    bool oneSet = false;
+    bool setByFolder = false;
+    app.add_flag("--set", oneSet, "Also measure all the files as one programme,\nin the order given");
+    app.add_flag("--set-by-folder", setByFolder,
+                 "Also measure the files of each folder as one\nprogramme, in the order given");
+    app.add_option("--target", request.level, TargetHelp())->type_name("NAME|LUFS");
+    app.add_option("--tolerance", request.tolerance, "LU either side of the target\n(a level's default 1.0)")
         ->type_name("LU");
-    app.add_option("--max-tp", maxTruePeak, "The highest true peak that passes (a level's default -1.0)")
+    app.add_option("--max-tp", request.maxTruePeak, "The highest true peak that passes\n(a level's default -1.0)")
         ->type_name("dBTP");
-    app.add_option("-j,--jobs", parsed.jobs, "Files measured at once, 1 to 256 (default: the number of cores)")
+    app.add_option("--max-lra", request.maxRange, "The widest loudness range that passes\n(default: none)")
+        ->type_name("LU");
+    app.add_option("--max-short-term", request.maxShortTerm,
+                   "The loudest short-term level that passes\n(default: none, but ebu-s1's -18.0)")
+        ->type_name("LUFS");
+    app.add_option("--target-name", request.title, "A name for the target, shown with it")->type_name("TEXT");
+    app.add_option("--title", parsed.title, "A title for the report, shown at its top")->type_name("TEXT");
+    app.add_option("-j,--jobs", parsed.jobs, "Files measured at once, 1 to 256\n(default: the number of cores)")
         ->type_name("N");
     app.add_option("FILE", parsed.files, "Audio files to measure")->type_name("")->required();
 
@@ -64,23 +96,42 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         return UsageError(err, e.what());
     }
 
-    if (tolerance && !(*tolerance >= 0.0 && std::isfinite(*tolerance))) {
+    if (request.tolerance && !(*request.tolerance >= 0.0 && std::isfinite(*request.tolerance))) {
         return UsageError(err, "--tolerance: give LU, 0 or more");
     }
-    if (maxTruePeak && !std::isfinite(*maxTruePeak)) {
+    if (!Finite(request.maxTruePeak)) {
         return UsageError(err, "--max-tp: give a level in dBTP");
+    }
+    if (request.maxRange && !(*request.maxRange >= 0.0 && std::isfinite(*request.maxRange))) {
+        return UsageError(err, "--max-lra: give LU, 0 or more");
+    }
+    if (!Finite(request.maxShortTerm)) {
+        return UsageError(err, "--max-short-term: give a level in LUFS");
     }
     if (parsed.jobs == 0 || parsed.jobs > kMaxJobs) {
         return UsageError(err, "--jobs: give 1 to " + std::to_string(kMaxJobs));
     }
-    const std::optional<Target> chosen = MakeTarget(target, tolerance, maxTruePeak);
+    std::string error;
+    const std::optional<Target> chosen = MakeTarget(request, &error);
     if (!chosen) {
-        return UsageError(err, "--target: " + target + " is not ebu, atsc or a level in LUFS");
+        return UsageError(err, "--target: " + error);
     }
     parsed.target = *chosen;
-    if (parsed.output == parsed.json) {
-        return UsageError(err, "the HTML and the JSON cannot both go to " +
-                                   (parsed.output == "-" ? std::string("standard output") : parsed.output));
+    if (oneSet && setByFolder) {
+        return UsageError(err, "--set and --set-by-folder: give one of them");
+    }
+    parsed.sets = oneSet ? SetGrouping::All : setByFolder ? SetGrouping::ByFolder : SetGrouping::None;
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"the HTML", &parsed.output}, {"the JSON", &parsed.json}, {"the CSV", &parsed.csv}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+            const std::string& path = *outputs[i].second;
+            if (!path.empty() && path == *outputs[j].second) {
+                return UsageError(err, std::string(outputs[i].first) + " and " + outputs[j].first +
+                                           " cannot both go to " +
+                                           (path == "-" ? std::string("standard output") : path));
+            }
+        }
     }
     *options = std::move(parsed);
     return -1;

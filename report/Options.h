@@ -1,6 +1,7 @@
 // The command line of quorl-report.
 #pragma once
 
+#include "SetReport.h"
 #include "Target.h"
 
 #include <ostream>
@@ -10,7 +11,11 @@
 struct Options {
     std::string output = "report.html";  // "-" for standard output
     std::string json;                    // empty for none
+    std::string csv;                     // empty for none
+    bool series = false;                 // the JSON holds every file's 100 ms series
+    SetGrouping sets = SetGrouping::None;
     Target target;
+    std::string title;                   // --title; empty for none
     unsigned jobs = 1;
     std::vector<std::string> files;
 };

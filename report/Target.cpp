@@ -1,5 +1,6 @@
 #include "Target.h"
 
+#include "Presets.h"
 #include "Words.h"
 
 #include <charconv>
@@ -7,127 +8,109 @@
 
 namespace {
 
-// Differences are judged on the figures as printed, which hold tenths; the
-// margin keeps a difference of exactly the tolerance inside it.
-constexpr double kMargin = 1e-9;
-
+// A level as written on the command line: "-16", "-23.5", "+3" (which is
+// then refused as positive).
 std::optional<double> ParseLevel(const std::string& text)
 {
+    const std::size_t skip = !text.empty() && text[0] == '+' ? 1 : 0;
     double value = 0.0;
+    const char* begin = text.data() + skip;
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value)) {
+    const auto [stop, failure] = std::from_chars(begin, end, value);
+    if (failure != std::errc() || stop != end || !std::isfinite(value) || (skip && *begin == '-')) {
         return std::nullopt;
     }
     return value;
 }
 
-std::string LoudnessReason(double difference, double tolerance, bool passes)
+Target FromPreset(const Preset& preset)
 {
-    const double tenths = std::rint(difference * 10.0) / 10.0;
-    if (tenths == 0.0) {
-        return "on target";
-    }
-    std::string reason = Level(std::fabs(difference)) + (tenths > 0.0 ? " LU above target" : " LU below target");
-    if (passes) {
-        reason += ", within ±" + Level(tolerance);
-    }
-    return reason;
+    Target target;
+    target.name = preset.name;
+    target.source = preset.label;
+    target.unit = preset.unit;
+    target.integrated = preset.integrated;
+    target.tolerance = preset.tolerance;
+    target.maxTruePeak = preset.maxTruePeak;
+    target.maxShortTerm = preset.maxShortTerm;
+    return target;
+}
+
+bool SameLimits(const Target& a, const Target& b)
+{
+    return a.tolerance == b.tolerance && a.maxTruePeak == b.maxTruePeak && a.maxRange == b.maxRange &&
+           a.maxShortTerm == b.maxShortTerm;
 }
 
 }  // namespace
 
-Target EbuTarget()
-{
-    return {"ebu", "EBU R 128", -23.0, 0.5, -1.0};
-}
-
-Target AtscTarget()
-{
-    return {"atsc", "ATSC A/85", -24.0, 2.0, -2.0};
-}
-
-std::optional<Target> MakeTarget(const std::string& name, std::optional<double> tolerance,
-                                 std::optional<double> maxTruePeak)
+std::optional<Target> MakeTarget(const TargetRequest& request, std::string* error)
 {
     Target target;
-    if (name == "ebu") {
-        target = EbuTarget();
-    } else if (name == "atsc") {
-        target = AtscTarget();
-    } else if (const auto level = ParseLevel(name)) {
-        target = {"custom", "", *level, 1.0, -1.0};
+    if (const Preset* preset = FindPreset(request.level)) {
+        target = FromPreset(*preset);
+    } else if (const std::optional<double> level = ParseLevel(request.level)) {
+        if (*level > 0.0) {
+            const std::size_t digits = request.level[0] == '+' ? 1 : 0;
+            *error = request.level + " is above 0 LUFS, and no loudness target is; did you mean -" +
+                     request.level.substr(digits) + "?";
+            return std::nullopt;
+        }
+        target.name = "custom";
+        target.integrated = *level;
+        target.tolerance = kCustomTolerance;
+        target.maxTruePeak = kCustomMaxTruePeak;
     } else {
+        *error = request.level + " is not a preset (" + PresetNames() + ") nor a level in LUFS";
         return std::nullopt;
     }
-    target.tolerance = tolerance.value_or(target.tolerance);
-    target.maxTruePeak = maxTruePeak.value_or(target.maxTruePeak);
+    const Target asGiven = target;
+    target.tolerance = request.tolerance.value_or(target.tolerance);
+    target.maxTruePeak = request.maxTruePeak.value_or(target.maxTruePeak);
+    target.maxRange = request.maxRange ? request.maxRange : target.maxRange;
+    target.maxShortTerm = request.maxShortTerm ? request.maxShortTerm : target.maxShortTerm;
+    if (!target.source.empty() && !SameLimits(asGiven, target)) {
+        target.name = "custom";
+        target.basedOn = target.source;
+        target.source.clear();
+    }
+    target.title = request.title;
     return target;
+}
+
+Target PresetTarget(const char* name)
+{
+    return FromPreset(*FindPreset(name));
+}
+
+Target EbuTarget()
+{
+    return PresetTarget("ebu");
+}
+
+std::string TargetOrigin(const Target& target)
+{
+    const bool titled = !target.title.empty();
+    std::string origin = target.source;
+    if (origin.empty()) {
+        origin = std::string(titled ? "custom" : "Custom") +
+                 (target.basedOn.empty() ? "" : ", from " + target.basedOn);
+    }
+    return titled ? target.title + " (" + origin + ")" : origin;
 }
 
 std::string DescribeTarget(const Target& target)
 {
-    const std::string figures = Level(target.integrated) + " LUFS ±" + Level(target.tolerance) +
-                                " LU, true peak at most " + Level(target.maxTruePeak) + " dBTP";
-    return (target.source.empty() ? std::string("Custom target") : target.source) + ": " + figures;
-}
-
-Verdict Judge(const FileReport& file, const Target& target)
-{
-    if (!file.measured()) {
-        return {Outcome::NotMeasured, {UnmeasuredReason(file)}};
+    std::string text = TargetOrigin(target) + ": " + Level(target.integrated) + " " + target.unit + " ±" +
+                       Level(target.tolerance) + " LU, true peak at most " + Level(target.maxTruePeak, true) +
+                       " dBTP";
+    if (target.maxRange) {
+        text += ", loudness range at most " + Level(*target.maxRange) + " LU";
     }
-    Verdict verdict{Outcome::Pass, {}};
-    if (std::isinf(file.integrated)) {
-        verdict.outcome = Outcome::Fail;
-        verdict.reasons.push_back("silent: no integrated loudness");
-    } else {
-        const double difference = file.integrated - target.integrated;
-        const bool passes = std::fabs(difference) <= target.tolerance + kMargin;
-        if (!passes) {
-            verdict.outcome = Outcome::Fail;
-        }
-        verdict.reasons.push_back(LoudnessReason(difference, target.tolerance, passes));
+    if (target.maxShortTerm) {
+        text += ", short-term at most " + Level(*target.maxShortTerm, true) + " " + target.unit;
     }
-    const double peak = file.maxTruePeak;
-    if (PeakAbove(peak, target)) {
-        verdict.outcome = Outcome::Fail;
-        verdict.reasons.push_back("true peak " + Level(peak) + " dBTP at " +
-                                  Clock(file.maxTruePeakSeconds) + ", above " +
-                                  Level(target.maxTruePeak));
-    } else {
-        verdict.reasons.push_back("true peak " + Level(peak) + " dBTP, at most " +
-                                  Level(target.maxTruePeak));
-    }
-    return verdict;
-}
-
-OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts)
-{
-    OutcomeCounts counts;
-    for (const Verdict& verdict : verdicts) {
-        switch (verdict.outcome) {
-        case Outcome::Pass: ++counts.pass; break;
-        case Outcome::Fail: ++counts.fail; break;
-        case Outcome::NotMeasured: ++counts.notMeasured; break;
-        }
-    }
-    return counts;
-}
-
-bool PeakAbove(double truePeak, const Target& target)
-{
-    return truePeak > target.maxTruePeak + kMargin;
-}
-
-const char* OutcomeName(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Pass: return "pass";
-    case Outcome::Fail: return "fail";
-    case Outcome::NotMeasured: return "not measured";
-    }
-    return "not measured";
+    return text;
 }
 
 std::string UnmeasuredReason(const FileReport& file)

@@ -1,60 +1,57 @@
-// The delivery target a file is judged against, and the verdict.
+// The delivery target a file is judged against: a preset as its document
+// gives it, or a custom target (a level of the user's, or a preset changed).
 #pragma once
 
 #include "FileReport.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 struct Target {
-    std::string name;       // "ebu", "atsc" or "custom"
-    std::string source;     // the document a preset comes from; empty for a custom target
-    double integrated;      // LUFS
-    double tolerance;       // LU either side
-    double maxTruePeak;     // dBTP, the highest permitted
+    std::string name;       // the preset's name ("ebu", "atsc", ...) or "custom"
+    std::string source;     // an unchanged preset's document; empty for a custom target
+    std::string basedOn;    // the document a custom target was changed from; empty for none
+    std::string title;      // the user's name for the target (--target-name); may be empty
+    std::string unit = "LUFS";  // the loudness word of its document: "LUFS" or "LKFS"
+    double integrated = 0.0;    // LUFS
+    double tolerance = 0.0;     // LU either side
+    double maxTruePeak = 0.0;   // dBTP, the highest permitted
+    std::optional<double> maxRange;      // LU, the widest loudness range permitted
+    std::optional<double> maxShortTerm;  // LUFS, the loudest short-term level permitted
 };
 
-// EBU R 128: -23.0 LUFS +-0.5 LU, at most -1.0 dBTP.
+// What the command line asks for.
+struct TargetRequest {
+    std::string level = "ebu";  // a preset's name in any case, or a level in LUFS
+    std::optional<double> tolerance = std::nullopt;
+    std::optional<double> maxTruePeak = std::nullopt;
+    std::optional<double> maxRange = std::nullopt;
+    std::optional<double> maxShortTerm = std::nullopt;
+    std::string title = "";
+};
+
+// A custom level's defaults where no preset gives them.
+inline constexpr double kCustomTolerance = 1.0;
+inline constexpr double kCustomMaxTruePeak = -1.0;
+
+// The target asked for: a preset, with each figure given taking the place of
+// its own (a preset whose figures change so becomes a custom target based
+// on it), or a custom level. On a request that names no preset and no level
+// at or below 0 LUFS, returns nothing and says why in *error, in words for
+// the command line.
+std::optional<Target> MakeTarget(const TargetRequest& request, std::string* error);
+
+// The preset called name, unchanged.
+Target PresetTarget(const char* name);
 Target EbuTarget();
-// ATSC A/85: -24.0 LKFS +-2.0 LU, at most -2.0 dBTP.
-Target AtscTarget();
 
-// The target that --target names ("ebu", "atsc" or a level in LUFS), with
-// the tolerance and the maximum true peak given, where given, taking the
-// place of the preset's. A custom target's defaults are 1.0 LU and
-// -1.0 dBTP. Returns nothing for a name that is none of these.
-std::optional<Target> MakeTarget(const std::string& name, std::optional<double> tolerance,
-                                 std::optional<double> maxTruePeak);
+// "EBU R 128", "Custom, from EBU R 128", "Custom", or the title with that
+// in brackets: "Client X (custom, from EBU R 128)".
+std::string TargetOrigin(const Target& target);
 
-// "EBU R 128: -23.0 LUFS ±0.5 LU, true peak at most -1.0 dBTP", with true minus signs.
+// The origin and the figures, with true minus signs: "EBU R 128: −23.0 LUFS
+// ±0.5 LU, true peak at most −1.0 dBTP", and the other limits where set.
 std::string DescribeTarget(const Target& target);
-
-enum class Outcome { Pass, Fail, NotMeasured };
-
-struct Verdict {
-    Outcome outcome;
-    std::vector<std::string> reasons;  // in words, one per finding
-};
-
-// Judges the figures as quorl prints them: the integrated loudness passes
-// within the tolerance of the target, edges included; the true peak passes
-// up to the maximum, included.
-Verdict Judge(const FileReport& file, const Target& target);
-
-struct OutcomeCounts {
-    std::size_t pass = 0;
-    std::size_t fail = 0;
-    std::size_t notMeasured = 0;
-};
-OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts);
-
-// True when a true peak as printed (in tenths) is above the target's maximum.
-bool PeakAbove(double truePeak, const Target& target);
-
-// "pass", "fail" or "not measured".
-const char* OutcomeName(Outcome outcome);
 
 // Why a file could not be measured, in plain words.
 std::string UnmeasuredReason(const FileReport& file);

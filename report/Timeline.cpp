@@ -1,6 +1,7 @@
 #include "Timeline.h"
 
 #include "Envelope.h"
+#include "Escape.h"
 #include "Words.h"
 
 #include <algorithm>
@@ -137,47 +138,55 @@ void Curve(std::string& svg, const char* cssClass, const FileReport& file,
     svg += std::string("<polyline class=\"") + cssClass + "\" points=\"" + points + "\"/>";
 }
 
-// Where the true peak of a step is above the maximum: one mark for each
-// stretch of such steps, the steps taken in runs as the curves take them.
-void PeakMarks(std::string& svg, const FileReport& file, const Target& target, const TimeAxis& time)
+// A mark along the top for every over; overs closer than a pixel share one,
+// so that a long programme with many keeps a small page.
+void PeakMarks(std::string& svg, const std::vector<Over>& overs, const Target& target, const TimeAxis& time)
 {
-    const std::size_t count = file.steps.size();
-    const std::size_t runs = std::min(count, kMaxCurvePoints / 2);
-    const auto above = [&](std::size_t run) {
-        const std::size_t end = RunBegin(run + 1, count, runs);
-        for (std::size_t i = RunBegin(run, count, runs); i < end; ++i) {
-            if (PeakAbove(file.steps[i].truePeak, target)) {
-                return true;
-            }
-        }
-        return false;
-    };
+    constexpr double kMinWidth = 1.5;
     svg += "<g class=\"peak-marks\">";
-    for (std::size_t run = 0; run < runs;) {
-        if (!above(run)) {
-            ++run;
-            continue;
+    for (std::size_t first = 0; first < overs.size();) {
+        std::size_t last = first;
+        double peak = overs[first].peak;
+        while (last + 1 < overs.size() && time.x(overs[last + 1].start) - time.x(overs[last].end) < 1.0) {
+            peak = std::max(peak, overs[++last].peak);
         }
-        std::size_t last = run;
-        while (last + 1 < runs && above(last + 1)) {
-            ++last;
-        }
-        const double begin = static_cast<double>(RunBegin(run, count, runs)) * file.stepSeconds;
-        const double end = StepEnd(file, RunBegin(last + 1, count, runs) - 1);
-        const double x = time.x(begin);
-        const double width = std::max(time.x(end) - x, 1.5);
+        const double x = time.x(overs[first].start);
+        const double width = std::max(time.x(overs[last].end) - x, kMinWidth);
         svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(kTop) + "\" width=\"" + Number(width) +
-               "\" height=\"" + Number(kMarkHeight) + "\"><title>true peak above " +
-               Level(target.maxTruePeak) + " dBTP, " + Clock(begin) + "\u2013" + Clock(end) +
-               "</title></rect>";
-        run = last + 1;
+               "\" height=\"" + Number(kMarkHeight) + "\"><title>true peak " + Level(peak, true) +
+               " dBTP, above " + Level(target.maxTruePeak, true) + " dBTP, " + Clock(overs[first].start) +
+               "\u2013" + Clock(overs[last].end) + "</title></rect>";
+        first = last + 1;
+    }
+    svg += "</g>";
+}
+
+
+// A dashed line from top to bottom where each file of a set starts.
+void JoinMarks(std::string& svg, const std::vector<Join>& joins, const TimeAxis& time)
+{
+    if (joins.empty()) {
+        return;
+    }
+    svg += "<g class=\"joins\">";
+    for (const Join& join : joins) {
+        const std::string x = Number(time.x(join.seconds));
+        svg += "<line class=\"join\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kTop) + "\" y2=\"" +
+               Number(kBottom) + "\"><title>" + EscapeHtml(join.name) + " from " + Clock(join.seconds) +
+               "</title></line>";
     }
     svg += "</g>";
 }
 
 }  // namespace
 
-std::string TimelineSvg(const FileReport& file, const Target& target)
+std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target)
+{
+    return TimelineSvg(file, verdict, target, {});
+}
+
+std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target,
+                        const std::vector<Join>& joins)
 {
     const LevelAxis level = MakeLevelAxis(file, target);
     const TimeAxis time{std::max({file.format.durationSeconds,
@@ -204,7 +213,8 @@ std::string TimelineSvg(const FileReport& file, const Target& target)
                "\" y1=\"" + y + "\" y2=\"" + y + "\"><title>integrated " + Level(file.integrated) +
                " LUFS</title></line>";
     }
-    PeakMarks(svg, file, target, time);
+    PeakMarks(svg, verdict.overs, target, time);
+    JoinMarks(svg, joins, time);
     svg += "</svg>";
     return svg;
 }

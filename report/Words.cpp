@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -67,4 +68,20 @@ std::string TickLabel(double seconds, bool hours)
         std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
     }
     return text;
+}
+
+std::string IsoTime(std::int64_t secondsSince1970)
+{
+    const auto moment = static_cast<std::time_t>(secondsSince1970);
+    std::tm local{};
+    if (!::localtime_r(&moment, &local)) {
+        return "";
+    }
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    const long offset = local.tm_gmtoff;
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    char zone[48];
+    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return std::string(text) + zone;
 }

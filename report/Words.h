@@ -1,6 +1,7 @@
 // Figures and times as the report writes them for a reader.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // value with one decimal and a true minus sign (U+2212) when negative:
@@ -16,3 +17,7 @@ std::string Clock(double seconds);
 
 // A whole-second tick label: "02:10", or "1:02:10" when hours is set.
 std::string TickLabel(double seconds, bool hours);
+
+// A moment as ISO 8601 in local time with its offset from UTC:
+// "2026-12-21T14:05:09+01:00".
+std::string IsoTime(std::int64_t secondsSince1970);

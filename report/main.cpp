@@ -2,19 +2,34 @@
 // a person can look at, with a verdict for each file against a delivery
 // target.
 
+#include "CsvReport.h"
 #include "HtmlReport.h"
 #include "JsonReport.h"
 #include "Measurement.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "ProgressBar.h"
+#include "RunInfo.h"
 #include "Scheduler.h"
+#include "SetMeasurement.h"
 #include "Target.h"
+#include "Verdict.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <thread>
+
+namespace {
+
+bool AllPass(const std::vector<Verdict>& verdicts)
+{
+    return std::all_of(verdicts.begin(), verdicts.end(),
+                       [](const Verdict& verdict) { return verdict.outcome == Outcome::Pass; });
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -28,7 +43,7 @@ int main(int argc, char* argv[])
         return status;
     }
 
-    for (const std::string& path : {options.output, options.json}) {
+    for (const std::string& path : {options.output, options.json, options.csv}) {
         if (!path.empty() && IsOneOf(path, options.files)) {
             std::cerr << "quorl-report: cannot write " << path << ": it is one of the files to measure\n";
             return 2;
@@ -37,30 +52,43 @@ int main(int argc, char* argv[])
 
     OutputFile html;
     OutputFile json;
+    OutputFile csv;
     std::string error;
-    if (!html.open(options.output, &error) || (!options.json.empty() && !json.open(options.json, &error))) {
+    if (!html.open(options.output, &error) || (!options.json.empty() && !json.open(options.json, &error)) ||
+        (!options.csv.empty() && !csv.open(options.csv, &error))) {
         std::cerr << "quorl-report: " << error << "\n";
         return 2;
     }
 
+    ReportContents report;
+    report.target = options.target;
+    report.run = {QUORL_VERSION,
+                  std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count(),
+                  options.title};
     const ProgressBar bar(options.files);
-    const std::vector<FileReport> files =
-        MeasureFiles(options.files, options.jobs, MeasureFile,
-                     [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); });
+    report.files = MeasureFiles(options.files, options.jobs, MeasureFile,
+                                [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); });
     bar.erase();
 
-    std::vector<Verdict> verdicts;
-    verdicts.reserve(files.size());
-    for (const FileReport& file : files) {
-        verdicts.push_back(Judge(file, options.target));
+    report.verdicts.reserve(report.files.size());
+    for (const FileReport& file : report.files) {
+        report.verdicts.push_back(Judge(file, options.target));
     }
-    if (!html.commit(RenderHtml(files, verdicts, options.target, QUORL_VERSION), &error) ||
-        (!options.json.empty() &&
-         !json.commit(RenderJson(files, verdicts, options.target, QUORL_VERSION), &error))) {
+    report.sets = GroupSets(options.files, options.sets);
+    for (SetReport& set : report.sets) {
+        if (!MeasureSet(report.files, &set)) {
+            std::cerr << "quorl-report: no memory to measure the set " << set.name << "\n";
+            return 2;
+        }
+        report.setVerdicts.push_back(JudgeSet(set, report.files, options.target));
+    }
+    if (!html.commit(RenderHtml(report), &error) ||
+        (!options.json.empty() && !json.commit(RenderJson(report, options.series), &error)) ||
+        (!options.csv.empty() && !csv.commit(RenderCsv(report), &error))) {
         std::cerr << "quorl-report: " << error << "\n";
         return 2;
     }
-    const bool allPass = std::all_of(verdicts.begin(), verdicts.end(),
-                                     [](const Verdict& verdict) { return verdict.outcome == Outcome::Pass; });
-    return allPass ? 0 : 1;
+    return AllPass(report.verdicts) && AllPass(report.setVerdicts) ? 0 : 1;
 }

@@ -9,7 +9,8 @@ import re
 class ReportPage(HTMLParser):
     """summary: one dict per table row (name, il, lra, tp, outcome, reasons).
     sections: one dict per file section (id, classes, name, text, figures,
-    svg: a list of (tag, attributes) of its timeline)."""
+    svg: a list of (tag, attributes) of its timeline); sets: the same for
+    each set's section."""
 
     def __init__(self, html):
         super().__init__(convert_charrefs=True)
@@ -19,6 +20,8 @@ class ReportPage(HTMLParser):
         self._in_svg = False
         self.feed(html)
         self.close()
+        self.sets = [s for s in self.sections if "set" in s["classes"]]
+        self.sections = [s for s in self.sections if "set" not in s["classes"]]
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)

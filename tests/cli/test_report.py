@@ -36,10 +36,13 @@ def figure(value):
     return "nan" if math.isnan(value) else "%+.1f" % value
 
 
-def json_figure(value):
+def json_figure(entry, key):
+    """A figure of the JSON as quorl prints it: null is -inf in a file
+    measured, nan in one that was not."""
+    value = entry[key]
     if value is None:
-        return "nan"
-    return "-inf" if value == "-inf" else "%+.1f" % value
+        return "-inf" if entry["measured"] else "nan"
+    return "%+.1f" % value
 
 
 def validate(test, document):
@@ -99,8 +102,9 @@ class SameFiguresTest(TempDirTest):
                 self.assertEqual(entry["name"], name)
                 expected = [figure(il), figure(lra), figure(tp)]
                 self.assertEqual([row["il"], row["lra"], row["tp"]], expected)
-                got = [json_figure(entry.get(k)) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
-                self.assertEqual(got, expected)
+                got = [json_figure(entry, k) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
+                # A peak that rounds to -0.0 is the number 0 in the JSON.
+                self.assertEqual(got, ["+0.0" if e == "-0.0" else e for e in expected])
                 if entry["measured"]:
                     shown = section["figures"]
                     self.assertEqual([shown["il"], shown["lra"], shown["tp"]], expected)
@@ -311,6 +315,9 @@ class ThreadsTest(TempDirTest):
         self.assertEqual(together.returncode, 1)
         one = json.loads((self.dir / "one.json").read_text())
         many = json.loads((self.dir / "many.json").read_text())
+        # The runs began at different times; all else is the same.
+        self.assertRegex(one.pop("analysed_at"), r"^\d{4}-")
+        many.pop("analysed_at")
         self.assertEqual(one, many)
         measured = dict(files, **{name: False for name in damaged}, **{"good.flac": True, "good.mp3": True})
         self.assertEqual([f["measured"] for f in many["files"]], [measured[name] for name in names])
@@ -358,7 +365,7 @@ class BrowserTest(TempDirTest):
                 self.assertAlmostEqual(high, target["integrated_lufs"] + target["tolerance_lu"], delta=0.02)
                 self.assertAlmostEqual(low, target["integrated_lufs"] - target["tolerance_lu"], delta=0.02)
                 shown = section_level(section, "Maximum short-term")
-                if entry["max_short_term_lufs"] != "-inf":
+                if entry["max_short_term_lufs"] is not None:
                     self.assertAlmostEqual(timeline.highest("short-term"), entry["max_short_term_lufs"],
                                            delta=0.06)
                     self.assertAlmostEqual(shown, entry["max_short_term_lufs"], delta=0.05)
@@ -369,7 +376,7 @@ class BrowserTest(TempDirTest):
                     high, low = timeline.band("range-band")
                     self.assertAlmostEqual(high, entry["range_high_lufs"], delta=0.06)
                     self.assertAlmostEqual(low, entry["range_low_lufs"], delta=0.06)
-                above = entry["max_true_peak_dbtp"] != "-inf" and \
+                above = entry["max_true_peak_dbtp"] is not None and \
                     entry["max_true_peak_dbtp"] > target["max_true_peak_dbtp"]
                 self.assertEqual(timeline.peak_marks() > 0, above)
 
@@ -395,7 +402,16 @@ class BrowserTest(TempDirTest):
         subprocess.run([SYNTHETIC, html, data], check=True)
         document = json.loads(data.read_text())
         validate(self, document)
-        self.check_timelines(ReportPage(html.read_text()), document)
+        page = ReportPage(html.read_text())
+        self.check_timelines(page, document)
+        # The takes as one set: its timeline spans them all, one join
+        # between each two measured, its curve as high as the loudest's.
+        [section], [entry] = page.sets, document["sets"]
+        timeline = Timeline(section)
+        joins = [a for tag, a in section["svg"] if tag == "line" and a.get("class") == "join"]
+        self.assertEqual(len(joins), entry["measured_files"] - 1)
+        self.assertAlmostEqual(timeline.highest("short-term"), entry["max_short_term_lufs"], delta=0.06)
+        self.assertEqual(timeline.peak_marks() > 0, entry["over_count"] > 0)
         self.screenshot(html, self.dir / "synthetic.png")
         self.assert_drawn(self.dir / "synthetic.png")
 

@@ -1,5 +1,7 @@
 #include "SyntheticReport.h"
 
+#include "StatusName.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,7 +16,10 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
     file.path = path;
     file.format = {"WAV", "PCM signed 24-bit", 48000.0, 2, "stereo",
                    static_cast<double>(steps) * kStepSeconds};
+    file.bytes = steps * 28800;  // 24-bit stereo at 48 kHz
+    file.modified = 1'780'000'000;
     file.steps.reserve(steps);
+    file.peaks.reserve(steps);
     double maxPeak = -std::numeric_limits<double>::infinity();
     file.maxMomentary = maxPeak;
     file.maxShortTerm = maxPeak;
@@ -26,9 +31,18 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
         const double shortTerm = i < 29 ? -std::numeric_limits<double>::infinity()
                                         : std::rint(10.0 * (level + swell)) / 10.0;
         const double stepPeak = i >= burstStep && i < burstStep + kBurstSteps ? burstPeak : peak;
-        file.steps.push_back({momentary, shortTerm, stepPeak});
-        file.maxMomentary = std::max(file.maxMomentary, momentary);
-        file.maxShortTerm = std::max(file.maxShortTerm, shortTerm);
+        file.steps.push_back({momentary, shortTerm});
+        // A step's energy at about its momentary level, for the sets it is in.
+        file.energies.push_back(std::pow(10.0, (momentary + 0.691) / 10.0));
+        file.peaks.push_back(stepPeak);
+        if (momentary > file.maxMomentary) {
+            file.maxMomentary = momentary;
+            file.maxMomentarySeconds = t + kStepSeconds;
+        }
+        if (shortTerm > file.maxShortTerm) {
+            file.maxShortTerm = shortTerm;
+            file.maxShortTermSeconds = t + kStepSeconds;
+        }
         if (stepPeak > maxPeak) {
             maxPeak = stepPeak;
             file.maxTruePeakSeconds = t;
@@ -48,6 +62,7 @@ FileReport Unmeasurable(const std::string& path, Unmeasured reason)
     file.path = path;
     file.unmeasured = reason;
     file.status = -2;
+    file.statusName = StatusName(file.status);
     return file;
 }
 

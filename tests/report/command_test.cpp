@@ -1,6 +1,7 @@
 // The command line, the output files and the scheduler of quorl-report.
 
 #include "Options.h"
+#include "Presets.h"
 #include "OutputFile.h"
 #include "ProgressBar.h"
 #include "Scheduler.h"
@@ -60,6 +61,17 @@ TEST(Options, DefaultsAndValues)
     EXPECT_EQ(full.options.jobs, 256u);
     EXPECT_EQ(full.options.files, std::vector<std::string>{"-odd.wav"});
     EXPECT_EQ(Parse({"--target", "atsc", "x"}).options.target.maxTruePeak, -2.0);
+    EXPECT_EQ(Parse({"--target", "ATSC", "x"}).options.target.name, "atsc");
+
+    const Parsed limits = Parse({"--target", "ebu", "--max-lra", "12", "--max-short-term", "-18",
+                                 "--target-name", "Client X", "--title", "Reel 3", "x"});
+    EXPECT_EQ(limits.status, -1) << limits.err;
+    EXPECT_EQ(limits.options.target.maxRange, 12.0);
+    EXPECT_EQ(limits.options.target.maxShortTerm, -18.0);
+    EXPECT_EQ(limits.options.target.name, "custom");
+    EXPECT_EQ(limits.options.target.basedOn, "EBU R 128");
+    EXPECT_EQ(limits.options.target.title, "Client X");
+    EXPECT_EQ(limits.options.title, "Reel 3");
 }
 
 TEST(Options, HelpVersionAndUsageErrors)
@@ -69,11 +81,26 @@ TEST(Options, HelpVersionAndUsageErrors)
     EXPECT_EQ(version.out, "quorl-report 1.2.3\n");
     const Parsed help = Parse({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--target"), std::string::npos);
     EXPECT_EQ(help.err, "");
+    for (const char* option : {"--target", "--max-lra", "--max-short-term", "--target-name", "--title", "After --,"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    for (const Preset& preset : Presets()) {
+        EXPECT_NE(help.out.find(std::string(preset.name) + ": " + preset.label), std::string::npos);
+    }
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    const Parsed positive = Parse({"--target", "16", "x"});
+    EXPECT_EQ(positive.err.substr(0, positive.err.find('\n')),
+              "quorl-report: --target: 16 is above 0 LUFS, and no loudness target is; did you mean -16?");
     const std::vector<std::vector<const char*>> wrong = {
         {},
         {"--target", "loud", "x"},
+        {"--target", "16", "x"},
+        {"--max-lra", "-1", "x"},
+        {"--max-short-term", "nan", "x"},
         {"--tolerance", "-1", "x"},
         {"--tolerance", "nan", "x"},
         {"--max-tp", "inf", "x"},

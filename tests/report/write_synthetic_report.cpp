@@ -1,12 +1,15 @@
 // Writes the report of a few synthetic files (SyntheticReport.h) as HTML and
-// JSON, for the tests that look at a report in a browser and check its JSON
+// JSON, the files also as one set, for the tests that look at a report in a browser and check its JSON
 // against the schema:
 //   quorl_synthetic_report OUT.html OUT.json
 
 #include "HtmlReport.h"
 #include "JsonReport.h"
+#include "SetMeasurement.h"
 #include "SyntheticReport.h"
+#include "RunInfo.h"
 #include "Target.h"
+#include "Verdict.h"
 
 #include <fstream>
 #include <iostream>
@@ -24,11 +27,20 @@ int main(int argc, char* argv[])
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
     };
-    std::vector<Verdict> verdicts;
+    ReportContents report;
+    report.files = files;
+    report.target = target;
+    report.run = {"test", 1'782'000'000, "Synthetic deliveries"};
     for (const FileReport& file : files) {
-        verdicts.push_back(Judge(file, target));
+        report.verdicts.push_back(Judge(file, target));
     }
-    std::ofstream(argv[1], std::ios::binary) << RenderHtml(files, verdicts, target, "test");
-    std::ofstream(argv[2], std::ios::binary) << RenderJson(files, verdicts, target, "test");
+    // The takes as one set, the missing one left out.
+    report.sets = GroupSets({files[0].path, files[1].path, files[2].path, files[3].path}, SetGrouping::All);
+    if (!MeasureSet(report.files, &report.sets[0])) {
+        return 1;
+    }
+    report.setVerdicts.push_back(JudgeSet(report.sets[0], report.files, target));
+    std::ofstream(argv[1], std::ios::binary) << RenderHtml(report);
+    std::ofstream(argv[2], std::ios::binary) << RenderJson(report, false);
     return 0;
 }

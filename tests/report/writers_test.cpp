@@ -18,13 +18,24 @@
 
 namespace {
 
+const RunInfo kRun{"test", 1'782'000'000, ""};
+
+ReportContents Contents(const std::vector<FileReport>& files, const Target& target)
+{
+    ReportContents contents{files, {}, {}, {}, target, kRun};
+    for (const FileReport& file : files) {
+        contents.verdicts.push_back(Judge(file, target));
+    }
+    return contents;
+}
+
 std::vector<LoudnessStep> RandomSteps(std::size_t count, unsigned seed)
 {
     std::mt19937 random(seed);
     std::normal_distribution<double> level(-25.0, 6.0);
     std::vector<LoudnessStep> steps(count);
     for (LoudnessStep& step : steps) {
-        step = {level(random), level(random), level(random)};
+        step = {level(random), level(random)};
     }
     return steps;
 }
@@ -87,7 +98,8 @@ TEST(Escape, InvalidUtf8BecomesReplacementCharacters)
 TEST(Timeline, TenHoursStaySmall)
 {
     const FileReport night = synthetic::Programme("night.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4);
-    const std::string svg = TimelineSvg(night, EbuTarget());
+    const std::vector<Verdict> verdicts = {Judge(night, EbuTarget())};
+    const std::string svg = TimelineSvg(night, verdicts[0], EbuTarget());
     for (const char* curve : {"momentary", "short-term"}) {
         const std::string start = std::string("class=\"") + curve + "\" points=\"";
         const auto begin = svg.find(start);
@@ -97,8 +109,7 @@ TEST(Timeline, TenHoursStaySmall)
         EXPECT_LE(std::count(points.begin(), points.end(), ','), 2000) << curve;
         EXPECT_GT(std::count(points.begin(), points.end(), ','), 1000) << curve;
     }
-    const std::vector<Verdict> verdicts = {Judge(night, EbuTarget())};
-    EXPECT_LT(RenderHtml({night}, verdicts, EbuTarget(), "test").size(), 200'000u);
+    EXPECT_LT(RenderHtml(Contents({night}, EbuTarget())).size(), 200'000u);
     EXPECT_NE(svg.find("10:00:00"), std::string::npos) << "the axis reads h:mm:ss";
 }
 
@@ -106,7 +117,7 @@ TEST(Timeline, MarksOnlyWhereThePeakIsAboveTheMaximum)
 {
     // Steps 400 to 402 reach -0.3 dBTP, the rest -1.2: one mark, 40.0 s to 40.3 s.
     const FileReport loud = synthetic::Programme("loud.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
-    const std::string svg = TimelineSvg(loud, EbuTarget());
+    const std::string svg = TimelineSvg(loud, Judge(loud, EbuTarget()), EbuTarget());
     const auto marks = svg.find("<g class=\"peak-marks\">");
     ASSERT_NE(marks, std::string::npos);
     const std::string group = svg.substr(marks, svg.find("</g>", marks) - marks);
@@ -114,8 +125,10 @@ TEST(Timeline, MarksOnlyWhereThePeakIsAboveTheMaximum)
     ASSERT_EQ(std::distance(std::sregex_iterator(group.begin(), group.end(), mark), std::sregex_iterator()), 1);
     std::smatch match;
     ASSERT_TRUE(std::regex_search(group, match, mark));
-    EXPECT_EQ(match[1], "true peak above \u22121.0 dBTP, 00:40.0\u201300:40.3");
-    const std::string quiet = TimelineSvg(loud, *MakeTarget("ebu", std::nullopt, -0.3));
+    EXPECT_EQ(match[1], "true peak \u22120.3 dBTP, above \u22121.0 dBTP, 00:40.0\u201300:40.3");
+    std::string error;
+    const Target lenient = *MakeTarget({.level = "ebu", .maxTruePeak = -0.3}, &error);
+    const std::string quiet = TimelineSvg(loud, Judge(loud, lenient), lenient);
     EXPECT_NE(quiet.find("<g class=\"peak-marks\"></g>"), std::string::npos);
 }
 
@@ -125,8 +138,7 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
         synthetic::Programme("dir/<script>alert(1)</script> & \"q\" 'a'.wav", 50, -23.0, 1.0, -3.0, 0, -3.0),
         synthetic::Unmeasurable("bad\xff\xfe.wav", Unmeasured::NoSuchFile),
     };
-    const std::vector<Verdict> verdicts = {Judge(files[0], EbuTarget()), Judge(files[1], EbuTarget())};
-    const std::string html = RenderHtml(files, verdicts, EbuTarget(), "test");
+    const std::string html = RenderHtml(Contents(files, EbuTarget()));
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;q&quot; &#39;a&#39;.wav"),
               std::string::npos);
@@ -146,28 +158,32 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     silent.maxTruePeak = -std::numeric_limits<float>::infinity();
     const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
     const std::vector<FileReport> files = {silent, loud, synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
-    std::vector<Verdict> verdicts;
-    for (const FileReport& file : files) {
-        verdicts.push_back(Judge(file, EbuTarget()));
-    }
-    const nlohmann::json report = nlohmann::json::parse(RenderJson(files, verdicts, EbuTarget(), "9.9"));
+    ReportContents contents = Contents(files, EbuTarget());
+    contents.run = {"9.9", 0, ""};
+    const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));
     EXPECT_EQ(report["version"], "9.9");
     EXPECT_EQ(report["target"]["integrated_lufs"], -23.0);
     EXPECT_EQ(report["counts"]["fail"], 2);
     EXPECT_EQ(report["counts"]["not_measured"], 1);
     const auto& entries = report["files"];
     EXPECT_EQ(entries[0]["path"], "silence \uFFFD.wav");
-    EXPECT_EQ(entries[0]["integrated_lufs"], "-inf");
-    EXPECT_EQ(entries[0]["max_true_peak_dbtp"], "-inf");
+    EXPECT_EQ(entries[0]["integrated_lufs"], nullptr);
+    EXPECT_EQ(entries[0]["silent"], true);
+    EXPECT_EQ(entries[0]["too_short"], false);
+    EXPECT_EQ(entries[0]["max_true_peak_dbtp"], nullptr);
+    EXPECT_EQ(entries[0]["max_true_peak_seconds"], nullptr);
+    EXPECT_EQ(entries[0]["gain_db"], nullptr);
     EXPECT_EQ(entries[1]["name"], "a\"b\\c\n.wav");
     EXPECT_EQ(entries[1]["integrated_lufs"], -20.1);
     EXPECT_EQ(entries[1]["max_true_peak_dbtp"], -0.3);
     EXPECT_EQ(entries[1]["max_true_peak_seconds"], 40.0);
     EXPECT_EQ(entries[1]["verdict"], "fail");
-    EXPECT_EQ(entries[1]["reasons"][1], "true peak \u22120.3 dBTP at 00:40.0, above \u22121.0");
+    EXPECT_EQ(entries[1]["reasons"][1], "true peak \u22120.3 dBTP at 00:40.0: above \u22121.0 dBTP, 1 over");
     EXPECT_EQ(entries[2]["measured"], false);
     EXPECT_EQ(entries[2]["reasons"][0], "no such file");
-    EXPECT_FALSE(entries[2].contains("integrated_lufs"));
+    EXPECT_EQ(entries[2]["status_name"], "failed") << "the table of names knows no status -2";
+    EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
+    EXPECT_EQ(entries[2]["silent"], nullptr);
 }
 
 }  // namespace

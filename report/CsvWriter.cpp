@@ -1,0 +1,60 @@
+#include "CsvWriter.h"
+
+#include <array>
+#include <charconv>
+
+void CsvWriter::separate()
+{
+    if (rowStarted_) {
+        contents_ += ',';
+    }
+    rowStarted_ = true;
+}
+
+void CsvWriter::text(const std::string& value)
+{
+    separate();
+    const bool quoted = value.find_first_of(",\"\r\n") != std::string::npos ||
+                        (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+    if (!quoted) {
+        contents_ += value;
+        return;
+    }
+    contents_ += '"';
+    for (const char c : value) {
+        contents_ += c;
+        if (c == '"') {
+            contents_ += '"';
+        }
+    }
+    contents_ += '"';
+}
+
+void CsvWriter::number(std::optional<double> value, int decimals)
+{
+    separate();
+    if (!value) {
+        return;
+    }
+    // to_chars never consults the locale.
+    std::array<char, 64> digits;
+    const auto [end, error] =
+        std::to_chars(digits.data(), digits.data() + digits.size(), *value, std::chars_format::fixed, decimals);
+    if (error == std::errc()) {
+        contents_.append(digits.data(), end);
+    }
+}
+
+void CsvWriter::flag(std::optional<bool> value)
+{
+    separate();
+    if (value) {
+        contents_ += *value ? "true" : "false";
+    }
+}
+
+void CsvWriter::endRow()
+{
+    contents_ += "\r\n";
+    rowStarted_ = false;
+}

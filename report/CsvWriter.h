@@ -1,0 +1,26 @@
+// Rows of comma-separated values as RFC 4180 has them: a field holding a
+// comma, a quote, a line break or a space at either end in double quotes,
+// its quotes doubled; lines ended by CR LF. Numbers are written with a dot
+// whatever the locale.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class CsvWriter {
+public:
+    void text(const std::string& value);
+    // Fixed with the decimals given; an empty field for none.
+    void number(std::optional<double> value, int decimals);
+    // "true" or "false"; an empty field for none.
+    void flag(std::optional<bool> value);
+    void endRow();
+
+    const std::string& contents() const { return contents_; }
+
+private:
+    void separate();
+
+    std::string contents_;
+    bool rowStarted_ = false;
+};

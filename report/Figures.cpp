@@ -1,0 +1,72 @@
+#include "Figures.h"
+
+#include "Gain.h"
+
+#include <cmath>
+
+namespace {
+
+std::optional<double> Tenths(double value)
+{
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
+    // Adding 0 makes a -0.0 (a level of -0.04 rounded) plain 0.
+    return std::rint(value * 10.0) / 10.0 + 0.0;
+}
+
+// The time of a level, none where the level is none.
+std::optional<double> TimeOf(double level, double seconds)
+{
+    return std::isfinite(level) ? Tenths(seconds) : std::nullopt;
+}
+
+}  // namespace
+
+const std::array<NumberField, 12> kNumberFields = {{
+    {"integrated_lufs", &Figures::integrated},
+    {"range_lu", &Figures::range},
+    {"max_true_peak_dbtp", &Figures::maxTruePeak},
+    {"max_true_peak_seconds", &Figures::maxTruePeakSeconds},
+    {"max_momentary_lufs", &Figures::maxMomentary},
+    {"max_momentary_seconds", &Figures::maxMomentarySeconds},
+    {"max_short_term_lufs", &Figures::maxShortTerm},
+    {"max_short_term_seconds", &Figures::maxShortTermSeconds},
+    {"range_low_lufs", &Figures::rangeLow},
+    {"range_high_lufs", &Figures::rangeHigh},
+    {"gain_db", &Figures::gain},
+    {"true_peak_after_gain_dbtp", &Figures::peakAfterGain},
+}};
+
+const std::array<FlagField, 3> kFlagFields = {{
+    {"silent", &Figures::silent},
+    {"too_short", &Figures::tooShort},
+    {"true_peak_after_gain_above_limit", &Figures::peakAfterGainAboveLimit},
+}};
+
+Figures FiguresOf(const FileReport& programme, const Target& target)
+{
+    Figures figures;
+    if (!programme.measured()) {
+        return figures;
+    }
+    const double peak = programme.maxTruePeak;
+    figures.integrated = Tenths(programme.integrated);
+    figures.range = Tenths(programme.range);
+    figures.maxTruePeak = Tenths(peak);
+    figures.maxTruePeakSeconds = TimeOf(peak, programme.maxTruePeakSeconds);
+    figures.maxMomentary = Tenths(programme.maxMomentary);
+    figures.maxMomentarySeconds = TimeOf(programme.maxMomentary, programme.maxMomentarySeconds);
+    figures.maxShortTerm = Tenths(programme.maxShortTerm);
+    figures.maxShortTermSeconds = TimeOf(programme.maxShortTerm, programme.maxShortTermSeconds);
+    figures.rangeLow = Tenths(programme.rangeLow);
+    figures.rangeHigh = Tenths(programme.rangeHigh);
+    figures.tooShort = programme.tooShort();
+    figures.silent = programme.silent();
+    if (const std::optional<GainToTarget> gain = GainFor(programme, target)) {
+        figures.gain = gain->gain;
+        figures.peakAfterGain = gain->peakAfter;
+        figures.peakAfterGainAboveLimit = gain->peakAfter ? std::optional<bool>(gain->peakAboveLimit) : std::nullopt;
+    }
+    return figures;
+}

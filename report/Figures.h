@@ -1,0 +1,43 @@
+// A programme's figures as data for scripts and spreadsheets: each a number
+// or none (where the page says -inf, or the file was not measured), and
+// flags that say why a level is missing. The JSON and the CSV take their
+// names from the one table here.
+#pragma once
+
+#include "FileReport.h"
+#include "Target.h"
+
+#include <array>
+#include <optional>
+
+struct Figures {
+    std::optional<double> integrated;
+    std::optional<double> range;
+    std::optional<double> maxTruePeak;
+    std::optional<double> maxTruePeakSeconds;
+    std::optional<double> maxMomentary;
+    std::optional<double> maxMomentarySeconds;
+    std::optional<double> maxShortTerm;
+    std::optional<double> maxShortTermSeconds;
+    std::optional<double> rangeLow;
+    std::optional<double> rangeHigh;
+    std::optional<double> gain;
+    std::optional<double> peakAfterGain;
+    std::optional<bool> silent;     // measured, long enough, and no block above the gates
+    std::optional<bool> tooShort;   // measured, and not one whole 400 ms block
+    std::optional<bool> peakAfterGainAboveLimit;
+};
+
+// Levels and times rounded to a tenth, as printed.
+Figures FiguresOf(const FileReport& programme, const Target& target);
+
+struct NumberField {
+    const char* name;
+    std::optional<double> Figures::*member;
+};
+struct FlagField {
+    const char* name;
+    std::optional<bool> Figures::*member;
+};
+extern const std::array<NumberField, 12> kNumberFields;
+extern const std::array<FlagField, 3> kFlagFields;

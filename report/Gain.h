@@ -1,0 +1,19 @@
+// The gain that brings a programme to the target, and what it does to the
+// true peak: whether plain gain is enough or a limiter is needed.
+#pragma once
+
+#include "FileReport.h"
+#include "Target.h"
+
+#include <optional>
+
+struct GainToTarget {
+    double gain;                     // dB: the target less the integrated loudness
+    std::optional<double> peakAfter; // dBTP: the maximum true peak moved by the gain; none for a peak of -inf
+    bool peakAboveLimit;             // that peak is above the target's maximum
+};
+
+// From the figures as printed (tenths), so the gain is in tenths too. None
+// for a file not measured or without an integrated loudness (silent, too
+// short).
+std::optional<GainToTarget> GainFor(const FileReport& file, const Target& target);

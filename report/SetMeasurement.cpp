@@ -1,0 +1,60 @@
+#include "SetMeasurement.h"
+
+#include "ExtAudioProcessor.h"
+#include "SetLoudness.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
+{
+    FileReport& whole = set->programme;
+    whole.path = set->name;
+    whole.integrated = -HUGE_VAL;
+    whole.range = 0.0;
+    whole.maxTruePeak = -HUGE_VALF;
+    whole.maxMomentary = -HUGE_VAL;
+    whole.maxShortTerm = -HUGE_VAL;
+    whole.rangeLow = -HUGE_VAL;
+    whole.rangeHigh = -HUGE_VAL;
+    std::vector<StepEnergies> programmes;
+    const std::vector<double> starts = MemberStarts(*set, files);
+    set->measuredMembers = 0;
+    for (std::size_t i = 0; i < set->members.size(); ++i) {
+        const FileReport& file = files[set->members[i]];
+        if (!file.measured()) {
+            continue;
+        }
+        ++set->measuredMembers;
+        programmes.push_back({file.energies.data(), file.energies.size()});
+        whole.longestSteps = std::max(whole.longestSteps, file.steps.size());
+        whole.format.durationSeconds += file.format.durationSeconds;
+        if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
+            whole.maxTruePeak = file.maxTruePeak;
+            whole.maxTruePeakSeconds = starts[i] + file.maxTruePeakSeconds;
+            set->loudestMember = set->members[i];
+        }
+        if (file.maxMomentary > whole.maxMomentary) {
+            whole.maxMomentary = file.maxMomentary;
+            whole.maxMomentarySeconds = starts[i] + file.maxMomentarySeconds;
+        }
+        if (file.maxShortTerm > whole.maxShortTerm) {
+            whole.maxShortTerm = file.maxShortTerm;
+            whole.maxShortTermSeconds = starts[i] + file.maxShortTermSeconds;
+        }
+    }
+    if (set->measuredMembers == 0) {
+        whole.unmeasured = Unmeasured::Failed;
+        return true;
+    }
+    SetLoudness loudness;
+    if (!MeasureSetLoudness(programmes.data(), programmes.size(), &loudness)) {
+        return false;
+    }
+    // Rounded as quorl rounds a file's; the peaks are already.
+    float peak = 0.0f;
+    RoundLoudness({loudness.integrated, loudness.range, 0.0f}, &whole.integrated, &whole.range, &peak);
+    whole.rangeLow = loudness.range.low;
+    whole.rangeHigh = loudness.range.high;
+    return true;
+}

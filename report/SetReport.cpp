@@ -1,0 +1,112 @@
+#include "SetReport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The folder part of a path as given: "" for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+        return "";
+    }
+    folder.erase(slash == 0 ? 1 : slash);
+    return folder;
+}
+
+// A folder's name for a set: as given, or for files named without one, the
+// name of the folder they are in.
+std::string FolderName(const std::string& folder)
+{
+    if (!folder.empty()) {
+        return folder;
+    }
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).filename().string();
+    return error || here.empty() ? "." : here;
+}
+
+}  // namespace
+
+std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping)
+{
+    std::vector<SetReport> sets;
+    if (grouping == SetGrouping::None || paths.empty()) {
+        return sets;
+    }
+    if (grouping == SetGrouping::All) {
+        SetReport set;
+        const std::string folder = FolderOf(paths.front());
+        const bool shared = std::all_of(paths.begin(), paths.end(),
+                                        [&](const std::string& path) { return FolderOf(path) == folder; });
+        set.name = shared ? FolderName(folder) : "all files";
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            set.members.push_back(i);
+        }
+        sets.push_back(std::move(set));
+        return sets;
+    }
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string folder = FolderOf(paths[i]);
+        const auto found = std::find(folders.begin(), folders.end(), folder);
+        if (found == folders.end()) {
+            folders.push_back(folder);
+            sets.emplace_back();
+            sets.back().name = FolderName(folder);
+            sets.back().members.push_back(i);
+        } else {
+            sets[static_cast<std::size_t>(found - folders.begin())].members.push_back(i);
+        }
+    }
+    return sets;
+}
+
+std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files)
+{
+    std::vector<double> starts;
+    double at = 0.0;
+    for (const std::size_t member : set.members) {
+        starts.push_back(at);
+        if (files[member].measured()) {
+            at += files[member].format.durationSeconds;
+        }
+    }
+    return starts;
+}
+
+Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target)
+{
+    if (!set.programme.measured()) {
+        Verdict verdict;
+        verdict.note = "none of its files could be measured";
+        return verdict;
+    }
+    std::vector<Over> overs;
+    const std::vector<double> starts = MemberStarts(set, files);
+    for (std::size_t i = 0; i < set.members.size(); ++i) {
+        const FileReport& file = files[set.members[i]];
+        if (file.measured()) {
+            for (const Over& over : Overs(file, target.maxTruePeak)) {
+                overs.push_back({starts[i] + over.start, starts[i] + over.end, over.peak});
+            }
+        }
+    }
+    return Judge(set.programme, target, std::move(overs));
+}
+
+std::string LeftOutNote(const SetReport& set)
+{
+    const std::size_t leftOut = set.members.size() - set.measuredMembers;
+    if (leftOut == 0) {
+        return "";
+    }
+    return std::to_string(leftOut) + " of " + std::to_string(set.members.size()) + " files not measured, left out of its figures";
+}

@@ -1,0 +1,48 @@
+// Files heard as one programme: an album, a season, the reels of a film.
+// A set's figures are those of its measured files played back to back in
+// the order given, each file's blocks its own (none spans a join).
+#pragma once
+
+#include "FileReport.h"
+#include "Target.h"
+#include "Verdict.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct SetReport {
+    std::string name;
+    std::vector<std::size_t> members;  // indices of its files, in the order given
+
+    // The set's figures, as a file's would be: rounded as quorl's row, the
+    // maximum true peak's time on the set's own axis (the measured files one
+    // after another), the format's duration theirs together; no steps. Not
+    // measured when none of its files was.
+    FileReport programme;
+    std::size_t measuredMembers = 0;
+    std::size_t loudestMember = 0;  // the index of the file the maximum true peak is in
+};
+
+enum class SetGrouping {
+    None,      // no sets
+    All,       // every file in one set
+    ByFolder,  // a set for each folder, as album tools make them
+};
+
+// The sets of the files at paths, names and members only: one of them all,
+// named for their folder when they share one; or one per folder, named for
+// the folder as given, in the order the folders first appear.
+std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping);
+
+// Where each member of set starts on the set's axis, in seconds, in the
+// order of its members. A file not measured takes no time on it: it starts
+// where the next one does.
+std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files);
+
+// The verdict on a set's figures as on a file's, its overs those of its
+// files on the set's axis; not measured when none of its files was.
+Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target);
+
+// "2 of 5 files not measured, left out of its figures"; empty when none was.
+std::string LeftOutNote(const SetReport& set);

@@ -1,0 +1,170 @@
+#include "Verdict.h"
+
+#include "Words.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Figures are judged as printed, in tenths; the margin keeps a figure of
+// exactly the limit inside it.
+constexpr double kMargin = 1e-9;
+
+double Tenths(double value)
+{
+    return std::isfinite(value) ? std::rint(value * 10.0) / 10.0 : value;
+}
+
+Criterion IntegratedLoudness(const FileReport& file, const Target& target)
+{
+    Criterion criterion{"integrated_loudness", "Integrated loudness", false, file.integrated,
+                        target.integrated - target.tolerance, target.integrated + target.tolerance,
+                        target.unit, ""};
+    const std::string figure = Level(file.integrated, true) + " " + target.unit + ": ";
+    if (file.tooShort()) {
+        criterion.words = figure + "too short for an integrated loudness (under 0.4 s)";
+        return criterion;
+    }
+    if (file.silent()) {
+        criterion.words = figure + "silent, no integrated loudness";
+        return criterion;
+    }
+    const double difference = file.integrated - target.integrated;
+    criterion.pass = std::fabs(difference) <= target.tolerance + kMargin;
+    const double tenths = std::rint(difference * 10.0) / 10.0;
+    if (tenths == 0.0) {
+        criterion.words = figure + "on target";
+        return criterion;
+    }
+    criterion.words = figure + Level(std::fabs(difference)) +
+                      (tenths > 0.0 ? " LU above the target, " : " LU below the target, ") +
+                      (criterion.pass ? "within \u00b1" : "outside \u00b1") + Level(target.tolerance) + " LU";
+    return criterion;
+}
+
+std::string Plural(std::size_t count, const char* word)
+{
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+Criterion TruePeak(const FileReport& file, const Target& target, std::size_t overs)
+{
+    const double peak = file.maxTruePeak;
+    Criterion criterion{"true_peak", "True peak", !AboveLimit(peak, target.maxTruePeak), peak,
+                        std::nullopt, target.maxTruePeak, "dBTP", ""};
+    const std::string limit = Level(target.maxTruePeak, true) + " dBTP";
+    criterion.words = criterion.pass ? Level(peak, true) + " dBTP: at most " + limit
+                                     : Level(peak, true) + " dBTP at " + Clock(file.maxTruePeakSeconds) +
+                                           ": above " + limit + ", " + Plural(overs, "over");
+    return criterion;
+}
+
+// A criterion of a figure that passes up to a limit: "x unit: at most
+// limit", or "x unit at time: above limit".
+Criterion AtMost(const char* name, const char* label, double value, double limit, const std::string& unit,
+                 std::optional<double> seconds)
+{
+    Criterion criterion{name, label, !AboveLimit(value, limit), Tenths(value), std::nullopt, limit, unit, ""};
+    const std::string figure = Level(value, unit != "LU") + " " + unit;
+    const std::string bound = Level(limit, unit != "LU") + " " + unit;
+    criterion.words = criterion.pass ? figure + ": at most " + bound
+                                     : figure + (seconds ? " at " + Clock(*seconds) : "") + ": above " + bound;
+    return criterion;
+}
+
+}  // namespace
+
+bool AboveLimit(double value, double limit)
+{
+    return Tenths(value) > limit + kMargin;
+}
+
+std::vector<Over> Overs(const FileReport& file, double maxTruePeak)
+{
+    std::vector<Over> overs;
+    const std::size_t count = file.peaks.size();
+    for (std::size_t step = 0; step < count; ++step) {
+        if (!AboveLimit(file.peaks[step], maxTruePeak)) {
+            continue;
+        }
+        const double start = static_cast<double>(step) * file.stepSeconds;
+        double peak = file.peaks[step];
+        while (step + 1 < count && AboveLimit(file.peaks[step + 1], maxTruePeak)) {
+            peak = std::max(peak, file.peaks[++step]);
+        }
+        double end = static_cast<double>(step + 1) * file.stepSeconds;
+        if (step + 1 == count && step >= file.steps.size()) {
+            end = std::max(file.format.durationSeconds, start);
+        }
+        overs.push_back({start, end, peak});
+    }
+    return overs;
+}
+
+Verdict Judge(const FileReport& file, const Target& target)
+{
+    return Judge(file, target, Overs(file, target.maxTruePeak));
+}
+
+Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> overs)
+{
+    Verdict verdict;
+    if (!file.measured()) {
+        verdict.note = UnmeasuredReason(file);
+        return verdict;
+    }
+    verdict.overs = std::move(overs);
+    verdict.criteria.push_back(IntegratedLoudness(file, target));
+    verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
+    if (target.maxRange) {
+        verdict.criteria.push_back(
+            AtMost("loudness_range", "Loudness range", file.range, *target.maxRange, "LU", std::nullopt));
+    }
+    if (target.maxShortTerm) {
+        verdict.criteria.push_back(AtMost("max_short_term", "Maximum short-term", file.maxShortTerm,
+                                          *target.maxShortTerm, target.unit, file.maxShortTermSeconds));
+    }
+    std::stable_partition(verdict.criteria.begin(), verdict.criteria.end(),
+                          [](const Criterion& criterion) { return !criterion.pass; });
+    verdict.outcome = verdict.criteria.front().pass ? Outcome::Pass : Outcome::Fail;
+    return verdict;
+}
+
+std::vector<std::string> Reasons(const Verdict& verdict)
+{
+    if (verdict.outcome == Outcome::NotMeasured) {
+        return {verdict.note};
+    }
+    std::vector<std::string> reasons;
+    for (const Criterion& criterion : verdict.criteria) {
+        std::string label = criterion.label;
+        label[0] = static_cast<char>(label[0] - 'A' + 'a');
+        reasons.push_back(label + " " + criterion.words);
+    }
+    return reasons;
+}
+
+OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts)
+{
+    OutcomeCounts counts;
+    for (const Verdict& verdict : verdicts) {
+        switch (verdict.outcome) {
+        case Outcome::Pass: ++counts.pass; break;
+        case Outcome::Fail: ++counts.fail; break;
+        case Outcome::NotMeasured: ++counts.notMeasured; break;
+        }
+    }
+    return counts;
+}
+
+const char* OutcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Pass: return "pass";
+    case Outcome::Fail: return "fail";
+    case Outcome::NotMeasured: return "not measured";
+    }
+    return "not measured";
+}

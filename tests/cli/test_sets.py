@@ -1,0 +1,342 @@
+"""quorl-report's sets, gain to target, JSON for scripts and CSV: a set's
+figures against FFmpeg's ebur128 filter on the same files joined, a set of
+one against its file's row, the gain applied with sox and measured again,
+the queries a script would write, and the CSV read back."""
+
+import csv
+import io
+import json
+import os
+import re
+import shutil
+import subprocess
+import unittest
+
+from support import TempDirTest, damage, ffmpeg, rows, run
+from test_report import REPORT, report, validate
+
+SUMMARY = re.compile(r"Summary:\s+Integrated loudness:\s+I:\s+(\S+) LUFS.*?LRA:\s+(\S+) LU.*?Peak:\s+(\S+) dBFS",
+                     re.S)
+
+
+def ffmpeg_summary(args):
+    result = subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", *map(str, args), "-f", "null", "-"],
+                            capture_output=True, text=True, check=True)
+    # The filter graph is set up once for nothing before it is set up for
+    # the audio: the last summary is the one.
+    summaries = SUMMARY.findall(result.stderr)
+    assert summaries, result.stderr[-2000:]
+    return [float(v) for v in summaries[-1]]
+
+
+def ffmpeg_joined(folder, names):
+    """FFmpeg's ebur128 filter on the files played one after another: the
+    concat demuxer where they share a rate and layout. Where they do not,
+    FFmpeg would start its filter over at each change, so the concat filter
+    takes them, each made stereo at 48 kHz: a mono file at -3 dB on each
+    side for the loudness, so that it weighs as mono does, and at full scale
+    on each for the true peak."""
+    probe = [subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                             "stream=sample_rate,channels", "-of", "csv=p=0", folder / n],
+                            capture_output=True, text=True, check=True).stdout.strip() for n in names]
+    if len(set(probe)) == 1:
+        (folder / "list.txt").write_text("".join("file '%s'\n" % (folder / n) for n in names))
+        return ffmpeg_summary(["-f", "concat", "-safe", "0", "-i", folder / "list.txt", "-af", "ebur128=peak=true"])
+
+    def joined(mono_gain):
+        args, chains = [], []
+        for i, (name, streams) in enumerate(zip(names, probe)):
+            args += ["-i", folder / name]
+            upmix = "pan=stereo|c0=%g*c0|c1=%g*c0," % (mono_gain, mono_gain) if streams.endswith(",1") else ""
+            chains.append("[%d:a]%saresample=48000,aformat=sample_fmts=flt:channel_layouts=stereo[a%d]" %
+                          (i, upmix, i))
+        inputs = "".join("[a%d]" % i for i in range(len(names)))
+        return ffmpeg_summary(args + ["-filter_complex", ";".join(chains) +
+                                      ";%sconcat=n=%d:v=0:a=1,ebur128=peak=true" % (inputs, len(names))])
+
+    il, lra, _ = joined(0.70711)
+    return [il, lra, joined(1.0)[2]]
+
+
+def pink(path, seconds, amplitude, seed, rate=48000, channels=2, sections=None):
+    """Pink noise, louder and quieter in sections where given."""
+    volume = ",volume='%s':eval=frame" % sections if sections else ""
+    layout = "" if channels == 1 else ",pan=stereo|c0=c0|c1=0.8*c0"
+    ffmpeg("-f", "lavfi", "-i",
+           "anoisesrc=color=pink:duration=%g:sample_rate=%d:amplitude=%g:seed=%d" % (seconds, rate, amplitude, seed),
+           "-af", "lowpass=f=15000" + volume + layout, path)
+
+
+def speech(path, text, amplitude, speed):
+    subprocess.run(["espeak-ng", "-a", str(amplitude), "-s", str(speed), "-w", str(path), text], check=True)
+
+
+EPISODE = ("Welcome back to the programme. Today we talk about loudness, the meters that read it, and the "
+           "people who deliver audio to broadcasters every day, and what they check before it goes out. ") * 3
+
+
+def make_case(folder, case):
+    """The files of one case, and those of them that are measured."""
+    if case == "album":
+        pink(folder / "01 intro.flac", 21, 0.2, 1, sections="if(lt(t,8),0.3,1)")
+        pink(folder / "02 loud.flac", 22, 0.6, 2)
+        pink(folder / "03 ballad.flac", 24, 0.1, 3, sections="if(lt(t,12),1,0.4)")
+        names = ["01 intro.flac", "02 loud.flac", "03 ballad.flac"]
+        return names, names
+    if case == "speech":
+        names = ["e1.wav", "e2.wav", "e3.wav"]
+        for name, amplitude, speed in zip(names, (60, 120, 90), (150, 170, 140)):
+            speech(folder / name, EPISODE, amplitude, speed)
+        return names, names
+    if case == "rates":
+        pink(folder / "a44.flac", 20, 0.3, 4, rate=44100)
+        pink(folder / "b48.flac", 21, 0.1, 5)
+        pink(folder / "c44.flac", 20, 0.5, 6, rate=44100, sections="if(lt(t,10),0.5,1)")
+        names = ["a44.flac", "b48.flac", "c44.flac"]
+        return names, names
+    if case == "mono":
+        pink(folder / "st1.flac", 20, 0.3, 7)
+        pink(folder / "mono.flac", 22, 0.4, 8, channels=1)
+        pink(folder / "st2.flac", 20, 0.15, 9)
+        names = ["st1.flac", "mono.flac", "st2.flac"]
+        return names, names
+    if case == "silent":
+        pink(folder / "before.flac", 20, 0.3, 10)
+        ffmpeg("-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "20", folder / "silence.flac")
+        pink(folder / "after.flac", 20, 0.2, 11)
+        names = ["before.flac", "silence.flac", "after.flac"]
+        return names, names
+    if case == "short":
+        pink(folder / "long1.flac", 20, 0.3, 12)
+        # As loud as the rest: the joined file counts it in the blocks across
+        # its joins, the set in none (it has no block of its own).
+        pink(folder / "sting.flac", 0.3, 0.2, 13)
+        pink(folder / "long2.flac", 21, 0.1, 14)
+        names = ["long1.flac", "sting.flac", "long2.flac"]
+        return names, names
+    if case == "damaged":
+        pink(folder / "good1.flac", 20, 0.3, 15)
+        pink(folder / "broken.flac", 20, 0.3, 16)
+        damage(folder / "broken.flac")
+        pink(folder / "good2.flac", 21, 0.1, 17)
+        return ["good1.flac", "broken.flac", "good2.flac"], ["good1.flac", "good2.flac"]
+    raise ValueError(case)
+
+
+def json_report(test, folder, *args):
+    result = report("-o", test.dir / "r.html", "--json", test.dir / "r.json", *args, cwd=folder)
+    test.assertIn(result.returncode, (0, 1), result.stderr)
+    test.assertEqual(result.stderr, b"")
+    document = json.loads((test.dir / "r.json").read_text())
+    validate(test, document)
+    return document
+
+
+class SetAgainstFfmpegTest(TempDirTest):
+    """A set's IL, LRA and TP are FFmpeg's for the files joined, within
+    0.1 LU, 0.3 LU and 0.1 dB: the blocks that span a join, which FFmpeg
+    measures and a set does not, move them by less."""
+
+    def test_cases(self):
+        for case in ("album", "speech", "rates", "mono", "silent", "short", "damaged"):
+            with self.subTest(case=case):
+                folder = self.dir / case
+                folder.mkdir()
+                names, measured = make_case(folder, case)
+                document = json_report(self, folder, "--set", *names)
+                [entry] = document["sets"]
+                self.assertEqual(entry["files"], names)
+                self.assertEqual(entry["measured_files"], len(measured))
+                self.assertEqual(entry["left_out"], [n for n in names if n not in measured])
+                il, lra, tp = ffmpeg_joined(folder, measured)
+                self.assertAlmostEqual(entry["integrated_lufs"], il, delta=0.1 + 1e-9)
+                self.assertAlmostEqual(entry["range_lu"], lra, delta=0.3 + 1e-9)
+                self.assertAlmostEqual(entry["max_true_peak_dbtp"], tp, delta=0.1 + 1e-9)
+                files = {f["path"]: f for f in document["files"]}
+                self.assertEqual(entry["max_true_peak_dbtp"],
+                                 max(files[n]["max_true_peak_dbtp"] for n in measured
+                                     if files[n]["max_true_peak_dbtp"] is not None))
+                if case == "damaged":
+                    self.assertEqual(files["broken.flac"]["status_name"], "damaged_data")
+                    self.assertIn("1 of 3 files not measured, left out of its figures", entry["reasons"])
+                if case == "short":
+                    self.assertTrue(files["sting.flac"]["too_short"])
+                    self.assertIsNone(files["sting.flac"]["integrated_lufs"])
+                if case == "silent":
+                    self.assertTrue(files["silence.flac"]["silent"])
+                    self.assertIsNone(files["silence.flac"]["max_true_peak_dbtp"])
+
+
+class SetOfOneTest(TempDirTest):
+    def test_set_of_one_is_the_files_row(self):
+        pink(self.dir / "one.flac", 20, 0.3, 21, sections="if(lt(t,7),0.2,1)")
+        pink(self.dir / "other.flac", 5, 0.4, 22)
+        document = json_report(self, self.dir, "--set-by-folder", "one.flac", "sub/missing.wav")
+        [(name, il, lra, tp)] = rows(run("one.flac", cwd=self.dir).stdout)
+        one = document["sets"][0]
+        self.assertEqual(one["files"], ["one.flac"])
+        keys = ["integrated_lufs", "range_lu", "max_true_peak_dbtp", "max_true_peak_seconds", "max_momentary_lufs",
+                "max_short_term_lufs", "range_low_lufs", "range_high_lufs", "gain_db", "true_peak_after_gain_dbtp"]
+        self.assertEqual({k: one[k] for k in keys}, {k: document["files"][0][k] for k in keys})
+        self.assertEqual([one["integrated_lufs"], one["range_lu"], one["max_true_peak_dbtp"]], [il, lra, tp])
+        self.assertEqual([c["name"] for c in one["criteria"]], [c["name"] for c in document["files"][0]["criteria"]])
+        # The folder of nothing measured is a set not measured.
+        empty = document["sets"][1]
+        self.assertEqual((empty["name"], empty["measured"], empty["verdict"]), ("sub", False, "not measured"))
+        self.assertIsNone(empty["integrated_lufs"])
+        self.assertEqual(document["set_counts"], {"pass": 0, "fail": 1, "not_measured": 1})
+
+    def test_sets_by_folder_and_their_order(self):
+        for folder in ("b", "a"):
+            (self.dir / folder).mkdir()
+        for name, seed in (("b/2.flac", 1), ("a/1.flac", 2), ("b/1.flac", 3)):
+            pink(self.dir / name, 3, 0.3, seed)
+        document = json_report(self, self.dir, "--set-by-folder", "b/2.flac", "a/1.flac", "b/1.flac")
+        self.assertEqual([(s["name"], s["files"]) for s in document["sets"]],
+                         [("b", ["b/2.flac", "b/1.flac"]), ("a", ["a/1.flac"])])
+        result = report("--set", "--set-by-folder", "a/1.flac", cwd=self.dir)
+        self.assertEqual(result.returncode, 2)
+
+
+class GainTest(TempDirTest):
+    """The gain brings a file to the target when applied, and the peak after
+    it is the one stated."""
+
+    def test_gain_applied_with_sox(self):
+        # A steady tone, whose peaks stay low, and quiet noise with a burst.
+        ffmpeg("-f", "lavfi", "-i", "sine=f=997:duration=20:sample_rate=48000", "-af", "volume=0.05", "-ac", "2",
+               self.dir / "tone.flac")
+        pink(self.dir / "burst.flac", 20, 0.05, 31, sections="if(between(t,9,9.5),10,1)")
+        for target in ("ebu", "-16"):
+            with self.subTest(target=target):
+                document = json_report(self, self.dir, "--target", target, "tone.flac", "burst.flac")
+                for entry in document["files"]:
+                    out = self.dir / ("gained-" + entry["name"] + ".wav")
+                    if entry["true_peak_after_gain_dbtp"] <= -0.5:
+                        subprocess.run(["sox", self.dir / entry["name"], "-e", "floating-point", "-b", "32", out,
+                                        "gain", "%.1f" % entry["gain_db"]], check=True)
+                    else:
+                        # sox would clip above full scale; FFmpeg's float samples do not.
+                        ffmpeg("-i", self.dir / entry["name"], "-af", "volume=%.1fdB" % entry["gain_db"],
+                               "-c:a", "pcm_f32le", out)
+                    [(_, il, _, tp)] = rows(run(out).stdout)
+                    self.assertAlmostEqual(il, document["target"]["integrated_lufs"], delta=0.1 + 1e-9)
+                    self.assertAlmostEqual(tp, entry["true_peak_after_gain_dbtp"], delta=0.1 + 1e-9)
+                    self.assertEqual(entry["true_peak_after_gain_above_limit"],
+                                     entry["true_peak_after_gain_dbtp"] > document["target"]["max_true_peak_dbtp"])
+                self.assertEqual([e["true_peak_after_gain_above_limit"] for e in document["files"]], [False, True],
+                                 "plain gain is enough for the tone; the burst needs a limiter")
+
+
+@unittest.skipUnless(shutil.which("jq"), "jq is not installed")
+class ScriptTest(TempDirTest):
+    """What a script user would write, on the odd files of a delivery."""
+
+    def setUp(self):
+        super().setUp()
+        pink(self.dir / "loud.flac", 6, 0.6, 41, sections="2")
+        pink(self.dir / "quiet.flac", 6, 0.05, 42)
+        ffmpeg("-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "5", self.dir / "silence.flac")
+        pink(self.dir / "sting.flac", 0.3, 0.9, 43)
+        pink(self.dir / "damaged.flac", 6, 0.3, 44)
+        damage(self.dir / "damaged.flac")
+        self.names = ["loud.flac", "quiet.flac", "silence.flac", "sting.flac", "damaged.flac", "missing.wav"]
+        self.document = json_report(self, self.dir, "--set", "--series", *self.names)
+
+    def jq(self, query):
+        result = subprocess.run(["jq", "-c", query, self.dir / "r.json"], capture_output=True, text=True, check=True)
+        return json.loads(result.stdout)
+
+    def test_queries(self):
+        files = self.document["files"]
+        measured = [f["integrated_lufs"] for f in files if f["integrated_lufs"] is not None]
+        self.assertEqual(self.jq("[.files[]|select(.measured)|.integrated_lufs]|max"), max(measured))
+        self.assertEqual(self.jq("[.files[]|select(.integrated_lufs > -20)|.name]"), ["loud.flac"])
+        failing = self.jq("[.files[], .sets[]|.criteria[]|select(.pass|not)|.name]|unique")
+        self.assertEqual(failing, ["integrated_loudness", "true_peak"])
+        self.assertEqual(self.jq("[.files[]|select(.silent)|.name]"), ["silence.flac"])
+        self.assertEqual(self.jq("[.files[]|select(.too_short)|.name]"), ["sting.flac"])
+        self.assertEqual(self.jq("[.files[]|select(.measured|not)|.status_name]"), ["damaged_data", "no_such_file"])
+        # Python takes the numbers as they are.
+        self.assertIsInstance(max(f["max_true_peak_dbtp"] for f in files if f["max_true_peak_dbtp"] is not None),
+                              float)
+
+    def test_series_and_times(self):
+        loud = self.document["files"][0]
+        series = loud["series"]
+        self.assertEqual(len(series["momentary_lufs"]), 60)
+        self.assertEqual(len(series["true_peak_dbtp"]), 60)
+        self.assertEqual(max(series["momentary_lufs"]), loud["max_momentary_lufs"])
+        at = round(loud["max_momentary_seconds"] / series["step_seconds"]) - 1
+        self.assertEqual(series["momentary_lufs"][at], loud["max_momentary_lufs"])
+        self.assertIsNone(self.document["files"][5]["series"])
+        self.assertRegex(self.document["analysed_at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
+        self.assertEqual(loud["bytes"], (self.dir / "loud.flac").stat().st_size)
+        self.assertEqual(self.document["schema_version"], 2)
+
+
+class CsvTest(TempDirTest):
+    NAMES = ["comma, and \"quotes\".flac", "line\nbreak.flac", " padded .flac"]
+
+    def setUp(self):
+        super().setUp()
+        for seed, name in enumerate(self.NAMES):
+            pink(self.dir / name, 4, 0.1 * (seed + 1), seed)
+        ffmpeg("-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "2", self.dir / "silence.flac")
+        self.names = self.NAMES + ["silence.flac", "missing.wav"]
+
+    def csv_rows(self, env=None):
+        result = subprocess.run([REPORT, "-o", self.dir / "r.html", "--json", self.dir / "r.json", "--csv", "-",
+                                 "--set", *self.names], cwd=self.dir, capture_output=True, env=env)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        return list(csv.DictReader(io.StringIO(result.stdout.decode(), newline=""))), \
+            json.loads((self.dir / "r.json").read_text())
+
+    def test_read_back_as_the_json(self):
+        table, document = self.csv_rows()
+        self.assertEqual([r["kind"] for r in table], ["file"] * 5 + ["set"])
+        self.assertEqual([r["name"] for r in table[:5]], self.names)
+        number_columns = ["integrated_lufs", "range_lu", "max_true_peak_dbtp", "gain_db", "true_peak_after_gain_dbtp",
+                          "max_short_term_seconds", "range_low_lufs"]
+        for row, entry in zip(table, document["files"] + document["sets"]):
+            with self.subTest(name=row["name"]):
+                for column in number_columns:
+                    self.assertEqual(float(row[column]) if row[column] else None, entry[column])
+                for column in ("silent", "too_short", "measured"):
+                    expected = "" if entry[column] is None else str(entry[column]).lower()
+                    self.assertEqual(row[column], expected)
+                self.assertEqual(row["verdict"], entry["verdict"])
+                self.assertEqual(row["failing_criteria"].split(),
+                                 [c["name"] for c in entry["criteria"] if not c["pass"]])
+        self.assertEqual(table[4]["status_name"], "no_such_file")
+        self.assertEqual(table[5]["files"], "5")
+
+    def test_numbers_keep_the_dot_under_a_german_locale(self):
+        available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
+        self.assertIn("de_de.utf8", available, "scripts/install-deps --test makes the locale")
+        env = dict(os.environ, LC_ALL="de_DE.UTF-8")
+        table, document = self.csv_rows(env)
+        self.assertEqual(float(table[0]["integrated_lufs"]), document["files"][0]["integrated_lufs"])
+        self.assertRegex(table[0]["integrated_lufs"], r"^-\d+\.\d$")
+        self.assertRegex(table[0]["duration_seconds"], r"^\d+\.\d{3}$")
+
+
+class OutputsTest(TempDirTest):
+    def test_outputs_combined_and_refused(self):
+        pink(self.dir / "a.flac", 3, 0.3, 1)
+        result = report("-o", "r.html", "--json", "r.json", "--csv", "r.csv", "a.flac", cwd=self.dir)
+        self.assertIn(result.returncode, (0, 1), result.stderr)
+        for name in ("r.html", "r.json", "r.csv"):
+            self.assertTrue((self.dir / name).stat().st_size > 0, name)
+        self.assertEqual(sorted(p.name for p in self.dir.iterdir()), ["a.flac", "r.csv", "r.html", "r.json"])
+        before = (self.dir / "a.flac").read_bytes()
+        for args in (["--csv", "a.flac"], ["--csv", "./a.flac"], ["--json", "r.csv", "--csv", "r.csv"],
+                     ["-o", "-", "--csv", "-"]):
+            with self.subTest(args=args):
+                result = report(*args, "a.flac", cwd=self.dir)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual((self.dir / "a.flac").read_bytes(), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
