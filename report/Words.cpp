@@ -57,6 +57,12 @@ std::string Clock(double seconds)
     return text;
 }
 
+std::string ClockUp(double seconds)
+{
+    // A margin for the steps' ends, sums of tenths that fall a little over.
+    return Clock(std::ceil(seconds * 10.0 - 1e-6) / 10.0);
+}
+
 std::string TickLabel(double seconds, bool hours)
 {
     const auto whole = static_cast<long long>(std::rint(std::fmax(seconds, 0.0)));

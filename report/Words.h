@@ -15,6 +15,10 @@ std::string RowFigure(double value);
 // "1:02:13.4" from an hour on.
 std::string Clock(double seconds);
 
+// The end of a stretch, to the tenth of a second at or after it, so that a
+// stretch never reads shorter than it is: 12.05 s is "00:12.1".
+std::string ClockUp(double seconds);
+
 // A whole-second tick label: "02:10", or "1:02:10" when long is set.
 std::string TickLabel(double seconds, bool hours);
 

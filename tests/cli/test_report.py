@@ -12,7 +12,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from report_reading import ReportPage, Timeline, section_level
+from report_reading import ReportPage, Timeline, page_number, section_level
 from support import SANITIZED, SHARED, TempDirTest, ffmpeg, rows, run, sine, write_wav
 
 REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
@@ -34,6 +34,12 @@ def report(*args, cwd=None, stderr=None, timeout=600):
 def figure(value):
     """A figure as quorl's table prints it."""
     return "nan" if math.isnan(value) else "%+.1f" % value
+
+
+def page_figure(text):
+    """A figure as the page writes it (a true minus sign, a dash for none),
+    as quorl's table prints it."""
+    return figure(page_number(text))
 
 
 def json_figure(value):
@@ -98,12 +104,12 @@ class SameFiguresTest(TempDirTest):
             with self.subTest(file=name):
                 self.assertEqual(entry["name"], name)
                 expected = [figure(il), figure(lra), figure(tp)]
-                self.assertEqual([row["il"], row["lra"], row["tp"]], expected)
+                self.assertEqual([page_figure(row[k]) for k in ("il", "lra", "tp")], expected)
                 got = [json_figure(entry.get(k)) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
                 self.assertEqual(got, expected)
                 if entry["measured"]:
                     shown = section["figures"]
-                    self.assertEqual([shown["il"], shown["lra"], shown["tp"]], expected)
+                    self.assertEqual([page_figure(shown[k]) for k in ("il", "lra", "tp")], expected)
                 self.assertEqual(entry["measured"], not math.isnan(il))
         return document, page
 

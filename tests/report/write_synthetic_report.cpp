@@ -19,9 +19,26 @@ int main(int argc, char* argv[])
         std::cerr << "usage: quorl_synthetic_report OUT.html OUT.json\n";
         return 2;
     }
-    const Target target = EbuTarget();
+    std::string error;
+    const Target target = *MakeTarget({.level = "ebu", .maxRange = 15.0, .title = "House rules"}, &error);
+    // A delivery name of 190 characters without a space, as long as a file
+    // system is likely to see in a delivery.
+    std::string longName = "takes/NEWS_NIGHTLY_S02E117_PGM_STEREO_MIX_R128_48k24b_20261214_v3_FINAL_approved";
+    while (longName.size() < 6 + 186) {
+        longName += "_X";
+    }
+    longName.resize(6 + 186);
+    longName += ".wav";
+    // An over in the last 50 ms, which has a peak but no loudness step.
+    FileReport ending = synthetic::Programme("takes/sting-out.wav", 120, -23.0, 1.0, -6.0, 0, -6.0);
+    ending.peaks.push_back(0.8);
+    ending.maxTruePeak = 0.8f;
+    ending.maxTruePeakSeconds = 12.0;
+    ending.format.durationSeconds = 12.05;
     const std::vector<FileReport> files = {
         synthetic::Programme("takes/interview.wav", 3000, -23.2, 4.0, -3.0, 1200, -2.5),
+        synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, -0.4),
+        ending,
         synthetic::Programme("takes/a<b & \"c\" 'd'.wav", 900, -20.1, 6.0, -1.2, 400, -0.3),
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),

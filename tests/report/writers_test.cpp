@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <regex>
 
@@ -31,38 +32,42 @@ std::vector<LoudnessStep> RandomSteps(std::size_t count, unsigned seed)
     return steps;
 }
 
-TEST(Envelope, KeepsEveryPeakAndDipWithinThePointBudget)
+TEST(Envelope, RunsCoverEveryStepWithItsLowestHighestAndMean)
 {
     for (const std::size_t count : {1u, 7u, 2000u, 2001u, 4001u, 36000u, 360000u}) {
-        const std::vector<LoudnessStep> steps = RandomSteps(count, static_cast<unsigned>(count));
-        const std::vector<CurvePoint> points = Envelope(steps, &LoudnessStep::shortTerm, 2000);
-        ASSERT_LE(points.size(), 2000u) << count;
-        if (count <= 2000) {
-            EXPECT_EQ(points.size(), count);
+        std::vector<LoudnessStep> steps = RandomSteps(count, static_cast<unsigned>(count));
+        if (count > 10) {
+            steps[count / 3].shortTerm = -std::numeric_limits<double>::infinity();
         }
-        EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
-                                   [](const CurvePoint& a, const CurvePoint& b) { return a.step < b.step; }));
-        for (const CurvePoint& point : points) {
-            EXPECT_EQ(point.value, steps[point.step].shortTerm);
-        }
-        // Every step's value lies within the lowest and highest point drawn
-        // over the stretch of the curve that covers it.
-        for (std::size_t i = 0, p = 0; i < count; ++i) {
-            while (p + 1 < points.size() && points[p + 1].step <= i) {
-                ++p;
-            }
-            const std::size_t from = p > 0 ? p - 1 : 0;
-            const std::size_t to = std::min(p + 2, points.size() - 1);
-            double low = points[from].value;
+        const std::vector<EnvelopeRun> runs = Envelope(steps, &LoudnessStep::shortTerm, 2000);
+        ASSERT_EQ(runs.size(), std::min<std::size_t>(count, 2000)) << count;
+        std::size_t next = 0;
+        for (const EnvelopeRun& run : runs) {
+            ASSERT_EQ(run.first, next) << count;
+            ASSERT_GT(run.end, run.first) << count;
+            double low = steps[run.first].shortTerm;
             double high = low;
-            for (std::size_t k = from; k <= to; ++k) {
-                low = std::min(low, points[k].value);
-                high = std::max(high, points[k].value);
+            double power = 0.0;
+            for (std::size_t i = run.first; i < run.end; ++i) {
+                low = std::min(low, steps[i].shortTerm);
+                high = std::max(high, steps[i].shortTerm);
+                power += std::pow(10.0, steps[i].shortTerm / 10.0);
             }
-            ASSERT_GE(steps[i].shortTerm, low) << count << " step " << i;
-            ASSERT_LE(steps[i].shortTerm, high) << count << " step " << i;
+            EXPECT_EQ(run.low, low);
+            EXPECT_EQ(run.high, high);
+            const double mean = 10.0 * std::log10(power / static_cast<double>(run.end - run.first));
+            if (std::isinf(mean)) {
+                EXPECT_EQ(run.mean, mean);
+            } else {
+                EXPECT_NEAR(run.mean, mean, 1e-9);
+            }
+            EXPECT_LE(run.low, run.mean);
+            EXPECT_GE(run.high, run.mean);
+            next = run.end;
         }
+        EXPECT_EQ(next, count) << "the runs end with the series";
     }
+    EXPECT_TRUE(Envelope({}, &LoudnessStep::shortTerm, 2000).empty());
 }
 
 TEST(Escape, InvalidUtf8BecomesReplacementCharacters)
@@ -140,7 +145,8 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
     EXPECT_NE(html.find("<a href=\"#file-2\">"), std::string::npos);
     EXPECT_NE(html.find("id=\"file-2\""), std::string::npos);
     EXPECT_NE(html.find("<span class=\"outcome\">not measured</span>: no such file"), std::string::npos);
-    EXPECT_NE(html.find("<td class=\"il\">nan</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"il\" data-label=\"IL\">\u2013</td>"), std::string::npos)
+        << "no figures for a file not measured";
 }
 
 TEST(Json, FiguresAsPrintedAndNamesAsValidText)
