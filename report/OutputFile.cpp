@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "Interrupts.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -65,6 +67,7 @@ OutputFile::~OutputFile()
     }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        KeepOnInterrupt(temporary_.c_str());
     }
 }
 
@@ -100,6 +103,7 @@ bool OutputFile::open(const std::string& path, std::string* error)
     }
     ownsFd_ = true;
     temporary_ = buffer.data();
+    RemoveOnInterrupt(temporary_.c_str());
     if (::fchmod(fd_, CreatedMode()) != 0) {
         *error = Failure(path);
         return false;
@@ -127,6 +131,7 @@ bool OutputFile::commit(const std::string& contents, std::string* error)
             *error = Failure(path_);
             return false;
         }
+        KeepOnInterrupt(temporary_.c_str());
         temporary_.clear();
     }
     return true;

@@ -3,6 +3,7 @@
 // target.
 
 #include "HtmlReport.h"
+#include "Interrupts.h"
 #include "JsonReport.h"
 #include "Measurement.h"
 #include "Options.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
         }
     }
 
+    RemoveTemporariesOnInterrupt();
     OutputFile html;
     OutputFile json;
     std::string error;
