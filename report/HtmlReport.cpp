@@ -263,12 +263,13 @@ void OversTable(std::string& html, const Verdict& verdict, const Target& target)
     html += "</tbody></table>\n";
 }
 
-void FileSection(std::string& html, std::size_t index, const FileReport& file, const Verdict& verdict,
-                 const Target& target)
+void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
+                 const Verdict& verdict, const Target& target)
 {
     const std::string outcome = OutcomeClass(verdict.outcome);
-    html += "<section class=\"file " + outcome + "\" id=\"" + Anchor(index) + "\"><div class=\"head\"><h2>" +
-            Name(file) + "</h2><p class=\"path\">" + EscapeHtml(file.path) +
+    html += "<section class=\"file " + outcome + "\" id=\"" + Anchor(index) +
+            "\"><div class=\"head\"><p class=\"ordinal\">File " + std::to_string(index + 1) + " of " +
+            std::to_string(count) + "</p><h2>" + Name(file) + "</h2><p class=\"path\">" + EscapeHtml(file.path) +
             "</p><p class=\"verdict\"><span class=\"outcome " + outcome + "\">" +
             Capitalized(OutcomeName(verdict.outcome)) + "</span>" +
             (file.measured() ? "" : ": " + EscapeHtml(verdict.note)) + "</p>\n";
@@ -325,7 +326,7 @@ std::string RenderHtml(const std::vector<FileReport>& files, const std::vector<V
     FailingList(html, files, verdicts);
     Summary(html, files, verdicts, target);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        FileSection(html, i, files[i], verdicts[i], target);
+        FileSection(html, i, files.size(), files[i], verdicts[i], target);
     }
     html += "</main>\n";
     Footer(html, files, run);

@@ -27,7 +27,8 @@ body { font: 15px/1.45 system-ui, "DejaVu Sans", sans-serif; color: var(--ink); 
 a { color: var(--link); }
 h1 { font-size: 24px; margin: 0 0 6px; overflow-wrap: anywhere; }
 h2 { font-size: 18px; margin: 0 0 4px; overflow-wrap: anywhere; }
-.kind, .target, .path { color: var(--muted); }
+.kind, .target, .path, .ordinal { color: var(--muted); }
+.ordinal { margin: 0; font-size: 13px; }
 .path { margin: 0 0 8px; overflow-wrap: anywhere; font-size: 13px; }
 .banner { margin: 10px 0; padding: 10px 14px; border-radius: 6px; border: 2px solid; font-size: 17px; }
 .banner strong { font-size: 20px; margin-right: 8px; letter-spacing: 0.04em; }

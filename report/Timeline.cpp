@@ -107,7 +107,7 @@ void LevelGrid(std::string& svg, std::string& labels, const LevelAxis& axis, con
                   "\" dy=\"0.35em\" text-anchor=\"end\">" + label + "</text>";
     }
     const std::string middle = Number((kTop + kBottom) / 2.0);
-    labels += "<text class=\"axis-title\" x=\"16\" y=\"" + middle + "\" transform=\"rotate(-90 16 " + middle +
+    labels += "<text class=\"axis-title\" x=\"26\" y=\"" + middle + "\" transform=\"rotate(-90 26 " + middle +
               ")\" text-anchor=\"middle\">" + unit + "</text>";
 }
 

@@ -1,7 +1,8 @@
 // Writes the report of a few synthetic files (SyntheticReport.h) as HTML and
 // JSON, for the tests that look at a report in a browser and check its JSON
-// against the schema:
-//   quorl_synthetic_report OUT.html OUT.json
+// against the schema; or, given two-hours, of one programme of two hours
+// that swings across the target all along:
+//   quorl_synthetic_report OUT.html OUT.json [two-hours]
 
 #include "HtmlReport.h"
 #include "JsonReport.h"
@@ -15,8 +16,9 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::cerr << "usage: quorl_synthetic_report OUT.html OUT.json\n";
+    const bool twoHours = argc == 4 && std::string(argv[3]) == "two-hours";
+    if (argc != 3 && !twoHours) {
+        std::cerr << "usage: quorl_synthetic_report OUT.html OUT.json [two-hours]\n";
         return 2;
     }
     std::string error;
@@ -35,7 +37,9 @@ int main(int argc, char* argv[])
     ending.maxTruePeak = 0.8f;
     ending.maxTruePeakSeconds = 12.0;
     ending.format.durationSeconds = 12.05;
-    const std::vector<FileReport> files = {
+    const std::vector<FileReport> programme = {
+        synthetic::Programme("takes/feature.wav", 2 * 36000, -23.0, 9.0, -3.0, 40000, -0.5)};
+    const std::vector<FileReport> deliveries = {
         synthetic::Programme("takes/interview.wav", 3000, -23.2, 4.0, -3.0, 1200, -2.5),
         synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, -0.4),
         ending,
@@ -43,6 +47,7 @@ int main(int argc, char* argv[])
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
     };
+    const std::vector<FileReport>& files = twoHours ? programme : deliveries;
     std::vector<Verdict> verdicts;
     for (const FileReport& file : files) {
         verdicts.push_back(Judge(file, target));
