@@ -233,6 +233,37 @@ class CommandTest(TempDirTest):
         for words in cases.values():
             self.assertIn('<span class="outcome">not measured</span>: ' + words, html)
 
+    def test_too_short_silent_and_a_last_step_over(self):
+        """A 300 ms sting at -6 dBFS is too short, not silent; digital
+        silence is silent; an over in the last 50 ms of a file is marked on
+        its chart and listed with its time."""
+        rate = 48000
+        write_wav(self.dir / "sting.wav", rate, 1, sine(997, 0.5, 0.3, rate))
+        write_wav(self.dir / "silence.wav", rate, 1, [0.0] * (2 * rate))
+        ending = [s for s in sine(997, 0.05, 2.0, rate) for _ in (0, 1)]
+        ending += [s for s in sine(997, 1.0, 0.05, rate) for _ in (0, 1)]
+        write_wav(self.dir / "ending.wav", rate, 2, ending, bits=32)
+        names = ["sting.wav", "silence.wav", "ending.wav"]
+        result = report("--json", "r.json", *names, cwd=self.dir)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        reasons = {f["name"]: f["reasons"] for f in json.loads((self.dir / "r.json").read_text())["files"]}
+        self.assertEqual(reasons["sting.wav"][0],
+                         "integrated loudness \u2212inf LUFS: too short for an integrated loudness (under 0.4 s)")
+        self.assertEqual(reasons["silence.wav"][0], "integrated loudness \u2212inf LUFS: silent, no integrated loudness")
+        peak = [r for r in reasons["ending.wav"] if r.startswith("true peak +")]
+        self.assertEqual(len(peak), 1, reasons["ending.wav"])
+        self.assertIn(" at 00:02.0: above \u22121.0 dBTP, 1 over", peak[0])
+        html = (self.dir / "report.html").read_text()
+        page = ReportPage(html)
+        timeline = Timeline(page.sections[2])
+        marks = [a for tag, a in timeline.elements if tag == "rect" and "class" not in a and "width" in a]
+        self.assertEqual(len(marks), 1, "the over in the last step cut short is marked")
+        plot = timeline.element("plot")
+        right = float(plot["x"]) + float(plot["width"])
+        self.assertAlmostEqual(float(marks[0]["x"]) + float(marks[0]["width"]), right, delta=0.5)
+        self.assertIn("<tr><td>00:02.0</td><td>00:02.1</td>", html)
+        self.assertNotIn("at 00:00.0", page.sections[1]["text"], "no time for the peak of silence")
+
     def test_names_are_escaped(self):
         names = ["a<b&\"c'.wav", "<script>x<!--.wav", os.fsdecode(b"bad\xff\xfe.wav")]
         for name in names:
