@@ -24,22 +24,6 @@ std::string OutcomeClass(Outcome outcome)
     return name;
 }
 
-std::string Capitalized(std::string word)
-{
-    if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') {
-        word[0] = static_cast<char>(word[0] - 'a' + 'A');
-    }
-    return word;
-}
-
-std::string Lowered(std::string word)
-{
-    if (!word.empty() && word[0] >= 'A' && word[0] <= 'Z') {
-        word[0] = static_cast<char>(word[0] - 'A' + 'a');
-    }
-    return word;
-}
-
 std::string Anchor(std::size_t index)
 {
     return "file-" + std::to_string(index + 1);
@@ -48,11 +32,6 @@ std::string Anchor(std::size_t index)
 std::string Name(const FileReport& file)
 {
     return EscapeHtml(lastPathComponent(file.path));
-}
-
-std::string Plural(std::size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string RateText(double rate)
@@ -110,7 +89,7 @@ std::string ShortVerdict(const Verdict& verdict)
     std::string failing;
     for (const Criterion& criterion : verdict.criteria) {
         if (!criterion.pass) {
-            failing += (failing.empty() ? "" : ", ") + Lowered(criterion.label);
+            failing += (failing.empty() ? "" : ", ") + LowerFirst(criterion.label);
         }
     }
     return failing.empty() ? text : text + ": " + failing;
@@ -122,7 +101,7 @@ void Banner(std::string& html, const std::vector<Verdict>& verdicts)
     const bool pass = counts.pass == verdicts.size() && !verdicts.empty();
     html += std::string("<div class=\"banner ") + (pass ? "pass" : "fail") + "\" role=\"status\"><strong>" +
             (pass ? "PASS" : "FAIL") + "</strong> <span>" + std::to_string(counts.pass) + " of " +
-            Plural(verdicts.size(), "file", "files") + " pass";
+            Counted(verdicts.size(), "file", "files") + " pass";
     if (counts.fail > 0) {
         html += ", " + std::to_string(counts.fail) + " fail";
     }
@@ -152,7 +131,7 @@ void FailingList(std::string& html, const std::vector<FileReport>& files, const 
     }
     if (count > 0) {
         html += "<nav class=\"failing\" aria-labelledby=\"failing-title\"><h2 id=\"failing-title\">" +
-                Plural(count, "file does", "files do") + " not pass</h2><ol>\n" + items + "</ol></nav>\n";
+                Counted(count, "file does", "files do") + " not pass</h2><ol>\n" + items + "</ol></nav>\n";
     }
 }
 
@@ -251,7 +230,7 @@ void OversTable(std::string& html, const Verdict& verdict, const Target& target)
     if (count == 0) {
         return;
     }
-    html += "<table class=\"overs\"><caption>" + Plural(count, "true-peak over", "true-peak overs") +
+    html += "<table class=\"overs\"><caption>" + Counted(count, "true-peak over", "true-peak overs") +
             " above " + Level(target.maxTruePeak, true) + " dBTP" +
             (count > kListedOvers ? ", the first " + std::to_string(kListedOvers) : std::string()) +
             "</caption><thead><tr><th>From</th><th>To</th><th>Peak (dBTP)</th></tr></thead><tbody>";
@@ -271,7 +250,7 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
             "\"><div class=\"head\"><p class=\"ordinal\">File " + std::to_string(index + 1) + " of " +
             std::to_string(count) + "</p><h2>" + Name(file) + "</h2><p class=\"path\">" + EscapeHtml(file.path) +
             "</p><p class=\"verdict\"><span class=\"outcome " + outcome + "\">" +
-            Capitalized(OutcomeName(verdict.outcome)) + "</span>" +
+            UpperFirst(OutcomeName(verdict.outcome)) + "</span>" +
             (file.measured() ? "" : ": " + EscapeHtml(verdict.note)) + "</p>\n";
     if (file.measured()) {
         Criteria(html, verdict);

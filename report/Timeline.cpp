@@ -218,9 +218,7 @@ std::string Description(const FileReport& file, const Verdict& verdict, const Ta
     }
     text += "; target " + Level(target.integrated, true) + " " + target.unit + " \u00b1" +
             Level(target.tolerance) + " LU; ";
-    text += verdict.overs.empty() ? std::string("no true-peak over")
-                                  : std::to_string(verdict.overs.size()) + " true-peak over" +
-                                        (verdict.overs.size() == 1 ? "" : "s");
+    text += Counted(verdict.overs.size(), "true-peak over", "true-peak overs");
     return EscapeHtml(text + " above " + Level(target.maxTruePeak, true) + " dBTP");
 }
 

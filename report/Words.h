@@ -1,6 +1,7 @@
 // Figures and times as the report writes them for a reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,3 +26,10 @@ std::string TickLabel(double seconds, bool hours);
 // A moment as ISO 8601 in local time with its offset from UTC:
 // "2026-12-21T14:05:09+01:00".
 std::string IsoTime(std::int64_t secondsSince1970);
+
+// "1 over", "3 overs": count and its noun.
+std::string Counted(std::size_t count, const char* one, const char* many);
+
+// text with its first letter in upper or in lower case (ASCII).
+std::string UpperFirst(std::string text);
+std::string LowerFirst(std::string text);
