@@ -149,6 +149,92 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
         << "no figures for a file not measured";
 }
 
+// The text of the first element that opens with open, to its closing tag.
+std::string Element(const std::string& html, const std::string& open, const std::string& close)
+{
+    const auto begin = html.find(open);
+    if (begin == std::string::npos) {
+        return "";
+    }
+    return html.substr(begin, html.find(close, begin) - begin);
+}
+
+TEST(Html, BannerFailingListCriteriaAndOvers)
+{
+    // 25 overs, one every other second, and one at the end of the file.
+    FileReport hot = synthetic::Programme("hot.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
+    for (std::size_t i = 0; i < 25; ++i) {
+        hot.peaks[20 * i + 5] = 0.4;
+    }
+    hot.maxTruePeak = 0.4f;
+    hot.maxTruePeakSeconds = 0.5;
+    hot.format.layout = "5.1(side)";
+    hot.format.channels = 6;
+    const FileReport fine = synthetic::Programme("fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
+    const std::vector<FileReport> files = {fine, hot, synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
+    std::vector<Verdict> verdicts;
+    for (const FileReport& file : files) {
+        verdicts.push_back(Judge(file, EbuTarget()));
+    }
+    ASSERT_EQ(verdicts[1].overs.size(), 25u);
+    const std::string html = RenderHtml(files, verdicts, EbuTarget(), kRun);
+    EXPECT_EQ(Element(html, "<div class=\"banner", "</div>"),
+              "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
+              "1 not measured</span>");
+    const std::string failing = Element(html, "<nav class=\"failing\"", "</nav>");
+    EXPECT_NE(failing.find("2 files do not pass"), std::string::npos) << failing;
+    EXPECT_NE(failing.find("<a class=\"name\" href=\"#file-2\">hot.wav</a> <span class=\"why\">True peak +0.4 dBTP "
+                           "at 00:00.5: above \u22121.0 dBTP, 25 overs</span>"),
+              std::string::npos)
+        << failing;
+    EXPECT_NE(failing.find("href=\"#file-3\">gone.wav</a> <span class=\"why\">not measured: no such file"),
+              std::string::npos);
+    EXPECT_EQ(failing.find("fine.wav"), std::string::npos);
+    // Signed alike in the table, the words and the overs: +0.4.
+    EXPECT_NE(html.find("<td class=\"tp\" data-label=\"MAXTP\">+0.4</td>"), std::string::npos);
+    EXPECT_NE(html.find("<li class=\"fail\"><span class=\"mark\" aria-hidden=\"true\">\u2717</span><span "
+                        "class=\"hidden\">fail: </span><span class=\"label\">True peak</span> +0.4 dBTP at "
+                        "00:00.5: above \u22121.0 dBTP, 25 overs</li>"),
+              std::string::npos);
+    const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
+    EXPECT_NE(overs.find("<caption>25 true-peak overs above \u22121.0 dBTP, the first 20</caption>"),
+              std::string::npos);
+    const std::regex row("<tr><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>");
+    std::vector<std::string> starts;
+    for (auto it = std::sregex_iterator(overs.begin(), overs.end(), row); it != std::sregex_iterator(); ++it) {
+        starts.push_back((*it)[1]);
+        EXPECT_EQ((*it)[3], "+0.4");
+    }
+    ASSERT_EQ(starts.size(), 20u);
+    EXPECT_EQ(starts[0], "00:00.5");
+    EXPECT_EQ(starts[19], "00:38.5");
+    EXPECT_NE(html.find("<dt>Channels</dt><dd>6 (5.1, side)</dd>"), std::string::npos);
+    EXPECT_EQ(Element(html, "<section class=\"file pass\"", "</section>").find("<table class=\"overs\">"),
+              std::string::npos)
+        << "no table where there is no over";
+}
+
+TEST(Html, ProvenanceAndTitle)
+{
+    const FileReport file = synthetic::Programme("takes/a.wav", 50, -23.0, 1.0, -3.0, 0, -3.0);
+    FileReport piped = file;
+    piped.path = "/dev/stdin";
+    piped.bytes.reset();
+    piped.modified.reset();
+    const std::vector<Verdict> verdicts = {Judge(file, EbuTarget()), Judge(piped, EbuTarget())};
+    const std::string html = RenderHtml({file, piped}, verdicts, EbuTarget(), {"7.7", 1'782'000'000, "Reel <3>"});
+    EXPECT_NE(html.find("<title>Reel &lt;3&gt;</title>"), std::string::npos);
+    EXPECT_NE(html.find("<h1>Reel &lt;3&gt;</h1>"), std::string::npos);
+    const std::string footer = Element(html, "<footer>", "</footer>");
+    const std::regex analysed("Analysed <time datetime=\"(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d)\">"
+                              "\\1</time> by quorl-report 7.7");
+    EXPECT_TRUE(std::regex_search(footer, analysed)) << footer;
+    EXPECT_NE(footer.find("takes/a.wav</span> 1\u202f440\u202f000 bytes, modified 20"), std::string::npos) << footer;
+    EXPECT_NE(footer.find("/dev/stdin</span> no size (not a regular file)"), std::string::npos) << footer;
+    const std::string untitled = RenderHtml({file}, {verdicts[0]}, EbuTarget(), kRun);
+    EXPECT_NE(untitled.find("<h1>Loudness report</h1>"), std::string::npos);
+}
+
 TEST(Json, FiguresAsPrintedAndNamesAsValidText)
 {
     FileReport silent = synthetic::Programme("silence \xff.wav", 50, -23.0, 0.0, -3.0, 0, -3.0);
