@@ -183,11 +183,13 @@ class PageTest(TempDirTest):
                       integrated: style('svg .integrated', 'stroke'), target: style('svg .target-edge', 'stroke'),
                       range: style('svg .range-edge', 'stroke'), peak: style('svg .peak-marks rect', 'fill'),
                       grid: style('svg .level-tick', 'stroke'), frame: style('svg .frame', 'stroke'),
+                      limit: style('svg .short-term-limit', 'stroke'),
                       text: style('svg text', 'fill')},
               legend: {momentary: style('.legend .momentary', 'borderTopColor'),
                        shortTerm: style('.legend .short-term', 'borderTopColor'),
                        integrated: style('.legend .integrated', 'borderTopColor'),
                        target: style('.legend .target', 'borderTopColor'),
+                       limit: style('.legend .short-term-limit', 'borderTopColor'),
                        peak: style('.legend .peak-marks', 'backgroundColor')},
               page: style('body', 'backgroundColor'),
               text: [...new Set([...document.querySelectorAll('body, .path, .legend, dt, footer, .outcome, .banner')]
@@ -208,8 +210,7 @@ class PageTest(TempDirTest):
                 for text in found["text"]:
                     self.assertGreaterEqual(contrast(rgb(text), page), 4.5, text)
                 for name, value in found["legend"].items():
-                    chart = {"target": found["marks"]["target"]}.get(name, found["marks"][name])
-                    self.assertEqual(rgb(value), rgb(chart), "the legend's %s" % name)
+                    self.assertEqual(rgb(value), rgb(found["marks"][name]), "the legend's %s" % name)
                 plots[scheme] = grounds["plot"]
                 self.assertGreaterEqual(contrast(grounds["plot"], page), 1.0)
         self.assertLess(relative_luminance(plots["dark"]), 0.05, "no white box in the dark")
