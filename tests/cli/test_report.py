@@ -39,9 +39,14 @@ def figure(value):
 
 
 def page_figure(text):
-    """A figure as the page writes it (a true minus sign, a dash for none),
-    as quorl's table prints it."""
+    """A figure as the page writes it (a true minus sign, no sign on zero, a
+    dash for none), as quorl's table prints it. quorl's -0.0 (a level just
+    below zero, rounded) is the page's 0.0."""
     return figure(page_number(text))
+
+
+def unsigned_zero(text):
+    return "+0.0" if text == "-0.0" else text
 
 
 def json_figure(value):
@@ -105,10 +110,10 @@ class SameFiguresTest(TempDirTest):
         for (name, il, lra, tp), entry, row, section in zip(table, document["files"], page.summary, page.sections):
             with self.subTest(file=name):
                 self.assertEqual(entry["name"], name)
-                expected = [figure(il), figure(lra), figure(tp)]
+                expected = [unsigned_zero(figure(v)) for v in (il, lra, tp)]
                 self.assertEqual([page_figure(row[k]) for k in ("il", "lra", "tp")], expected)
                 got = [json_figure(entry.get(k)) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
-                self.assertEqual(got, expected)
+                self.assertEqual(got, [figure(v) for v in (il, lra, tp)])
                 if entry["measured"]:
                     shown = section["figures"]
                     self.assertEqual([page_figure(shown[k]) for k in ("il", "lra", "tp")], expected)
