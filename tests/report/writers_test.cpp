@@ -209,6 +209,11 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
     EXPECT_EQ(starts[0], "00:00.5");
     EXPECT_EQ(starts[19], "00:38.5");
     EXPECT_NE(html.find("<dt>Channels</dt><dd>6 (5.1, side)</dd>"), std::string::npos);
+    EXPECT_NE(html.find("role=\"img\" aria-label=\"Loudness timeline of hot.wav, 01:00.0; short-term loudness "
+                        "at most \u221222.0 LUFS; integrated \u221223.0 LUFS; target \u221223.0 LUFS \u00b10.5 LU; "
+                        "25 true-peak overs above \u22121.0 dBTP\">"),
+              std::string::npos)
+        << "the chart in words for screen readers";
     EXPECT_EQ(Element(html, "<section class=\"file pass\"", "</section>").find("<table class=\"overs\">"),
               std::string::npos)
         << "no table where there is no over";
