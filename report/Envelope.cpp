@@ -1,43 +1,33 @@
 #include "Envelope.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
-std::size_t RunBegin(std::size_t run, std::size_t count, std::size_t runs)
+std::vector<EnvelopeRun> Envelope(const std::vector<LoudnessStep>& steps, double LoudnessStep::*member,
+                                  std::size_t runs)
 {
-    return run * count / runs;
-}
-
-std::vector<CurvePoint> Envelope(const std::vector<LoudnessStep>& steps,
-                                 double LoudnessStep::*member, std::size_t maxPoints)
-{
-    std::vector<CurvePoint> points;
     const std::size_t count = steps.size();
-    if (count <= maxPoints) {
-        points.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            points.push_back({i, steps[i].*member});
-        }
-        return points;
-    }
-    const std::size_t runs = std::max<std::size_t>(maxPoints / 2, 1);
-    points.reserve(2 * runs);
+    runs = std::min(std::max<std::size_t>(runs, 1), count);
+    std::vector<EnvelopeRun> envelope;
+    envelope.reserve(runs);
     for (std::size_t run = 0; run < runs; ++run) {
-        const std::size_t begin = RunBegin(run, count, runs);
-        const std::size_t end = RunBegin(run + 1, count, runs);
-        std::size_t low = begin;
-        std::size_t high = begin;
-        for (std::size_t i = begin + 1; i < end; ++i) {
-            if (steps[i].*member < steps[low].*member) {
-                low = i;
-            }
-            if (steps[i].*member > steps[high].*member) {
-                high = i;
-            }
+        EnvelopeRun summary{run * count / runs, (run + 1) * count / runs,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            0.0};
+        // Levels in dB: the mean of their powers, the -0.691 of loudness
+        // cancelling out.
+        double power = 0.0;
+        for (std::size_t i = summary.first; i < summary.end; ++i) {
+            const double level = steps[i].*member;
+            summary.low = std::min(summary.low, level);
+            summary.high = std::max(summary.high, level);
+            power += std::pow(10.0, level / 10.0);
         }
-        points.push_back({std::min(low, high), steps[std::min(low, high)].*member});
-        if (low != high) {
-            points.push_back({std::max(low, high), steps[std::max(low, high)].*member});
-        }
+        // Within the run's levels, as rounding could take it out of them.
+        summary.mean = std::clamp(10.0 * std::log10(power / static_cast<double>(summary.end - summary.first)),
+                                  summary.low, summary.high);
+        envelope.push_back(summary);
     }
-    return points;
+    return envelope;
 }

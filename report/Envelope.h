@@ -6,18 +6,17 @@
 #include <cstddef>
 #include <vector>
 
-struct CurvePoint {
-    std::size_t step;  // index into the series
-    double value;
+// A run of steps in a row, [first, end), and the lowest, the highest and the
+// mean level (the level of their mean energy) of a series over them.
+struct EnvelopeRun {
+    std::size_t first;
+    std::size_t end;
+    double low;
+    double high;
+    double mean;
 };
 
-// Where run number run begins when count steps are split into runs runs of
-// near equal length (runs <= count): run r covers [RunBegin(r), RunBegin(r + 1)).
-std::size_t RunBegin(std::size_t run, std::size_t count, std::size_t runs);
-
-// The series' member values as at most maxPoints points. A series that fits
-// is kept whole; a longer one gives, for each of maxPoints / 2 runs of steps,
-// its lowest and its highest value in the order they occur, so that every
-// peak and every dip of the series is drawn.
-std::vector<CurvePoint> Envelope(const std::vector<LoudnessStep>& steps,
-                                 double LoudnessStep::*member, std::size_t maxPoints);
+// The series' member values in runs runs of near equal length (at most one
+// step each when the series has no more steps than runs).
+std::vector<EnvelopeRun> Envelope(const std::vector<LoudnessStep>& steps, double LoudnessStep::*member,
+                                  std::size_t runs);

@@ -1,56 +1,21 @@
 #include "HtmlReport.h"
 
 #include "Escape.h"
+#include "PageStyle.h"
 #include "SetSection.h"
 #include "PathComponent.h"
 #include "Timeline.h"
 #include "Words.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <limits>
 
 namespace {
 
-constexpr char kStyle[] = R"css(
-body { font: 15px/1.45 system-ui, "DejaVu Sans", sans-serif; color: #1d232a; background: #fff;
-       margin: 0 auto; max-width: 1000px; padding: 20px; }
-h1 { font-size: 24px; margin: 0 0 6px; }
-h2 { font-size: 18px; margin: 0 0 4px; overflow-wrap: anywhere; }
-.path { color: #5a6570; margin: 0 0 8px; overflow-wrap: anywhere; font-size: 13px; }
-table { border-collapse: collapse; margin: 10px 0; }
-th, td { padding: 3px 10px; text-align: left; border-bottom: 1px solid #dde2e6; }
-td.il, td.lra, td.tp { text-align: right; font-variant-numeric: tabular-nums; }
-.summary a { color: inherit; overflow-wrap: break-word; }
-.pass .outcome, .outcome.pass { color: #19703a; font-weight: 600; }
-.fail .outcome, .outcome.fail { color: #b3261e; font-weight: 600; }
-.not-measured .outcome, .outcome.not-measured { color: #7a5b00; font-weight: 600; }
-.counts span { margin-right: 14px; }
-section.file { border-top: 2px solid #c9d1d8; padding-top: 14px; margin-top: 22px; }
-.format, .figures { font-size: 14px; }
-.figures th { font-weight: normal; color: #4a545e; }
-svg.timeline { width: 100%; height: auto; display: block; }
-svg .plot { fill: #fbfcfd; stroke: #aab4bd; }
-svg .level-tick, svg .time-tick { stroke: #e3e7ea; }
-svg text { font: 12px system-ui, "DejaVu Sans", sans-serif; fill: #4a545e; }
-svg .target-band { fill: #2e9d55; fill-opacity: 0.3; }
-svg .range-band { fill: #6d7f91; fill-opacity: 0.15; }
-svg .momentary { fill: none; stroke: #7fb2e5; stroke-width: 0.8; }
-svg .short-term { fill: none; stroke: #1f4e9c; stroke-width: 1.6; }
-svg .integrated { stroke: #e07b00; stroke-width: 1.6; stroke-dasharray: 6 4; }
-svg .peak-marks rect { fill: #d32f2f; }
-.legend { list-style: none; padding: 0; margin: 6px 0 0; font-size: 13px; color: #4a545e; }
-.legend li { display: inline-block; margin-right: 16px; }
-.legend i { display: inline-block; width: 18px; height: 10px; margin-right: 5px; vertical-align: middle; }
-.legend .momentary { border-top: 2px solid #7fb2e5; height: 0; }
-.legend .short-term { border-top: 3px solid #1f4e9c; height: 0; }
-.legend .integrated { border-top: 2px dashed #e07b00; height: 0; }
-.legend .target-band { background: rgba(46, 157, 85, 0.4); }
-.legend .range-band { background: rgba(109, 127, 145, 0.25); }
-.legend .peak-marks { background: #d32f2f; height: 6px; }
-footer { margin-top: 28px; color: #6b7681; font-size: 12px; }
-)css";
+// The overs a file's table lists; the count says how many more there are.
+constexpr std::size_t kListedOvers = 20;
 
 // The outcome's name as a class: "pass", "fail", "not-measured".
 std::string OutcomeClass(Outcome outcome)
@@ -60,26 +25,14 @@ std::string OutcomeClass(Outcome outcome)
     return name;
 }
 
-std::string Capitalized(std::string word)
-{
-    if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') {
-        word[0] = static_cast<char>(word[0] - 'a' + 'A');
-    }
-    return word;
-}
-
-std::string ReasonText(const Verdict& verdict)
-{
-    std::string text;
-    for (const std::string& reason : Reasons(verdict)) {
-        text += (text.empty() ? "" : "; ") + EscapeHtml(reason);
-    }
-    return text;
-}
-
 std::string Anchor(std::size_t index)
 {
     return "file-" + std::to_string(index + 1);
+}
+
+std::string Name(const FileReport& file)
+{
+    return EscapeHtml(lastPathComponent(file.path));
 }
 
 std::string RateText(double rate)
@@ -89,91 +42,245 @@ std::string RateText(double rate)
     return text;
 }
 
-std::string Figure(const char* cssClass, double value)
+// "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)".
+std::string ChannelsText(const FileFormat& format)
 {
-    return std::string("<span class=\"") + cssClass + "\">" + RowFigure(value) + "</span>";
+    std::string text = std::to_string(format.channels);
+    if (format.layout.empty()) {
+        return text;
+    }
+    std::string layout;
+    for (const char c : format.layout) {
+        if (c == '(') {
+            layout += ", ";
+        } else if (c != ')') {
+            layout += c;
+        }
+    }
+    return text + " (" + EscapeHtml(layout) + ")";
 }
 
-void Summary(std::string& html, const std::vector<FileReport>& files,
-             const std::vector<Verdict>& verdicts, const Target& target)
+// A byte count with its thousands apart: "12 345 678 bytes".
+std::string Bytes(std::uint64_t bytes)
+{
+    std::string digits = std::to_string(bytes);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, "\u202f");
+    }
+    return digits + (bytes == 1 ? " byte" : " bytes");
+}
+
+// The figures of the summary table: levels signed as everywhere on the page,
+// a dash where the file was not measured.
+std::string LevelCell(const FileReport& file, const char* cssClass, const char* label, double value,
+                      bool signedLevel)
+{
+    return std::string("<td class=\"") + cssClass + "\" data-label=\"" + label + "\">" +
+           (file.measured() ? Level(value, signedLevel) : std::string("\u2013")) + "</td>";
+}
+
+// The verdict in a few words: the criteria that fail, or why the file was
+// not measured.
+std::string ShortVerdict(const Verdict& verdict)
+{
+    std::string text = std::string("<span class=\"outcome\">") + OutcomeName(verdict.outcome) + "</span>";
+    if (verdict.outcome == Outcome::NotMeasured) {
+        return text + ": " + EscapeHtml(verdict.note);
+    }
+    std::string failing;
+    for (const Criterion& criterion : verdict.criteria) {
+        if (!criterion.pass) {
+            failing += (failing.empty() ? "" : ", ") + LowerFirst(criterion.label);
+        }
+    }
+    return failing.empty() ? text : text + ": " + failing;
+}
+
+void Banner(std::string& html, const std::vector<Verdict>& verdicts)
 {
     const OutcomeCounts counts = CountOutcomes(verdicts);
-    html += "<header><h1>Loudness report</h1><p class=\"target\">Target: " +
-            EscapeHtml(DescribeTarget(target)) + "</p><p class=\"counts\"><span class=\"pass\">" +
-            std::to_string(counts.pass) + " pass</span><span class=\"fail\">" +
-            std::to_string(counts.fail) + " fail</span><span class=\"not-measured\">" +
-            std::to_string(counts.notMeasured) + " not measured</span><span>" +
-            std::to_string(files.size()) + (files.size() == 1 ? " file" : " files") +
-            "</span></p></header>\n";
-    html += "<table class=\"summary\"><thead><tr><th>File</th><th>IL (LUFS)</th><th>LRA (LU)</th>"
-            "<th>MAXTP (dBTP)</th><th>Verdict</th></tr></thead><tbody>\n";
+    const bool pass = counts.pass == verdicts.size() && !verdicts.empty();
+    html += std::string("<div class=\"banner ") + (pass ? "pass" : "fail") + "\" role=\"status\"><strong>" +
+            (pass ? "PASS" : "FAIL") + "</strong> <span>" + std::to_string(counts.pass) + " of " +
+            Counted(verdicts.size(), "file", "files") + " pass";
+    if (counts.fail > 0) {
+        html += ", " + std::to_string(counts.fail) + " fail";
+    }
+    if (counts.notMeasured > 0) {
+        html += ", " + std::to_string(counts.notMeasured) + " not measured";
+    }
+    html += "</span></div>\n";
+}
+
+// The files that do not pass, each linked to its section, with its first
+// failing criterion or why it was not measured.
+void FailingList(std::string& html, const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts)
+{
+    std::string items;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Verdict& verdict = verdicts[i];
+        if (verdict.outcome == Outcome::Pass) {
+            continue;
+        }
+        ++count;
+        const std::string why = verdict.outcome == Outcome::NotMeasured
+                                    ? "not measured: " + verdict.note
+                                    : verdict.criteria.front().label + " " + verdict.criteria.front().words;
+        items += "<li class=\"" + OutcomeClass(verdict.outcome) + "\"><a class=\"name\" href=\"#" + Anchor(i) +
+                 "\">" + Name(files[i]) + "</a> <span class=\"why\">" + EscapeHtml(why) + "</span></li>\n";
+    }
+    if (count > 0) {
+        html += "<nav class=\"failing\" aria-labelledby=\"failing-title\"><h2 id=\"failing-title\">" +
+                Counted(count, "file does", "files do") + " not pass</h2><ol>\n" + items + "</ol></nav>\n";
+    }
+}
+
+void Summary(std::string& html, const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
+             const Target& target)
+{
+    html += "<table class=\"summary\"><colgroup><col class=\"name\"><col class=\"figure\"><col class=\"figure\">"
+            "<col class=\"figure\"><col class=\"verdict\"></colgroup><thead><tr><th>File</th><th>IL (" +
+            target.unit + ")</th><th>LRA (LU)</th><th>MAXTP (dBTP)</th><th>Verdict</th></tr></thead><tbody>\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
         const FileReport& file = files[i];
-        const Verdict& verdict = verdicts[i];
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        html += std::string("<tr class=\"") + OutcomeClass(verdict.outcome) + "\"><td><a href=\"#" +
-                Anchor(i) + "\">" + EscapeHtml(lastPathComponent(file.path)) +
-                "</a></td><td class=\"il\">" + RowFigure(file.measured() ? file.integrated : nan) +
-                "</td><td class=\"lra\">" + RowFigure(file.measured() ? file.range : nan) +
-                "</td><td class=\"tp\">" +
-                RowFigure(file.measured() ? static_cast<double>(file.maxTruePeak) : nan) +
-                "</td><td><span class=\"outcome\">" + OutcomeName(verdict.outcome) + "</span>: " +
-                ReasonText(verdict) + "</td></tr>\n";
+        html += "<tr class=\"" + OutcomeClass(verdicts[i].outcome) + "\"><td class=\"name\"><a href=\"#" +
+                Anchor(i) + "\">" + Name(file) + "</a></td>" +
+                LevelCell(file, "il", "IL", file.integrated, true) +
+                LevelCell(file, "lra", "LRA", file.range, false) +
+                LevelCell(file, "tp", "MAXTP", static_cast<double>(file.maxTruePeak), true) +
+                "<td class=\"verdict\">" + ShortVerdict(verdicts[i]) + "</td></tr>\n";
     }
     html += "</tbody></table>\n";
 }
 
-void FormatTable(std::string& html, const FileFormat& format)
+void Criteria(std::string& html, const Verdict& verdict)
 {
-    std::string channels = std::to_string(format.channels);
-    if (!format.layout.empty()) {
-        channels += " (" + EscapeHtml(format.layout) + ")";
+    html += "<ul class=\"criteria\">";
+    for (const Criterion& criterion : verdict.criteria) {
+        const char* outcome = criterion.pass ? "pass" : "fail";
+        html += std::string("<li class=\"") + outcome + "\"><span class=\"mark\" aria-hidden=\"true\">" +
+                (criterion.pass ? "\u2713" : "\u2717") + "</span><span class=\"hidden\">" + outcome +
+                ": </span><span class=\"label\">" + criterion.label + "</span> " + EscapeHtml(criterion.words) +
+                "</li>";
     }
-    html += "<table class=\"format\"><tr><th>Container</th><th>Codec</th><th>Sample rate</th>"
-            "<th>Channels</th><th>Duration</th></tr><tr><td>" +
-            EscapeHtml(format.container) + "</td><td>" + EscapeHtml(format.codec) + "</td><td>" +
-            RateText(format.sampleRate) + "</td><td>" + channels + "</td><td>" +
-            Clock(format.durationSeconds) + "</td></tr></table>\n";
+    html += "</ul>\n";
 }
 
-void FiguresTable(std::string& html, const FileReport& file)
+void Term(std::string& html, const char* term, const std::string& value)
 {
-    html += "<table class=\"figures\"><tr><th>Integrated loudness</th><td>" +
-            Figure("il", file.integrated) + " LUFS</td><th>Maximum momentary</th><td>" +
-            RowFigure(file.maxMomentary) + " LUFS</td></tr><tr><th>Loudness range</th><td>" +
-            Figure("lra", file.range) + " LU</td><th>Maximum short-term</th><td>" +
-            RowFigure(file.maxShortTerm) + " LUFS</td></tr><tr><th>Maximum true peak</th><td>" +
-            Figure("tp", static_cast<double>(file.maxTruePeak)) + " dBTP</td><th>at</th><td>" +
-            Clock(file.maxTruePeakSeconds) + "</td></tr></table>\n";
+    html += std::string("<div><dt>") + term + "</dt><dd>" + value + "</dd></div>";
 }
 
-void Legend(std::string& html, const Target& target)
+std::string Figure(const char* cssClass, const std::string& value, const std::string& unit)
 {
-    html += "<ul class=\"legend\"><li><i class=\"momentary\"></i>momentary (400 ms)</li>"
-            "<li><i class=\"short-term\"></i>short-term (3 s)</li>"
-            "<li><i class=\"integrated\"></i>integrated</li>"
-            "<li><i class=\"target-band\"></i>target ±" + Level(target.tolerance) + " LU</li>"
-            "<li><i class=\"range-band\"></i>loudness range (10th to 95th percentile)</li>"
-            "<li><i class=\"peak-marks\"></i>true peak above " + Level(target.maxTruePeak) +
+    return std::string("<span class=\"") + cssClass + "\">" + value + "</span> " + unit;
+}
+
+void Figures(std::string& html, const FileReport& file, const Target& target)
+{
+    std::string note;
+    if (file.tooShort()) {
+        note = " (too short)";
+    } else if (file.silent()) {
+        note = " (silent)";
+    }
+    html += "<dl class=\"figures\">";
+    Term(html, "Integrated loudness", Figure("il", Level(file.integrated, true), target.unit) + note);
+    Term(html, "Loudness range", Figure("lra", Level(file.range), "LU"));
+    const double peak = file.maxTruePeak;
+    Term(html, "Maximum true peak",
+         Figure("tp", Level(peak, true), "dBTP") +
+             (std::isfinite(peak) ? " at " + Clock(file.maxTruePeakSeconds) : std::string()));
+    Term(html, "Maximum momentary", Level(file.maxMomentary, true) + " " + target.unit);
+    Term(html, "Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit);
+    html += "</dl>\n";
+}
+
+void Format(std::string& html, const FileFormat& format)
+{
+    html += "<dl class=\"format\">";
+    Term(html, "Container", EscapeHtml(format.container));
+    Term(html, "Codec", EscapeHtml(format.codec));
+    Term(html, "Sample rate", RateText(format.sampleRate));
+    Term(html, "Channels", ChannelsText(format));
+    Term(html, "Duration", Clock(format.durationSeconds));
+    html += "</dl>\n";
+}
+
+void Legend(std::string& html, const FileReport& file, const Target& target)
+{
+    const bool bands = file.steps.size() > kMaxCurvePoints;
+    html += std::string("<ul class=\"legend\"><li><i class=\"momentary\"></i>momentary (400 ms)") +
+            (bands ? ", its lowest to highest" : "") + "</li><li><i class=\"short-term\"></i>short-term (3 s)" +
+            (bands ? ", its lowest to highest" : "") +
+            "</li><li><i class=\"integrated\"></i>integrated</li>"
+            "<li><i class=\"target\"></i>target \u00b1" +
+            Level(target.tolerance) +
+            " LU</li><li><i class=\"range\"></i>loudness range (10th to 95th percentile)</li>";
+    if (target.maxShortTerm) {
+        html += "<li><i class=\"short-term-limit\"></i>short-term limit</li>";
+    }
+    html += "<li><i class=\"peak-marks\"></i>true peak above " + Level(target.maxTruePeak, true) +
             " dBTP</li></ul>\n";
 }
 
-void FileSection(std::string& html, std::size_t index, const FileReport& file,
+void OversTable(std::string& html, const Verdict& verdict, const Target& target)
+{
+    const std::size_t count = verdict.overs.size();
+    if (count == 0) {
+        return;
+    }
+    html += "<table class=\"overs\"><caption>" + Counted(count, "true-peak over", "true-peak overs") +
+            " above " + Level(target.maxTruePeak, true) + " dBTP" +
+            (count > kListedOvers ? ", the first " + std::to_string(kListedOvers) : std::string()) +
+            "</caption><thead><tr><th>From</th><th>To</th><th>Peak (dBTP)</th></tr></thead><tbody>";
+    for (std::size_t i = 0; i < std::min(count, kListedOvers); ++i) {
+        const Over& over = verdict.overs[i];
+        html += "<tr><td>" + Clock(over.start) + "</td><td>" + ClockUp(over.end) + "</td><td>" +
+                Level(over.peak, true) + "</td></tr>";
+    }
+    html += "</tbody></table>\n";
+}
+
+void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
                  const Verdict& verdict, const Target& target)
 {
     const std::string outcome = OutcomeClass(verdict.outcome);
-    html += "<section class=\"file " + outcome + "\" id=\"" + Anchor(index) + "\"><h2>" +
-            EscapeHtml(lastPathComponent(file.path)) + "</h2><p class=\"path\">" +
-            EscapeHtml(file.path) + "</p><p class=\"verdict\"><span class=\"outcome " + outcome +
-            "\">" + Capitalized(OutcomeName(verdict.outcome)) + "</span>: " + ReasonText(verdict) +
-            "</p>\n";
+    html += "<section class=\"file " + outcome + "\" id=\"" + Anchor(index) +
+            "\"><div class=\"head\"><p class=\"ordinal\">File " + std::to_string(index + 1) + " of " +
+            std::to_string(count) + "</p><h2>" + Name(file) + "</h2><p class=\"path\">" + EscapeHtml(file.path) +
+            "</p><p class=\"verdict\"><span class=\"outcome " + outcome + "\">" +
+            UpperFirst(OutcomeName(verdict.outcome)) + "</span>" +
+            (file.measured() ? "" : ": " + EscapeHtml(verdict.note)) + "</p>\n";
     if (file.measured()) {
-        FormatTable(html, file.format);
-        FiguresTable(html, file);
-        html += TimelineSvg(file, verdict, target) + "\n";
-        Legend(html, target);
+        Criteria(html, verdict);
+        html += "<figure>" + TimelineSvg(file, verdict, target) + "\n";
+        Legend(html, file, target);
+        html += "</figure>";
+    }
+    html += "</div>\n";
+    if (file.measured()) {
+        Figures(html, file, target);
+        Format(html, file.format);
+        OversTable(html, verdict, target);
     }
     html += "</section>\n";
+}
+
+void Footer(std::string& html, const std::vector<FileReport>& files, const RunInfo& run)
+{
+    html += "<footer><p>Analysed <time datetime=\"" + IsoTime(run.analysedAt) + "\">" + IsoTime(run.analysedAt) +
+            "</time> by quorl-report " + EscapeHtml(run.version) + "</p><ul class=\"provenance\">";
+    for (const FileReport& file : files) {
+        html += "<li><span class=\"name\">" + EscapeHtml(file.path) + "</span> ";
+        html += file.bytes ? Bytes(*file.bytes) : std::string("no size (not a regular file)");
+        if (file.modified) {
+            html += ", modified " + IsoTime(*file.modified);
+        }
+        html += "</li>";
+    }
+    html += "</ul></footer>\n";
 }
 
 }  // namespace
@@ -184,20 +291,30 @@ std::string RenderHtml(const ReportContents& report)
     const std::vector<Verdict>& verdicts = report.verdicts;
     const Target& target = report.target;
     const RunInfo& run = report.run;
+    const std::string title = run.title.empty() ? "Loudness report" : EscapeHtml(run.title);
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
         "style-src 'unsafe-inline'\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<title>Loudness report</title><style>";
-    html += kStyle;
+        "<meta name=\"color-scheme\" content=\"light dark\"><title>" +
+        title + "</title><style>";
+    html += kPageStyle;
     html += kSetStyle;
-    html += "</style></head><body>\n";
+    html += "</style></head><body>\n<header><h1>" + title + "</h1>";
+    if (!run.title.empty()) {
+        html += "<p class=\"kind\">Loudness report</p>";
+    }
+    Banner(html, verdicts);
+    html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p></header>\n<main>\n";
+    FailingList(html, files, verdicts);
     Summary(html, files, verdicts, target);
     html += SetSections(report, Anchor);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        FileSection(html, i, files[i], verdicts[i], target);
+        FileSection(html, i, files.size(), files[i], verdicts[i], target);
     }
-    html += "<footer>quorl-report " + EscapeHtml(run.version) + "</footer>\n</body></html>\n";
+    html += "</main>\n";
+    Footer(html, files, run);
+    html += "</body></html>\n";
     return html;
 }

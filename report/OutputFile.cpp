@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "PathComponent.h"
+#include "Interrupts.h"
 
 #include <cerrno>
 #include <cstring>
@@ -61,6 +62,7 @@ OutputFile::~OutputFile()
     }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        KeepOnInterrupt(temporary_.c_str());
     }
 }
 
@@ -96,6 +98,7 @@ bool OutputFile::open(const std::string& path, std::string* error)
     }
     ownsFd_ = true;
     temporary_ = buffer.data();
+    RemoveOnInterrupt(temporary_.c_str());
     if (::fchmod(fd_, CreatedMode()) != 0) {
         *error = Failure(path);
         return false;
@@ -123,6 +126,7 @@ bool OutputFile::commit(const std::string& contents, std::string* error)
             *error = Failure(path_);
             return false;
         }
+        KeepOnInterrupt(temporary_.c_str());
         temporary_.clear();
     }
     return true;

@@ -10,7 +10,8 @@ public:
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    // A temporary not committed is removed.
+    // A temporary not committed is removed, and removed too when the run
+    // is interrupted (Interrupts.h).
     ~OutputFile();
 
     // Gets ready to write path, so that a path that cannot be written is

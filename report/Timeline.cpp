@@ -2,6 +2,7 @@
 
 #include "Envelope.h"
 #include "Escape.h"
+#include "PathComponent.h"
 #include "Words.h"
 
 #include <algorithm>
@@ -12,13 +13,15 @@
 
 namespace {
 
+// The drawing's own units; the page scales it to its width, and sets the
+// size of its text in these units for the width it is shown at.
 constexpr double kWidth = 960.0;
-constexpr double kHeight = 300.0;
-constexpr double kLeft = 56.0;
-constexpr double kRight = 926.0;
-constexpr double kTop = 12.0;
-constexpr double kBottom = 270.0;
-constexpr double kMarkHeight = 8.0;
+constexpr double kHeight = 310.0;
+constexpr double kLeft = 78.0;
+constexpr double kRight = 940.0;
+constexpr double kTop = 14.0;
+constexpr double kBottom = 262.0;
+constexpr double kMarkHeight = 10.0;
 
 std::string Number(double value)
 {
@@ -59,6 +62,9 @@ LevelAxis MakeLevelAxis(const FileReport& file, const Target& target)
             low = std::min(low, level);
         }
     }
+    if (target.maxShortTerm) {
+        high = std::max(high, *target.maxShortTerm);
+    }
     LevelAxis axis{std::ceil((high + 2.0) / 5.0) * 5.0, std::floor((low - 12.0) / 5.0) * 5.0};
     axis.bottom = std::min(axis.bottom, axis.top - 30.0);
     return axis;
@@ -83,66 +89,105 @@ double TickSpacing(double seconds)
     return std::ceil(seconds / 10.0 / 21600.0) * 21600.0;
 }
 
-double StepEnd(const FileReport& file, std::size_t step)
+void HorizontalLine(std::string& svg, const char* cssClass, double y, const std::string& extra = "")
 {
-    return static_cast<double>(step + 1) * file.stepSeconds;
+    const std::string at = Number(y);
+    svg += std::string("<line class=\"") + cssClass + "\"" + extra + " x1=\"" + Number(kLeft) + "\" x2=\"" +
+           Number(kRight) + "\" y1=\"" + at + "\" y2=\"" + at + "\"/>";
 }
 
-void LevelGrid(std::string& svg, const LevelAxis& axis)
+void LevelGrid(std::string& svg, std::string& labels, const LevelAxis& axis, const std::string& unit)
 {
     const double spacing = axis.top - axis.bottom > 40.0 ? 10.0 : 5.0;
     for (double level = std::ceil(axis.bottom / spacing) * spacing; level <= axis.top; level += spacing) {
-        const std::string y = Number(axis.y(level));
-        svg += "<line class=\"level-tick\" data-lufs=\"" + Number(level) + "\" x1=\"" + Number(kLeft) +
-               "\" x2=\"" + Number(kRight) + "\" y1=\"" + y + "\" y2=\"" + y + "\"/>";
-        svg += "<text class=\"level-label\" x=\"" + Number(kLeft - 6.0) + "\" y=\"" + y +
-               "\" dy=\"0.35em\" text-anchor=\"end\">" + Level(level) + "</text>";
+        HorizontalLine(svg, "level-tick", axis.y(level), " data-lufs=\"" + Number(level) + "\"");
+        std::string label = Level(level, true);
+        label.erase(label.size() - 2);  // the levels are whole: no tenths
+        labels += "<text class=\"level-label\" x=\"" + Number(kLeft - 8.0) + "\" y=\"" + Number(axis.y(level)) +
+                  "\" dy=\"0.35em\" text-anchor=\"end\">" + label + "</text>";
     }
-    svg += "<text class=\"axis-title\" x=\"14\" y=\"" + Number((kTop + kBottom) / 2.0) +
-           "\" transform=\"rotate(-90 14 " + Number((kTop + kBottom) / 2.0) +
-           ")\" text-anchor=\"middle\">LUFS</text>";
+    const std::string middle = Number((kTop + kBottom) / 2.0);
+    labels += "<text class=\"axis-title\" x=\"26\" y=\"" + middle + "\" transform=\"rotate(-90 26 " + middle +
+              ")\" text-anchor=\"middle\">" + unit + "</text>";
 }
 
-void TimeGrid(std::string& svg, const TimeAxis& axis)
+void TimeGrid(std::string& svg, std::string& labels, const TimeAxis& axis)
 {
     const double spacing = TickSpacing(axis.seconds);
     const bool hours = axis.seconds >= 3600.0;
-    for (double at = 0.0; at <= axis.seconds + 1e-9; at += spacing) {
+    std::size_t index = 0;
+    for (double at = 0.0; at <= axis.seconds + 1e-9; at += spacing, ++index) {
         const std::string x = Number(axis.x(at));
-        svg += "<line class=\"time-tick\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kTop) +
-               "\" y2=\"" + Number(kBottom + 4.0) + "\"/>";
-        svg += "<text class=\"time-label\" x=\"" + x + "\" y=\"" + Number(kBottom + 18.0) +
-               "\" text-anchor=\"middle\">" + TickLabel(at, hours) + "</text>";
+        svg += "<line class=\"time-tick\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kTop) + "\" y2=\"" +
+               Number(kBottom + 5.0) + "\"/>";
+        // Every other label gives way where the page shows the text large.
+        // The last label ends at the axis' end, so that large text stays in the drawing.
+        const bool last = at + spacing > axis.seconds + 1e-9 && at > 0.0;
+        labels += std::string("<text class=\"time-label") + (index % 2 ? " minor" : "") + "\" x=\"" +
+                  (last ? Number(kRight) : x) + "\" y=\"" + Number(kBottom + 10.0) + "\" dy=\"1em\" text-anchor=\"" +
+                  (last ? "end" : "middle") + "\">" + TickLabel(at, hours) + "</text>";
     }
 }
 
-void Band(std::string& svg, const char* cssClass, const LevelAxis& axis, double high, double low,
-          const std::string& title)
+// A band across the whole plot, its fill and, drawn later above the curves
+// so that it shows along the whole axis however loud the programme, its
+// edges.
+void Band(std::string& svg, std::string& edges, const char* name, const LevelAxis& axis, double high,
+          double low, const std::string& title)
 {
     const double top = axis.y(high);
-    svg += std::string("<rect class=\"") + cssClass + "\" x=\"" + Number(kLeft) + "\" y=\"" +
-           Number(top) + "\" width=\"" + Number(kRight - kLeft) + "\" height=\"" +
-           Number(axis.y(low) - top) + "\"><title>" + title + "</title></rect>";
+    const double bottom = axis.y(low);
+    svg += std::string("<rect class=\"") + name + "-band\" x=\"" + Number(kLeft) + "\" y=\"" + Number(top) +
+           "\" width=\"" + Number(kRight - kLeft) + "\" height=\"" + Number(bottom - top) + "\"><title>" +
+           title + "</title></rect>";
+    const std::string edge = std::string(name) + "-edge";
+    HorizontalLine(edges, edge.c_str(), top);
+    HorizontalLine(edges, edge.c_str(), bottom);
 }
 
-void Curve(std::string& svg, const char* cssClass, const FileReport& file,
+// A curve: every step as a line where they fit the budget; else, for each
+// run of steps, a filled band from its lowest to its highest level (so that
+// no peak or dip is lost) with a line through its mean level on top.
+void Curve(std::string& bands, std::string& lines, const char* cssClass, const FileReport& file,
            double LoudnessStep::*member, const TimeAxis& time, const LevelAxis& level)
 {
-    std::string points;
-    for (const CurvePoint& point : Envelope(file.steps, member, kMaxCurvePoints)) {
-        if (!points.empty()) {
-            points += ' ';
+    const std::vector<EnvelopeRun> runs = Envelope(file.steps, member, kMaxCurvePoints);
+    const bool whole = runs.size() == file.steps.size();
+    const auto x = [&](const EnvelopeRun& run) {
+        // A run's middle, as the end of a step: a step alone at its end.
+        return Number(time.x((static_cast<double>(run.first + run.end) / 2.0 + 0.5) * file.stepSeconds));
+    };
+    const auto add = [](std::string& list, const std::string& across, double up) {
+        if (!list.empty()) {
+            list += ' ';
         }
-        points += Number(time.x(StepEnd(file, point.step))) + "," + Number(level.y(point.value));
+        list += across;
+        list += ',';
+        list += Number(up);
+    };
+    std::string points;
+    for (const EnvelopeRun& run : runs) {
+        add(points, x(run), level.y(whole ? run.high : run.mean));
     }
-    svg += std::string("<polyline class=\"") + cssClass + "\" points=\"" + points + "\"/>";
+    lines += std::string("<polyline class=\"") + cssClass + "\" points=\"" + points + "\"/>";
+    if (whole) {
+        return;
+    }
+    std::string outline;
+    for (const EnvelopeRun& run : runs) {
+        add(outline, x(run), level.y(run.high));
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        add(outline, x(*run), level.y(run->low));
+    }
+    bands += std::string("<polygon class=\"") + cssClass + "-band\" points=\"" + outline + "\"/>";
 }
 
-// A mark along the top for every over; overs closer than a pixel share one,
+// A mark along the top for every over; overs closer than a unit share one,
 // so that a long programme with many keeps a small page.
 void PeakMarks(std::string& svg, const std::vector<Over>& overs, const Target& target, const TimeAxis& time)
 {
-    constexpr double kMinWidth = 1.5;
+    constexpr double kMinWidth = 2.0;
     svg += "<g class=\"peak-marks\">";
     for (std::size_t first = 0; first < overs.size();) {
         std::size_t last = first;
@@ -155,12 +200,11 @@ void PeakMarks(std::string& svg, const std::vector<Over>& overs, const Target& t
         svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(kTop) + "\" width=\"" + Number(width) +
                "\" height=\"" + Number(kMarkHeight) + "\"><title>true peak " + Level(peak, true) +
                " dBTP, above " + Level(target.maxTruePeak, true) + " dBTP, " + Clock(overs[first].start) +
-               "\u2013" + Clock(overs[last].end) + "</title></rect>";
+               "\u2013" + ClockUp(overs[last].end) + "</title></rect>";
         first = last + 1;
     }
     svg += "</g>";
 }
-
 
 // A dashed line from top to bottom where each file of a set starts.
 void JoinMarks(std::string& svg, const std::vector<Join>& joins, const TimeAxis& time)
@@ -178,6 +222,22 @@ void JoinMarks(std::string& svg, const std::vector<Join>& joins, const TimeAxis&
     svg += "</g>";
 }
 
+// What the drawing shows, in words, for a reader that cannot see it.
+std::string Description(const FileReport& file, const Verdict& verdict, const Target& target, double seconds)
+{
+    std::string text = "Loudness timeline of " + lastPathComponent(file.path) + ", " + Clock(seconds);
+    if (std::isfinite(file.maxShortTerm)) {
+        text += "; short-term loudness at most " + Level(file.maxShortTerm, true) + " " + target.unit;
+    }
+    if (std::isfinite(file.integrated)) {
+        text += "; integrated " + Level(file.integrated, true) + " " + target.unit;
+    }
+    text += "; target " + Level(target.integrated, true) + " " + target.unit + " \u00b1" +
+            Level(target.tolerance) + " LU; ";
+    text += Counted(verdict.overs.size(), "true-peak over", "true-peak overs");
+    return EscapeHtml(text + " above " + Level(target.maxTruePeak, true) + " dBTP");
+}
+
 }  // namespace
 
 std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target)
@@ -193,28 +253,40 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
                                   static_cast<double>(file.steps.size()) * file.stepSeconds, kStepSeconds})};
 
     std::string svg = "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                      Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\">";
+                      Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" aria-label=\"" +
+                      Description(file, verdict, target, time.seconds) + "\">";
     svg += "<rect class=\"plot\" x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop) + "\" width=\"" +
            Number(kRight - kLeft) + "\" height=\"" + Number(kBottom - kTop) + "\"/>";
-    LevelGrid(svg, level);
-    TimeGrid(svg, time);
+    std::string edges;
     if (std::isfinite(file.rangeLow) && std::isfinite(file.rangeHigh) && file.rangeHigh > file.rangeLow) {
-        Band(svg, "range-band", level, file.rangeHigh, file.rangeLow,
-             "loudness range " + Level(file.rangeLow) + " to " + Level(file.rangeHigh) + " LUFS");
+        Band(svg, edges, "range", level, file.rangeHigh, file.rangeLow,
+             "loudness range " + Level(file.rangeLow, true) + " to " + Level(file.rangeHigh, true) + " " +
+                 target.unit);
     }
-    Band(svg, "target-band", level, target.integrated + target.tolerance,
-         target.integrated - target.tolerance,
-         "target " + Level(target.integrated) + " LUFS ±" + Level(target.tolerance) + " LU");
-    Curve(svg, "momentary", file, &LoudnessStep::momentary, time, level);
-    Curve(svg, "short-term", file, &LoudnessStep::shortTerm, time, level);
+    Band(svg, edges, "target", level, target.integrated + target.tolerance, target.integrated - target.tolerance,
+         "target " + Level(target.integrated, true) + " " + target.unit + " \u00b1" + Level(target.tolerance) +
+             " LU");
+    std::string labels;
+    LevelGrid(svg, labels, level, target.unit);
+    TimeGrid(svg, labels, time);
+    std::string lines;
+    Curve(svg, lines, "momentary", file, &LoudnessStep::momentary, time, level);
+    Curve(svg, lines, "short-term", file, &LoudnessStep::shortTerm, time, level);
+    svg += lines;
+    if (target.maxShortTerm) {
+        HorizontalLine(svg, "short-term-limit", level.y(*target.maxShortTerm));
+    }
     if (std::isfinite(file.integrated)) {
         const std::string y = Number(level.y(file.integrated));
-        svg += "<line class=\"integrated\" x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kRight) +
-               "\" y1=\"" + y + "\" y2=\"" + y + "\"><title>integrated " + Level(file.integrated) +
-               " LUFS</title></line>";
+        svg += "<line class=\"integrated\" x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kRight) + "\" y1=\"" + y +
+               "\" y2=\"" + y + "\"><title>integrated " + Level(file.integrated, true) + " " + target.unit +
+               "</title></line>";
     }
+    svg += "<rect class=\"frame\" x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop) + "\" width=\"" +
+           Number(kRight - kLeft) + "\" height=\"" + Number(kBottom - kTop) + "\"/>";
+    svg += edges;
     PeakMarks(svg, verdict.overs, target, time);
     JoinMarks(svg, joins, time);
-    svg += "</svg>";
+    svg += labels + "</svg>";
     return svg;
 }

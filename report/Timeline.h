@@ -1,8 +1,9 @@
 // The timeline of one measured file, as an inline SVG element: time on x,
-// LUFS on y; the momentary and short-term loudness every 100 ms, the
+// loudness on y; the momentary and short-term loudness every 100 ms, the
 // integrated loudness as a line, the target and its tolerance as a band, the
-// loudness range as a shaded band, and marks where the true peak is above
-// the target's maximum.
+// loudness range as a shaded band, and a mark along the top for each of the
+// verdict's true-peak overs, wherever it falls, the last step cut short
+// included.
 #pragma once
 
 #include "FileReport.h"
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
-// Each curve is drawn with at most this many points.
+// Each curve's line has at most this many points. A longer programme's
+// curve is drawn in this many runs of steps: the band of each run's lowest
+// to highest level, with the line through its mean level on top.
 inline constexpr std::size_t kMaxCurvePoints = 2000;
 
 std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target);

@@ -44,11 +44,6 @@ Criterion IntegratedLoudness(const FileReport& file, const Target& target)
     return criterion;
 }
 
-std::string Plural(std::size_t count, const char* word)
-{
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
 Criterion TruePeak(const FileReport& file, const Target& target, std::size_t overs)
 {
     const double peak = file.maxTruePeak;
@@ -57,7 +52,7 @@ Criterion TruePeak(const FileReport& file, const Target& target, std::size_t ove
     const std::string limit = Level(target.maxTruePeak, true) + " dBTP";
     criterion.words = criterion.pass ? Level(peak, true) + " dBTP: at most " + limit
                                      : Level(peak, true) + " dBTP at " + Clock(file.maxTruePeakSeconds) +
-                                           ": above " + limit + ", " + Plural(overs, "over");
+                                           ": above " + limit + ", " + Counted(overs, "over", "overs");
     return criterion;
 }
 
@@ -139,9 +134,7 @@ std::vector<std::string> Reasons(const Verdict& verdict)
     }
     std::vector<std::string> reasons;
     for (const Criterion& criterion : verdict.criteria) {
-        std::string label = criterion.label;
-        label[0] = static_cast<char>(label[0] - 'A' + 'a');
-        reasons.push_back(label + " " + criterion.words);
+        reasons.push_back(LowerFirst(criterion.label) + " " + criterion.words);
     }
     return reasons;
 }

@@ -57,6 +57,12 @@ std::string Clock(double seconds)
     return text;
 }
 
+std::string ClockUp(double seconds)
+{
+    // A margin for the steps' ends, sums of tenths that fall a little over.
+    return Clock(std::ceil(seconds * 10.0 - 1e-6) / 10.0);
+}
+
 std::string TickLabel(double seconds, bool hours)
 {
     const auto whole = static_cast<long long>(std::rint(std::fmax(seconds, 0.0)));
@@ -84,4 +90,25 @@ std::string IsoTime(std::int64_t secondsSince1970)
     char zone[48];
     std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
     return std::string(text) + zone;
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string UpperFirst(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string LowerFirst(std::string text)
+{
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
 }

@@ -1,6 +1,7 @@
 // Figures and times as the report writes them for a reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,9 +16,20 @@ std::string RowFigure(double value);
 // "1:02:13.4" from an hour on.
 std::string Clock(double seconds);
 
+// The end of a stretch, to the tenth of a second at or after it, so that a
+// stretch never reads shorter than it is: 12.05 s is "00:12.1".
+std::string ClockUp(double seconds);
+
 // A whole-second tick label: "02:10", or "1:02:10" when hours is set.
 std::string TickLabel(double seconds, bool hours);
 
 // A moment as ISO 8601 in local time with its offset from UTC:
 // "2026-12-21T14:05:09+01:00".
 std::string IsoTime(std::int64_t secondsSince1970);
+
+// "1 over", "3 overs": count and its noun.
+std::string Counted(std::size_t count, const char* one, const char* many);
+
+// text with its first letter in upper or in lower case (ASCII).
+std::string UpperFirst(std::string text);
+std::string LowerFirst(std::string text);

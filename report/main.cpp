@@ -4,6 +4,7 @@
 
 #include "CsvReport.h"
 #include "HtmlReport.h"
+#include "Interrupts.h"
 #include "JsonReport.h"
 #include "Measurement.h"
 #include "Options.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
         }
     }
 
+    RemoveTemporariesOnInterrupt();
     OutputFile html;
     OutputFile json;
     OutputFile csv;

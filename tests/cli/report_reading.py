@@ -3,6 +3,7 @@ and its timeline as a person reads it off the axes."""
 
 from html.parser import HTMLParser
 
+import math
 import re
 
 
@@ -72,6 +73,12 @@ def number(text):
     return float(text.replace("\u2212", "-"))
 
 
+def page_number(text):
+    """A figure of the page's tables: a level, or NaN for the dash of a file
+    not measured."""
+    return math.nan if text.strip() == "\u2013" else number(text)
+
+
 def section_level(section, label):
     """The level the section's figure table gives after label, in LUFS."""
     match = re.search(re.escape(label) + r"\s*([\u2212+-]?(?:[\d.]+|inf)) LUFS", section["text"])
@@ -106,7 +113,13 @@ class Timeline:
         return self.level(top), self.level(top + float(rect["height"]))
 
     def highest(self, css_class):
-        return self.level(min(y for _, y in self.curve(css_class)))
+        """The highest level a curve reaches: its line's, or, where the
+        programme is drawn in runs, its band's."""
+        points = self.curve(css_class)
+        if self.element(css_class + "-band") is not None:
+            band = self.element(css_class + "-band")["points"].split()
+            points += [tuple(map(float, p.split(","))) for p in band]
+        return self.level(min(y for _, y in points))
 
     def peak_marks(self):
         inside, marks = False, 0

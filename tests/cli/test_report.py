@@ -7,12 +7,14 @@ import math
 import os
 import pty
 import shutil
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
-from report_reading import ReportPage, Timeline, section_level
+from report_reading import ReportPage, Timeline, page_number, section_level
 from support import SANITIZED, SHARED, TempDirTest, ffmpeg, rows, run, sine, write_wav
 
 REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
@@ -34,6 +36,17 @@ def report(*args, cwd=None, stderr=None, timeout=600):
 def figure(value):
     """A figure as quorl's table prints it."""
     return "nan" if math.isnan(value) else "%+.1f" % value
+
+
+def page_figure(text):
+    """A figure as the page writes it (a true minus sign, no sign on zero, a
+    dash for none), as quorl's table prints it. quorl's -0.0 (a level just
+    below zero, rounded) is the page's 0.0."""
+    return figure(page_number(text))
+
+
+def unsigned_zero(text):
+    return "+0.0" if text == "-0.0" else text
 
 
 def json_figure(entry, key):
@@ -100,14 +113,14 @@ class SameFiguresTest(TempDirTest):
         for (name, il, lra, tp), entry, row, section in zip(table, document["files"], page.summary, page.sections):
             with self.subTest(file=name):
                 self.assertEqual(entry["name"], name)
-                expected = [figure(il), figure(lra), figure(tp)]
-                self.assertEqual([row["il"], row["lra"], row["tp"]], expected)
+                expected = [unsigned_zero(figure(v)) for v in (il, lra, tp)]
+                self.assertEqual([page_figure(row[k]) for k in ("il", "lra", "tp")], expected)
                 got = [json_figure(entry, k) for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")]
                 # A peak that rounds to -0.0 is the number 0 in the JSON.
-                self.assertEqual(got, ["+0.0" if e == "-0.0" else e for e in expected])
+                self.assertEqual(got, expected)
                 if entry["measured"]:
                     shown = section["figures"]
-                    self.assertEqual([shown["il"], shown["lra"], shown["tp"]], expected)
+                    self.assertEqual([page_figure(shown[k]) for k in ("il", "lra", "tp")], expected)
                 self.assertEqual(entry["measured"], not math.isnan(il))
         return document, page
 
@@ -229,6 +242,37 @@ class CommandTest(TempDirTest):
         for words in cases.values():
             self.assertIn('<span class="outcome">not measured</span>: ' + words, html)
 
+    def test_too_short_silent_and_a_last_step_over(self):
+        """A 300 ms sting at -6 dBFS is too short, not silent; digital
+        silence is silent; an over in the last 50 ms of a file is marked on
+        its chart and listed with its time."""
+        rate = 48000
+        write_wav(self.dir / "sting.wav", rate, 1, sine(997, 0.5, 0.3, rate))
+        write_wav(self.dir / "silence.wav", rate, 1, [0.0] * (2 * rate))
+        ending = [s for s in sine(997, 0.05, 2.0, rate) for _ in (0, 1)]
+        ending += [s for s in sine(997, 1.0, 0.05, rate) for _ in (0, 1)]
+        write_wav(self.dir / "ending.wav", rate, 2, ending, bits=32)
+        names = ["sting.wav", "silence.wav", "ending.wav"]
+        result = report("--json", "r.json", *names, cwd=self.dir)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        reasons = {f["name"]: f["reasons"] for f in json.loads((self.dir / "r.json").read_text())["files"]}
+        self.assertEqual(reasons["sting.wav"][0],
+                         "integrated loudness \u2212inf LUFS: too short for an integrated loudness (under 0.4 s)")
+        self.assertEqual(reasons["silence.wav"][0], "integrated loudness \u2212inf LUFS: silent, no integrated loudness")
+        peak = [r for r in reasons["ending.wav"] if r.startswith("true peak +")]
+        self.assertEqual(len(peak), 1, reasons["ending.wav"])
+        self.assertIn(" at 00:02.0: above \u22121.0 dBTP, 1 over", peak[0])
+        html = (self.dir / "report.html").read_text()
+        page = ReportPage(html)
+        timeline = Timeline(page.sections[2])
+        marks = [a for tag, a in timeline.elements if tag == "rect" and "class" not in a and "width" in a]
+        self.assertEqual(len(marks), 1, "the over in the last step cut short is marked")
+        plot = timeline.element("plot")
+        right = float(plot["x"]) + float(plot["width"])
+        self.assertAlmostEqual(float(marks[0]["x"]) + float(marks[0]["width"]), right, delta=0.5)
+        self.assertIn("<tr><td>00:02.0</td><td>00:02.1</td>", html)
+        self.assertNotIn("at 00:00.0", page.sections[1]["text"], "no time for the peak of silence")
+
     def test_names_are_escaped(self):
         names = ["a<b&\"c'.wav", "<script>x<!--.wav", os.fsdecode(b"bad\xff\xfe.wav")]
         for name in names:
@@ -270,6 +314,36 @@ class CommandTest(TempDirTest):
         self.assertEqual(result.returncode, 0)
         self.assertIn(b"6/6", shown)
         self.assertTrue(shown.endswith(b"\r\x1b[K"), shown[-40:])
+
+
+class InterruptTest(TempDirTest):
+    """SIGINT or SIGTERM during a run leaves no temporary output, and the
+    process ends as killed by the signal."""
+
+    def test_signals_leave_no_file(self):
+        write_wav(self.dir / "a.wav", 48000, 2, [s for s in sine(997, 0.1, 2, 48000) for _ in (0, 1)])
+        audio = (self.dir / "a.wav").read_bytes()
+        os.remove(self.dir / "a.wav")
+        for signum in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=signum.name):
+                # The audio comes through a pipe that is kept open: the run
+                # waits for the rest of it until the signal comes.
+                process = subprocess.Popen(
+                    [REPORT, "-o", "r.html", "--json", "r.json", "/dev/stdin"], cwd=self.dir,
+                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                    preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+                process.stdin.write(audio[:len(audio) // 2])
+                process.stdin.flush()
+                deadline = time.monotonic() + 120
+                while len(os.listdir(self.dir)) < 2 and process.poll() is None:
+                    self.assertLess(time.monotonic(), deadline, "no temporary outputs appeared")
+                    time.sleep(0.01)
+                self.assertEqual(sorted(name.split(".")[1] for name in os.listdir(self.dir)), ["r", "r"])
+                process.send_signal(signum)
+                self.assertEqual(process.wait(timeout=120), -signum)
+                process.stdin.close()
+                process.stderr.close()
+                self.assertEqual(os.listdir(self.dir), [])
 
 
 @unittest.skipIf(SANITIZED, "ten hours take too long under the sanitizers")

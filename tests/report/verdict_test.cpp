@@ -398,6 +398,9 @@ TEST(Words, LevelsAndClocks)
     EXPECT_EQ(Clock(3599.96), "1:00:00.0");
     EXPECT_EQ(Clock(36000.0 + 62.5), "10:01:02.5");
     EXPECT_EQ(Clock(kInf), "--:--.-");
+    EXPECT_EQ(ClockUp(12.05), "00:12.1");
+    EXPECT_EQ(ClockUp(0.1 * 3), "00:00.3");
+    EXPECT_EQ(ClockUp(40.3), "00:40.3");
     EXPECT_EQ(TickLabel(130.0, false), "02:10");
     EXPECT_EQ(TickLabel(130.0, true), "0:02:10");
 }

@@ -1,7 +1,8 @@
 // Writes the report of a few synthetic files (SyntheticReport.h) as HTML and
-// JSON, the files also as one set, for the tests that look at a report in a browser and check its JSON
-// against the schema:
-//   quorl_synthetic_report OUT.html OUT.json
+// JSON, the deliveries also as one set, for the tests that look at a report in a
+// browser and check its JSON against the schema; or, given two-hours, of one
+// programme of two hours that swings across the target all along:
+//   quorl_synthetic_report OUT.html OUT.json [two-hours]
 
 #include "HtmlReport.h"
 #include "JsonReport.h"
@@ -16,30 +17,54 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::cerr << "usage: quorl_synthetic_report OUT.html OUT.json\n";
+    const bool twoHours = argc == 4 && std::string(argv[3]) == "two-hours";
+    if (argc != 3 && !twoHours) {
+        std::cerr << "usage: quorl_synthetic_report OUT.html OUT.json [two-hours]\n";
         return 2;
     }
-    const Target target = EbuTarget();
-    const std::vector<FileReport> files = {
+    std::string error;
+    const Target target =
+        *MakeTarget({.level = "ebu", .maxRange = 15.0, .maxShortTerm = -12.0, .title = "House rules"}, &error);
+    // A delivery name of 190 characters without a space, as long as a file
+    // system is likely to see in a delivery.
+    std::string longName = "takes/NEWS_NIGHTLY_S02E117_PGM_STEREO_MIX_R128_48k24b_20261214_v3_FINAL_approved";
+    while (longName.size() < 6 + 186) {
+        longName += "_X";
+    }
+    longName.resize(6 + 186);
+    longName += ".wav";
+    // An over in the last 50 ms, which has a peak but no loudness step.
+    FileReport ending = synthetic::Programme("takes/sting-out.wav", 120, -23.0, 1.0, -6.0, 0, -6.0);
+    ending.peaks.push_back(0.8);
+    ending.maxTruePeak = 0.8f;
+    ending.maxTruePeakSeconds = 12.0;
+    ending.format.durationSeconds = 12.05;
+    const std::vector<FileReport> programme = {
+        synthetic::Programme("takes/feature.wav", 2 * 36000, -23.0, 9.0, -3.0, 40000, -0.5)};
+    const std::vector<FileReport> deliveries = {
         synthetic::Programme("takes/interview.wav", 3000, -23.2, 4.0, -3.0, 1200, -2.5),
+        synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, -0.4),
+        ending,
         synthetic::Programme("takes/a<b & \"c\" 'd'.wav", 900, -20.1, 6.0, -1.2, 400, -0.3),
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
     };
     ReportContents report;
-    report.files = files;
+    report.files = twoHours ? programme : deliveries;
     report.target = target;
     report.run = {"test", 1'782'000'000, "Synthetic deliveries"};
+    const std::vector<FileReport>& files = report.files;
     for (const FileReport& file : files) {
         report.verdicts.push_back(Judge(file, target));
     }
-    // The takes as one set, the missing one left out.
-    report.sets = GroupSets({files[0].path, files[1].path, files[2].path, files[3].path}, SetGrouping::All);
-    if (!MeasureSet(report.files, &report.sets[0])) {
-        return 1;
+    if (!twoHours) {
+        // The takes as one set, the missing one left out.
+        report.sets = GroupSets({files[0].path, files[1].path, files[2].path, files[3].path}, SetGrouping::All);
+        if (!MeasureSet(report.files, &report.sets[0])) {
+            return 1;
+        }
+        report.setVerdicts.push_back(JudgeSet(report.sets[0], report.files, target));
     }
-    report.setVerdicts.push_back(JudgeSet(report.sets[0], report.files, target));
     std::ofstream(argv[1], std::ios::binary) << RenderHtml(report);
     std::ofstream(argv[2], std::ios::binary) << RenderJson(report, false);
     return 0;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <regex>
 
@@ -40,38 +41,42 @@ std::vector<LoudnessStep> RandomSteps(std::size_t count, unsigned seed)
     return steps;
 }
 
-TEST(Envelope, KeepsEveryPeakAndDipWithinThePointBudget)
+TEST(Envelope, RunsCoverEveryStepWithItsLowestHighestAndMean)
 {
     for (const std::size_t count : {1u, 7u, 2000u, 2001u, 4001u, 36000u, 360000u}) {
-        const std::vector<LoudnessStep> steps = RandomSteps(count, static_cast<unsigned>(count));
-        const std::vector<CurvePoint> points = Envelope(steps, &LoudnessStep::shortTerm, 2000);
-        ASSERT_LE(points.size(), 2000u) << count;
-        if (count <= 2000) {
-            EXPECT_EQ(points.size(), count);
+        std::vector<LoudnessStep> steps = RandomSteps(count, static_cast<unsigned>(count));
+        if (count > 10) {
+            steps[count / 3].shortTerm = -std::numeric_limits<double>::infinity();
         }
-        EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
-                                   [](const CurvePoint& a, const CurvePoint& b) { return a.step < b.step; }));
-        for (const CurvePoint& point : points) {
-            EXPECT_EQ(point.value, steps[point.step].shortTerm);
-        }
-        // Every step's value lies within the lowest and highest point drawn
-        // over the stretch of the curve that covers it.
-        for (std::size_t i = 0, p = 0; i < count; ++i) {
-            while (p + 1 < points.size() && points[p + 1].step <= i) {
-                ++p;
-            }
-            const std::size_t from = p > 0 ? p - 1 : 0;
-            const std::size_t to = std::min(p + 2, points.size() - 1);
-            double low = points[from].value;
+        const std::vector<EnvelopeRun> runs = Envelope(steps, &LoudnessStep::shortTerm, 2000);
+        ASSERT_EQ(runs.size(), std::min<std::size_t>(count, 2000)) << count;
+        std::size_t next = 0;
+        for (const EnvelopeRun& run : runs) {
+            ASSERT_EQ(run.first, next) << count;
+            ASSERT_GT(run.end, run.first) << count;
+            double low = steps[run.first].shortTerm;
             double high = low;
-            for (std::size_t k = from; k <= to; ++k) {
-                low = std::min(low, points[k].value);
-                high = std::max(high, points[k].value);
+            double power = 0.0;
+            for (std::size_t i = run.first; i < run.end; ++i) {
+                low = std::min(low, steps[i].shortTerm);
+                high = std::max(high, steps[i].shortTerm);
+                power += std::pow(10.0, steps[i].shortTerm / 10.0);
             }
-            ASSERT_GE(steps[i].shortTerm, low) << count << " step " << i;
-            ASSERT_LE(steps[i].shortTerm, high) << count << " step " << i;
+            EXPECT_EQ(run.low, low);
+            EXPECT_EQ(run.high, high);
+            const double mean = 10.0 * std::log10(power / static_cast<double>(run.end - run.first));
+            if (std::isinf(mean)) {
+                EXPECT_EQ(run.mean, mean);
+            } else {
+                EXPECT_NEAR(run.mean, mean, 1e-9);
+            }
+            EXPECT_LE(run.low, run.mean);
+            EXPECT_GE(run.high, run.mean);
+            next = run.end;
         }
+        EXPECT_EQ(next, count) << "the runs end with the series";
     }
+    EXPECT_TRUE(Envelope({}, &LoudnessStep::shortTerm, 2000).empty());
 }
 
 TEST(Escape, InvalidUtf8BecomesReplacementCharacters)
@@ -148,7 +153,100 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
     EXPECT_NE(html.find("<a href=\"#file-2\">"), std::string::npos);
     EXPECT_NE(html.find("id=\"file-2\""), std::string::npos);
     EXPECT_NE(html.find("<span class=\"outcome\">not measured</span>: no such file"), std::string::npos);
-    EXPECT_NE(html.find("<td class=\"il\">nan</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"il\" data-label=\"IL\">\u2013</td>"), std::string::npos)
+        << "no figures for a file not measured";
+}
+
+// The text of the first element that opens with open, to its closing tag.
+std::string Element(const std::string& html, const std::string& open, const std::string& close)
+{
+    const auto begin = html.find(open);
+    if (begin == std::string::npos) {
+        return "";
+    }
+    return html.substr(begin, html.find(close, begin) - begin);
+}
+
+TEST(Html, BannerFailingListCriteriaAndOvers)
+{
+    // 25 overs, one every other second, and one at the end of the file.
+    FileReport hot = synthetic::Programme("hot.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
+    for (std::size_t i = 0; i < 25; ++i) {
+        hot.peaks[20 * i + 5] = 0.4;
+    }
+    hot.maxTruePeak = 0.4f;
+    hot.maxTruePeakSeconds = 0.5;
+    hot.format.layout = "5.1(side)";
+    hot.format.channels = 6;
+    const FileReport fine = synthetic::Programme("fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
+    const std::vector<FileReport> files = {fine, hot, synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
+    std::vector<Verdict> verdicts;
+    for (const FileReport& file : files) {
+        verdicts.push_back(Judge(file, EbuTarget()));
+    }
+    ASSERT_EQ(verdicts[1].overs.size(), 25u);
+    const std::string html = RenderHtml({files, verdicts, {}, {}, EbuTarget(), kRun});
+    EXPECT_EQ(Element(html, "<div class=\"banner", "</div>"),
+              "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
+              "1 not measured</span>");
+    const std::string failing = Element(html, "<nav class=\"failing\"", "</nav>");
+    EXPECT_NE(failing.find("2 files do not pass"), std::string::npos) << failing;
+    EXPECT_NE(failing.find("<a class=\"name\" href=\"#file-2\">hot.wav</a> <span class=\"why\">True peak +0.4 dBTP "
+                           "at 00:00.5: above \u22121.0 dBTP, 25 overs</span>"),
+              std::string::npos)
+        << failing;
+    EXPECT_NE(failing.find("href=\"#file-3\">gone.wav</a> <span class=\"why\">not measured: no such file"),
+              std::string::npos);
+    EXPECT_EQ(failing.find("fine.wav"), std::string::npos);
+    // Signed alike in the table, the words and the overs: +0.4.
+    EXPECT_NE(html.find("<td class=\"tp\" data-label=\"MAXTP\">+0.4</td>"), std::string::npos);
+    EXPECT_NE(html.find("<li class=\"fail\"><span class=\"mark\" aria-hidden=\"true\">\u2717</span><span "
+                        "class=\"hidden\">fail: </span><span class=\"label\">True peak</span> +0.4 dBTP at "
+                        "00:00.5: above \u22121.0 dBTP, 25 overs</li>"),
+              std::string::npos);
+    const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
+    EXPECT_NE(overs.find("<caption>25 true-peak overs above \u22121.0 dBTP, the first 20</caption>"),
+              std::string::npos);
+    const std::regex row("<tr><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>");
+    std::vector<std::string> starts;
+    for (auto it = std::sregex_iterator(overs.begin(), overs.end(), row); it != std::sregex_iterator(); ++it) {
+        starts.push_back((*it)[1]);
+        EXPECT_EQ((*it)[3], "+0.4");
+    }
+    ASSERT_EQ(starts.size(), 20u);
+    EXPECT_EQ(starts[0], "00:00.5");
+    EXPECT_EQ(starts[19], "00:38.5");
+    EXPECT_NE(html.find("<dt>Channels</dt><dd>6 (5.1, side)</dd>"), std::string::npos);
+    EXPECT_NE(html.find("role=\"img\" aria-label=\"Loudness timeline of hot.wav, 01:00.0; short-term loudness "
+                        "at most \u221222.0 LUFS; integrated \u221223.0 LUFS; target \u221223.0 LUFS \u00b10.5 LU; "
+                        "25 true-peak overs above \u22121.0 dBTP\">"),
+              std::string::npos)
+        << "the chart in words for screen readers";
+    EXPECT_EQ(Element(html, "<section class=\"file pass\"", "</section>").find("<table class=\"overs\">"),
+              std::string::npos)
+        << "no table where there is no over";
+}
+
+TEST(Html, ProvenanceAndTitle)
+{
+    const FileReport file = synthetic::Programme("takes/a.wav", 50, -23.0, 1.0, -3.0, 0, -3.0);
+    FileReport piped = file;
+    piped.path = "/dev/stdin";
+    piped.bytes.reset();
+    piped.modified.reset();
+    const std::vector<Verdict> verdicts = {Judge(file, EbuTarget()), Judge(piped, EbuTarget())};
+    const std::string html =
+        RenderHtml({{file, piped}, verdicts, {}, {}, EbuTarget(), {"7.7", 1'782'000'000, "Reel <3>"}});
+    EXPECT_NE(html.find("<title>Reel &lt;3&gt;</title>"), std::string::npos);
+    EXPECT_NE(html.find("<h1>Reel &lt;3&gt;</h1>"), std::string::npos);
+    const std::string footer = Element(html, "<footer>", "</footer>");
+    const std::regex analysed("Analysed <time datetime=\"(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d)\">"
+                              "\\1</time> by quorl-report 7.7");
+    EXPECT_TRUE(std::regex_search(footer, analysed)) << footer;
+    EXPECT_NE(footer.find("takes/a.wav</span> 1\u202f440\u202f000 bytes, modified 20"), std::string::npos) << footer;
+    EXPECT_NE(footer.find("/dev/stdin</span> no size (not a regular file)"), std::string::npos) << footer;
+    const std::string untitled = RenderHtml({{file}, {verdicts[0]}, {}, {}, EbuTarget(), kRun});
+    EXPECT_NE(untitled.find("<h1>Loudness report</h1>"), std::string::npos);
 }
 
 TEST(Json, FiguresAsPrintedAndNamesAsValidText)

@@ -1,0 +1,283 @@
+"""quorl-report's page in a real browser (Chromium through WebDriver): the
+layout at a wide window and a phone's width with names of 190 characters,
+the size of the chart's text, the contrast of its colours in the light and
+the dark scheme, a two-hour programme's target band along the whole axis,
+and the page printed to PDF, each file's heading on the page of its chart."""
+
+import base64
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from support import TempDirTest
+
+SYNTHETIC = os.environ.get("QUORL_SYNTHETIC_REPORT", "quorl_synthetic_report")
+DRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+# Everything a browser does here may be slow on a loaded machine; nothing
+# waits on a clock but for these limits.
+TIMEOUT = 300
+
+
+def relative_luminance(rgb):
+    def channel(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    high, low = sorted((relative_luminance(a), relative_luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+def rgb(css):
+    """(r, g, b) of a computed colour, "rgb(1, 2, 3)" or "rgba(1, 2, 3, 1)"."""
+    inside = css[css.index("(") + 1:css.index(")")]
+    parts = [float(p) for p in inside.replace("/", ",").split(",")]
+    if len(parts) == 4:
+        assert parts[3] == 1, "an opaque colour: %s" % css
+    return tuple(round(p) for p in parts[:3])
+
+
+@unittest.skipUnless(os.access(DRIVER, os.X_OK), "chromium-driver is not installed")
+class PageTest(TempDirTest):
+    @classmethod
+    def setUpClass(cls):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        cls.profile = tempfile.mkdtemp(prefix="quorl-webdriver-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ("--headless", "--disable-gpu", "--hide-scrollbars", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--force-device-scale-factor=1", "--user-data-dir=" + cls.profile):
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        cls.browser = webdriver.Chrome(service=Service(DRIVER), options=options)
+        cls.browser.set_page_load_timeout(TIMEOUT)
+        cls.browser.set_script_timeout(TIMEOUT)
+        cls.folder = Path(tempfile.mkdtemp(prefix="quorl-page-"))
+        cls.deliveries = cls.folder / "deliveries.html"
+        cls.two_hours = cls.folder / "two-hours.html"
+        subprocess.run([SYNTHETIC, cls.deliveries, cls.folder / "deliveries.json"], check=True, timeout=TIMEOUT)
+        subprocess.run([SYNTHETIC, cls.two_hours, cls.folder / "two-hours.json", "two-hours"], check=True,
+                       timeout=TIMEOUT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def open(self, page, width, height=900, scheme="light", media="screen"):
+        """Shows page in a viewport of width by height CSS pixels, in the
+        colour scheme given, and waits for its fonts."""
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "media": media, "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        self.browser.get(Path(page).as_uri())
+        self.browser.execute_async_script("document.fonts.ready.then(arguments[arguments.length - 1]);")
+        self.assertEqual(self.browser.execute_script("return innerWidth;"), width)
+
+    def script(self, source, *args):
+        return self.browser.execute_script(source, *args)
+
+    def test_every_figure_and_verdict_inside_the_viewport(self):
+        """With a name of 190 characters without a space: the summary's
+        figures and verdicts, the failing list, the criteria and the
+        footer stay inside at 1400 and at 400 px; the figure columns keep
+        their width; at 400 px each file is a block."""
+        boxes = """
+            const inside = [];
+            for (const selector of arguments[0]) {
+              for (const element of document.querySelectorAll(selector)) {
+                const box = element.getBoundingClientRect();
+                inside.push([selector, box.left, box.right, box.width, getComputedStyle(element).display]);
+              }
+            }
+            return [inside, document.documentElement.scrollWidth, document.documentElement.clientWidth];"""
+        selectors = [".summary td.name", ".summary td.il", ".summary td.lra", ".summary td.tp",
+                     ".summary td.verdict", ".failing li", ".criteria li", "section.file h2", "dl div",
+                     ".overs", "svg.timeline", ".legend li", ".provenance li", ".banner"]
+        for width in (1400, 400):
+            with self.subTest(width=width):
+                self.open(self.deliveries, width)
+                found, scroll, client = self.script(boxes, selectors)
+                self.assertLessEqual(scroll, client, "nothing reaches past the right edge")
+                seen = {selector for selector, *_ in found}
+                self.assertEqual(seen, set(selectors))
+                for selector, left, right, box_width, display in found:
+                    self.assertGreaterEqual(left, 0, selector)
+                    self.assertLessEqual(right, width, selector)
+                    self.assertGreater(box_width, 0, selector)
+                cells = {}
+                for selector, _, _, box_width, display in found:
+                    cells.setdefault(selector, []).append((box_width, display))
+                if width == 1400:
+                    for figures in (".summary td.il", ".summary td.lra", ".summary td.tp"):
+                        widths = {round(w) for w, _ in cells[figures]}
+                        self.assertEqual(len(widths), 1, "every row's %s is as wide" % figures)
+                        self.assertGreaterEqual(widths.pop(), 70)
+                    self.assertGreaterEqual(min(w for w, _ in cells[".summary td.verdict"]), 180,
+                                            "the verdict keeps its column")
+                else:
+                    self.assertEqual({d for _, d in cells[".summary td.name"]}, {"block"}, "one block a file")
+                # The long name is there whole, broken across lines.
+                names = self.script("return [...document.querySelectorAll('.summary td.name')]"
+                                    ".map(e => [e.textContent, e.getBoundingClientRect().height]);")
+                longest = max(names, key=lambda n: len(n[0]))
+                self.assertEqual(len(longest[0]), 190)
+                self.assertGreater(longest[1], 2 * min(h for _, h in names))
+
+    def test_chart_text_is_at_least_10_px(self):
+        """The size of every tick label and title drawn, as shown: its
+        font size in the drawing's units times the drawing's scale."""
+        sizes = """
+            return [...document.querySelectorAll('svg.timeline text')]
+              .filter(t => getComputedStyle(t).display !== 'none')
+              .map(t => {
+                const m = t.getScreenCTM();  // a rotated title's scale too
+                return parseFloat(getComputedStyle(t).fontSize) * Math.hypot(m.a, m.b);
+              });"""
+        for width in (1400, 900, 601, 400):
+            with self.subTest(width=width):
+                self.open(self.deliveries, width)
+                shown = self.script(sizes)
+                self.assertGreater(len(shown), 20)
+                self.assertGreaterEqual(min(shown), 10.0)
+                # Labels that are drawn do not run past the drawing's edges.
+                outside = self.script("""
+                    return [...document.querySelectorAll('svg.timeline')].flatMap(svg => {
+                      const frame = svg.getBoundingClientRect();
+                      return [...svg.querySelectorAll('text')]
+                        .filter(t => getComputedStyle(t).display !== 'none')
+                        .map(t => t.getBoundingClientRect())
+                        .filter(b => b.left < frame.left - 0.5 || b.right > frame.right + 0.5)
+                        .map(b => [b.left, b.right, frame.left, frame.right]);
+                    });""")
+                self.assertEqual(outside, [])
+
+    def test_colours_stand_out_in_either_scheme(self):
+        """Every mark of the chart at least 3:1 against the plot and each
+        band it may be drawn on; text at least 4.5:1 against the page; the
+        legend's swatches in the chart's colours."""
+        colours = """
+            const style = (selector, property) => {
+              const element = document.querySelector(selector);
+              return element ? getComputedStyle(element)[property] : null;
+            };
+            return {
+              grounds: {plot: style('svg .plot', 'fill'), target: style('svg .target-band', 'fill'),
+                        range: style('svg .range-band', 'fill'), momentary: style('svg .momentary-band', 'fill'),
+                        shortTerm: style('svg .short-term-band', 'fill')},
+              marks: {momentary: style('svg .momentary', 'stroke'), shortTerm: style('svg .short-term', 'stroke'),
+                      momentaryBand: style('svg .momentary-band', 'stroke'),
+                      shortTermBand: style('svg .short-term-band', 'stroke'),
+                      integrated: style('svg .integrated', 'stroke'), target: style('svg .target-edge', 'stroke'),
+                      range: style('svg .range-edge', 'stroke'), peak: style('svg .peak-marks rect', 'fill'),
+                      grid: style('svg .level-tick', 'stroke'), frame: style('svg .frame', 'stroke'),
+                      limit: style('svg .short-term-limit', 'stroke'),
+                      text: style('svg text', 'fill')},
+              legend: {momentary: style('.legend .momentary', 'borderTopColor'),
+                       shortTerm: style('.legend .short-term', 'borderTopColor'),
+                       integrated: style('.legend .integrated', 'borderTopColor'),
+                       target: style('.legend .target', 'borderTopColor'),
+                       limit: style('.legend .short-term-limit', 'borderTopColor'),
+                       peak: style('.legend .peak-marks', 'backgroundColor')},
+              page: style('body', 'backgroundColor'),
+              text: [...new Set([...document.querySelectorAll('body, .path, .legend, dt, footer, .outcome, .banner')]
+                        .map(e => getComputedStyle(e).color))],
+            };"""
+        plots = {}
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                self.open(self.deliveries, 1400, scheme=scheme)
+                found = self.script(colours)
+                for name, value in list(found["grounds"].items()) + list(found["marks"].items()):
+                    self.assertIsNotNone(value, name)
+                grounds = {name: rgb(value) for name, value in found["grounds"].items()}
+                for mark, value in found["marks"].items():
+                    for ground, colour in grounds.items():
+                        self.assertGreaterEqual(contrast(rgb(value), colour), 3.0, "%s on %s" % (mark, ground))
+                page = rgb(found["page"])
+                for text in found["text"]:
+                    self.assertGreaterEqual(contrast(rgb(text), page), 4.5, text)
+                for name, value in found["legend"].items():
+                    self.assertEqual(rgb(value), rgb(found["marks"][name]), "the legend's %s" % name)
+                plots[scheme] = grounds["plot"]
+                self.assertGreaterEqual(contrast(grounds["plot"], page), 1.0)
+        self.assertLess(relative_luminance(plots["dark"]), 0.05, "no white box in the dark")
+        self.assertGreater(relative_luminance(plots["light"]), 0.8)
+
+    def test_two_hours_show_the_target_along_the_whole_axis(self):
+        """A programme of two hours swinging across the target: in the
+        drawing as shown, every column of the plot holds pixels of the
+        target band's edge colour at its edges."""
+        from PIL import Image
+        import io
+        self.open(self.two_hours, 1400, height=1200)
+        self.assertLess(self.two_hours.stat().st_size, 1 << 20, "the page stays under 1 MB")
+        svg = self.browser.find_element("css selector", "svg.timeline")
+        geometry = self.script("""
+            const svg = arguments[0].getBoundingClientRect();
+            const plot = arguments[0].querySelector('.plot').getBoundingClientRect();
+            const band = arguments[0].querySelector('.target-band').getBoundingClientRect();
+            return {left: plot.left - svg.left, right: plot.right - svg.left,
+                    top: band.top - svg.top, bottom: band.bottom - svg.top,
+                    edge: getComputedStyle(arguments[0].querySelector('.target-edge')).stroke,
+                    covered: arguments[0].querySelectorAll('.momentary-band, .short-term-band').length};""", svg)
+        self.assertEqual(geometry["covered"], 2, "two hours are drawn as bands")
+        image = Image.open(io.BytesIO(svg.screenshot_as_png)).convert("RGB")
+        edge = rgb(geometry["edge"])
+        near = lambda pixel: sum(abs(a - b) for a, b in zip(pixel, edge)) <= 60
+        rows = [y for y in range(int(geometry["top"]) - 2, int(geometry["bottom"]) + 3) if 0 <= y < image.height]
+        missing = [x for x in range(int(geometry["left"]) + 3, int(geometry["right"]) - 3)
+                   if not any(near(image.getpixel((x, y))) for y in rows)]
+        self.assertEqual(missing, [], "columns without the target's edge")
+        # And the programme does show where it leaves the target: the
+        # curves' bands reach above and below it.
+        levels = self.script("""
+            const band = arguments[0].querySelector('.target-band').getBBox();
+            const box = arguments[0].querySelector('.momentary-band').getBBox();
+            return [box.y, box.y + box.height, band.y, band.y + band.height];""", svg)
+        self.assertLess(levels[0], levels[2])
+        self.assertGreater(levels[1], levels[3])
+
+    def test_print_keeps_each_heading_with_its_chart(self):
+        """Printed to PDF (A4): each file's heading on the same page as its
+        chart and legend; the overs' times are in the text."""
+        self.open(self.deliveries, 1400, media="print")
+        printed = self.browser.execute_cdp_cmd("Page.printToPDF", {
+            "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True, "marginTop": 0.5,
+            "marginBottom": 0.5, "marginLeft": 0.5, "marginRight": 0.5})
+        pdf = self.dir / "report.pdf"
+        pdf.write_bytes(base64.b64decode(printed["data"]))
+        text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True,
+                              timeout=TIMEOUT).stdout.decode()
+        pages = text.split("\f")
+        sections = self.script("""
+            return [...document.querySelectorAll('section.file')].map(s => [
+              s.querySelector('.ordinal').textContent, !!s.querySelector('svg')]);""")
+        self.assertGreater(len(sections), 3)
+        self.assertGreater(len([p for p in pages if p.strip()]), 2, "the report takes several pages")
+        for ordinal, charted in sections:
+            with self.subTest(section=ordinal):
+                holding = [i for i, page in enumerate(pages) if ordinal in page]
+                self.assertEqual(len(holding), 1, ordinal)
+                after = pages[holding[0]].split(ordinal, 1)[1]
+                if charted:
+                    self.assertIn("momentary (400 ms)", after, "the chart and its legend follow on its page")
+        self.assertIn("00:12.0", text)
+        self.assertIn("00:12.1", text, "the over in the last step cut short is listed")
+        self.assertIn("1 true-peak over above", text)
+
+
+if __name__ == "__main__":
+    unittest.main()
