@@ -77,7 +77,7 @@ public:
           buffer_(std::make_unique<float[]>(capacity_ * channels)),
           next_(coefficients.size() - 1),
           end_(coefficients.size() - 1),
-          scratch_(std::make_unique<float[]>(kBlockFrames * channels + kScratchSlack))
+          scratch_(std::make_unique<float[]>(HalfbandScratchFloats(kBlockFrames, channels, coefficients.size())))
     {
         std::fill_n(buffer_.get(), end_ * channels_, 0.0f);
     }
@@ -147,7 +147,7 @@ private:
     std::unique_ptr<float[]> buffer_;
     std::size_t next_;      // the next frame to interpolate after
     std::size_t end_;       // frames in the buffer
-    std::unique_ptr<float[]> scratch_;  // the odd outputs of one block
+    std::unique_ptr<float[]> scratch_;  // the kernel's, for one block
     bool ended_ = false;
 };
 
