@@ -59,7 +59,8 @@ const VectorKernels& KernelsFor(VectorSet set);
 // place.
 VectorSet ChosenVectorSet();
 
-// The kernels of the chosen set.
+// The kernels of the chosen set. It has a file of its own too
+// (VectorKernelsChosen.cpp).
 const VectorKernels& ChosenKernels();
 
 // The peak scan of the chosen set.
