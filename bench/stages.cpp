@@ -4,7 +4,9 @@
 // buffer, which stays in the cache (the stages' own cost), and into one as
 // large as quorl's (192000 frames of input per fill), which shows what
 // storing the frames beyond the cache adds. It prints the median time per
-// input frame, the range, and each set's speed over the portable set.
+// input frame with its range, and each set's speed over the portable set:
+// the median, with its range, of the portable set's time over the set's in
+// each round.
 //
 //   quorl_stages [--seconds N] [--repeat N]
 
@@ -117,10 +119,11 @@ int main(int argc, char* argv[])
             sets.push_back(named);
         }
     }
-    std::printf("x%u, %u s of noise per pass, median of %u passes (range), sets alternating\n", kFactor,
-                seconds, repeat);
-    std::printf("%-13s %-9s %-8s %22s %22s %9s\n", "layout", "buffer", "set", "ns per input frame",
-                "range", "x portable");
+    std::printf("x%u, %u s of noise per pass, median of %u passes and range, sets alternating;\n"
+                "speed: the portable set's time over the set's, the median of the rounds and range\n",
+                kFactor, seconds, repeat);
+    std::printf("%-13s %-9s %-8s %10s %17s %6s %9s\n", "layout", "buffer", "set", "ns/frame", "range",
+                "speed", "range");
     for (const Layout& layout : kLayouts) {
         std::mt19937 random(layout.channels);
         std::uniform_real_distribution<float> level(-0.5f, 0.5f);
@@ -142,12 +145,17 @@ int main(int argc, char* argv[])
                                        frames * 1e9);
                 }
             }
-            const double portable = Median(times[0]);
             for (std::size_t s = 0; s < sets.size(); ++s) {
                 const auto [low, high] = std::minmax_element(times[s].begin(), times[s].end());
-                const double median = Median(times[s]);
-                std::printf("%-13s %-9s %-8s %22.2f %14.2f-%-7.2f %9.2f\n", layout.name, buffer.name,
-                            sets[s].name, median, *low, *high, portable / median);
+                // The portable set's time over this set's in each round, the
+                // two run one after the other.
+                std::vector<double> speed(repeat);
+                for (unsigned r = 0; r < repeat; ++r) {
+                    speed[r] = times[0][r] / times[s][r];
+                }
+                const auto [slow, fast] = std::minmax_element(speed.begin(), speed.end());
+                std::printf("%-13s %-9s %-8s %10.2f %8.2f-%-8.2f %6.2f %5.2f-%.2f\n", layout.name, buffer.name,
+                            sets[s].name, Median(times[s]), *low, *high, Median(speed), *slow, *fast);
             }
         }
     }
