@@ -47,8 +47,11 @@ static_assert(kSharpTaps <= kMaxHalfbandTaps && kShortTaps <= kMaxHalfbandTaps);
 
 // Odd outputs computed per pass: small enough to stay in the first-level cache.
 constexpr std::size_t kBlockFrames = 256;
-// Input frames moved into a stage at a time.
-constexpr std::size_t kFeedFrames = 8 * kBlockFrames;
+// Input frames moved into a stage at a time: one block, so that the second
+// stage reads what the first has just written while the first-level cache
+// still holds it (eight blocks, 98 KB in 5.1, missed it three times as often,
+// and left more frames to move up in the stages' buffers).
+constexpr std::size_t kFeedFrames = kBlockFrames;
 
 }  // namespace
 
