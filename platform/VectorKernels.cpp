@@ -96,12 +96,6 @@ const VectorKernels& KernelsFor(VectorSet set)
     }
 }
 
-const VectorKernels& ChosenKernels()
-{
-    static const VectorKernels& chosen = KernelsFor(ChosenVectorSet());
-    return chosen;
-}
-
 float ScanPeak(const float* samples, std::size_t count, float peak)
 {
     return ChosenKernels().scanPeak(samples, count, peak);

@@ -21,6 +21,18 @@ inline constexpr std::size_t kScratchSlack = 16;
 // The most taps a half-band stage may have.
 inline constexpr std::size_t kMaxHalfbandTaps = 32;
 
+// The most segments a stage kernel cuts a block into: the lanes of the
+// widest vector.
+inline constexpr std::size_t kMaxSegments = 16;
+
+// The floats of scratch a half-band stage needs for up to frames frames of
+// frameSize samples with taps taps: the block laid out in segments, with the
+// taps' frames on either side of each, and its odd samples.
+constexpr std::size_t HalfbandScratchFloats(std::size_t frames, std::size_t frameSize, std::size_t taps)
+{
+    return (2 * frames + 2 * kMaxSegments * taps) * frameSize + kScratchSlack;
+}
+
 struct VectorKernels {
     // One half-band stage over frames of frameSize samples: for j < frames,
     // output frame 2j is input frame j at x, and output frame 2j + 1 is, for
@@ -28,9 +40,7 @@ struct VectorKernels {
     //   sum over k < taps of c[k] * (x[i - k*frameSize] + x[i + (k+1)*frameSize]),
     // the sum taken in the order of k, for taps up to kMaxHalfbandTaps. x must
     // hold taps - 1 frames before the frames and taps after them. scratch
-    // holds frames * frameSize +
-    // kScratchSlack floats, for the frame sizes the kernel does not
-    // interleave in registers.
+    // holds HalfbandScratchFloats(frames, frameSize, taps) floats.
     void (*halfbandStage)(const float* x, std::size_t frames, std::size_t frameSize, const float* c,
                           std::size_t taps, float* scratch, float* out);
     // The larger of peak and the largest |sample| among count samples. A NaN
@@ -49,7 +59,8 @@ const VectorKernels& KernelsFor(VectorSet set);
 // place.
 VectorSet ChosenVectorSet();
 
-// The kernels of the chosen set.
+// The kernels of the chosen set. It has a file of its own too
+// (VectorKernelsChosen.cpp).
 const VectorKernels& ChosenKernels();
 
 // The peak scan of the chosen set.

@@ -6,11 +6,13 @@
 
 #include "VectorKernels.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 
@@ -236,17 +238,261 @@ template <typename Vec, std::size_t kC, std::size_t kTaps>
     }
 }
 
+// Segments of a block that the long stage lays side by side in scratch
+// (SegmentedStage): enough that a row of one frame from each fills whole
+// vectors.
+template <typename Vec, std::size_t C>
+inline constexpr std::size_t kSegments = kLanes<Vec> / std::gcd(kLanes<Vec>, C);
+
+// Rows computed at a time, each sum in a register of its own.
+inline constexpr std::size_t kRows = 4;
+
+// Tap k of RowSums, J = k % kRows. The rows the taps read before and after
+// each sum step by one row a tap: the row before sum m at tap k is the one
+// before sum m - 1 at tap k - 1, and the row after it the one after sum
+// m + 1. So they stay in registers, rotating through the kRows places of
+// before and after: sum m's row before is at before[(m - k) % kRows], its row
+// after at after[(m + k) % kRows]; each tap loads only the row before sum 0
+// and the row after the last.
+template <std::size_t J, typename Vec>
+[[gnu::always_inline]] inline void RowTap(const float* r, std::size_t rowFloats, std::size_t k, Vec w,
+                                          Vec* before, Vec* after, Vec* sums)
+{
+    before[(kRows - J) % kRows] = Load<Vec>(r - k * rowFloats);
+    after[(kRows - 1 + J) % kRows] = Load<Vec>(r + (kRows + k) * rowFloats);
+    for (std::size_t m = 0; m < kRows; ++m) {
+        sums[m] += w * (before[(m + kRows - J) % kRows] + after[(m + J) % kRows]);
+    }
+}
+
+// The odd samples of kRows rows from row r on, in one column of vectors of
+// rows rowFloats apart: the same sums as OddSums, the taps reading rows in
+// place of frames.
+template <typename Vec>
+[[gnu::always_inline]] inline void RowSums(const float* r, std::size_t rowFloats, const Vec* w, std::size_t taps,
+                                           Vec* sums)
+{
+    static_assert(kRows == 4, "the taps below are unrolled by four");
+    Vec before[kRows];
+    Vec after[kRows];
+    for (std::size_t m = 0; m < kRows; ++m) {
+        before[m] = Load<Vec>(r + m * rowFloats);
+    }
+    for (std::size_t m = 0; m + 1 < kRows; ++m) {
+        after[m] = before[m + 1];
+    }
+    after[kRows - 1] = Load<Vec>(r + kRows * rowFloats);
+    for (std::size_t m = 0; m < kRows; ++m) {
+        sums[m] = Vec{} + w[0] * (before[m] + after[m]);
+    }
+    std::size_t k = 1;
+    for (; k + kRows <= taps; k += kRows) {
+        RowTap<1>(r, rowFloats, k, w[k], before, after, sums);
+        RowTap<2>(r, rowFloats, k + 1, w[k + 1], before, after, sums);
+        RowTap<3>(r, rowFloats, k + 2, w[k + 2], before, after, sums);
+        RowTap<0>(r, rowFloats, k + 3, w[k + 3], before, after, sums);
+    }
+    if (k < taps) {
+        RowTap<1>(r, rowFloats, k, w[k], before, after, sums);
+    }
+    if (k + 1 < taps) {
+        RowTap<2>(r, rowFloats, k + 1, w[k + 1], before, after, sums);
+    }
+    if (k + 2 < taps) {
+        RowTap<3>(r, rowFloats, k + 2, w[k + 2], before, after, sums);
+    }
+}
+
+// Lane P of vector i (Upper false) or i + H (Upper true) after the pieces of
+// C floats of the two, a and b, are swapped across the diagonal at scale H:
+// pieces whose index has bit H set in a trade places with those of b whose
+// index has it clear.
+template <std::size_t kL, std::size_t C, std::size_t H, bool Upper, std::size_t P>
+constexpr int SwappedLane()
+{
+    constexpr std::size_t piece = P / C;
+    constexpr std::size_t lane = P % C;
+    if constexpr (!Upper) {
+        return static_cast<int>((piece & H) ? kL + (piece ^ H) * C + lane : P);
+    } else {
+        return static_cast<int>((piece & H) ? kL + P : (piece | H) * C + lane);
+    }
+}
+
+template <typename Vec, std::size_t C, std::size_t H, std::size_t... P>
+[[gnu::always_inline]] inline void SwapPieces(Vec& a, Vec& b, std::index_sequence<P...>)
+{
+    const Vec lower = __builtin_shufflevector(a, b, SwappedLane<kLanes<Vec>, C, H, false, P>()...);
+    b = __builtin_shufflevector(a, b, SwappedLane<kLanes<Vec>, C, H, true, P>()...);
+    a = lower;
+}
+
+// Transposes the kL / C vectors of v as a square of pieces of C floats:
+// piece j of vector i becomes piece i of vector j.
+template <typename Vec, std::size_t C, std::size_t H = kLanes<Vec> / C / 2>
+[[gnu::always_inline]] inline void TransposePieces(Vec* v)
+{
+    if constexpr (H > 0) {
+        for (std::size_t i = 0; i < kLanes<Vec> / C; ++i) {
+            if ((i & H) == 0) {
+                SwapPieces<Vec, C, H>(v[i], v[i | H], std::make_index_sequence<kLanes<Vec>>{});
+            }
+        }
+        TransposePieces<Vec, C, H / 2>(v);
+    }
+}
+
+// Copies a frame of C samples from src to dst. A frame of more than half a
+// vector is copied as a whole vector, whose lanes beyond the frame the next
+// copy overwrites: dst and src must hold a vector's floats.
+template <typename Vec, std::size_t C>
+[[gnu::always_inline]] inline void CopyFrame(float* dst, const float* src)
+{
+    if constexpr (C <= kLanes<Vec> && kLanes<Vec> < 2 * C) {
+        Store(dst, Load<Vec>(src));
+    } else {
+        std::memcpy(dst, src, C * sizeof(float));
+    }
+}
+
+// Whether SegmentedStage takes frames of C samples: where a frame does not
+// fill whole vectors, and the frames move between x and the rows as pieces
+// of vectors, S at a time (C a divisor of the lanes), or each as a vector of
+// its own (more than half a vector): smaller frames one by one cost more
+// stores than the taps save loads. And at most four segments: cut in eight,
+// a block of the oversampler's leaves each segment fewer frames than the
+// rows of taps around it.
+template <typename Vec, std::size_t C>
+inline constexpr bool kSegmented = kSegments<Vec, C> > 1 && kSegments<Vec, C> <= 4 &&
+                                   (kLanes<Vec> % C == 0 || 2 * C > kLanes<Vec>);
+
+// VectorKernels::halfbandStage for many taps over frames of C samples where
+// kSegmented holds. Loading the taps' frames straight from x costs two loads
+// for every multiply, at offsets that no vector width divides, and the loads
+// cannot keep up with the arithmetic; here the block is cut into S segments
+// of n frames, and row t of scratch holds frame t of each segment side by
+// side (S * C samples: whole vectors). A tap then steps a whole row, so the
+// rows of one tap are those of the next moved by one (RowSums): each tap
+// loads one row before and one after for kRows sums. The odd rows go to
+// scratch after the input rows, and each output frame is written once. The
+// frames beyond S * n, fewer than S * max(S, kRows), take StageOfSize's way;
+// returns S * n.
+template <typename Vec, std::size_t C, std::size_t kTaps>
+[[gnu::always_inline]] inline std::size_t SegmentedStage(const float* x, std::size_t frames, const float* c,
+                                                         std::size_t taps, float* scratch, float* out)
+{
+    constexpr std::size_t kL = kLanes<Vec>;
+    constexpr std::size_t kS = kSegments<Vec, C>;
+    constexpr std::size_t kRow = kS * C;
+    // Pieces: S frames of a segment are one vector, and S rows transpose.
+    constexpr bool kPieces = kL % C == 0;
+    constexpr std::size_t kStep = kPieces ? std::max(kS, kRows) : kRows;
+    const std::size_t n = frames / (kS * kStep) * kStep;
+    if (n == 0) {
+        return 0;
+    }
+    // Input rows from taps - 1 before the first frame to taps after the last.
+    const std::size_t inputRows = n + 2 * taps - 1;
+    const float* from = x - (taps - 1) * C;
+    std::size_t t = 0;
+    if constexpr (kPieces) {
+        for (; t + kS <= inputRows; t += kS) {
+            Vec v[kS];
+            for (std::size_t s = 0; s < kS; ++s) {
+                v[s] = Load<Vec>(from + (s * n + t) * C);
+            }
+            TransposePieces<Vec, C>(v);
+            for (std::size_t j = 0; j < kS; ++j) {
+                Store(scratch + (t + j) * kRow, v[j]);
+            }
+        }
+    } else {
+        // Row by row, so that the first rows the sums read were stored long
+        // before: a load that spans stores still on their way waits for them.
+        for (; t + 1 < inputRows; ++t) {
+            for (std::size_t s = 0; s < kS; ++s) {
+                CopyFrame<Vec, C>(scratch + t * kRow + s * C, from + (s * n + t) * C);
+            }
+        }
+    }
+    // The last rows frame by frame: a whole vector would reach past x.
+    for (; t < inputRows; ++t) {
+        for (std::size_t s = 0; s < kS; ++s) {
+            std::memcpy(scratch + t * kRow + s * C, from + (s * n + t) * C, C * sizeof(float));
+        }
+    }
+    float* odd = scratch + inputRows * kRow;
+    const LaneWeights<Vec> weights(c, taps);
+    for (t = 0; t < n; t += kRows) {
+        for (std::size_t lane = 0; lane < kRow; lane += kL) {
+            Vec sums[kRows];
+            RowSums<Vec>(scratch + (t + taps - 1) * kRow + lane, kRow, weights.w, taps, sums);
+            for (std::size_t m = 0; m < kRows; ++m) {
+                Store(odd + (t + m) * kRow + lane, sums[m]);
+            }
+        }
+    }
+    if constexpr (kPieces) {
+        for (t = 0; t < n; t += kS) {
+            Vec v[kS];
+            for (std::size_t j = 0; j < kS; ++j) {
+                v[j] = Load<Vec>(odd + (t + j) * kRow);
+            }
+            TransposePieces<Vec, C>(v);
+            for (std::size_t s = 0; s < kS; ++s) {
+                const std::size_t j = s * n + t;
+                StoreInterleaved<Vec, C>(out + 2 * j * C, Load<Vec>(x + j * C), v[s]);
+            }
+        }
+    } else {
+        // In the order of the output, so that each copy overwrites what the
+        // one before put beyond its frame; the last frame exactly, within the
+        // output.
+        for (std::size_t s = 0; s < kS; ++s) {
+            for (t = 0; t < n; ++t) {
+                const std::size_t j = s * n + t;
+                CopyFrame<Vec, C>(out + 2 * j * C, x + j * C);
+                if (j + 1 < kS * n) {
+                    CopyFrame<Vec, C>(out + (2 * j + 1) * C, odd + t * kRow + s * C);
+                }
+            }
+        }
+        std::memcpy(out + (2 * kS * n - 1) * C, odd + (n - 1) * kRow + (kS - 1) * C, C * sizeof(float));
+    }
+    return kS * n;
+}
+
 // Frames of C samples: interleaved in registers where C divides the lanes,
 // else through scratch.
 template <typename Vec, std::size_t C, std::size_t kTaps>
-[[gnu::always_inline]] inline void StageOfSize(const float* x, std::size_t frames, const float* c,
-                                               std::size_t taps, float* scratch, float* out)
+[[gnu::always_inline]] inline void UnsegmentedStage(const float* x, std::size_t frames, const float* c,
+                                                    std::size_t taps, float* scratch, float* out)
 {
     if constexpr (kLanes<Vec> % C == 0) {
         InterleavedStage<Vec, C, kTaps>(x, frames, c, taps, out);
     } else {
         CopiedStage<Vec, C, kTaps>(x, frames, C, c, taps, scratch, out);
     }
+}
+
+// The fewest taps that SegmentedStage takes: with fewer, moving the block
+// into rows and out again costs more than the loads it saves.
+inline constexpr std::size_t kSegmentedTaps = 12;
+
+// Frames of C samples: in segments where a frame does not fill whole vectors
+// and the taps are many, the rest interleaved in registers where C divides
+// the lanes, else through scratch.
+template <typename Vec, std::size_t C, std::size_t kTaps>
+[[gnu::always_inline]] inline void StageOfSize(const float* x, std::size_t frames, const float* c,
+                                               std::size_t taps, float* scratch, float* out)
+{
+    std::size_t done = 0;
+    if constexpr (kSegmented<Vec, C>) {
+        if (taps >= kSegmentedTaps) {
+            done = SegmentedStage<Vec, C, kTaps>(x, frames, c, taps, scratch, out);
+        }
+    }
+    UnsegmentedStage<Vec, C, kTaps>(x + done * C, frames - done, c, taps, scratch, out + 2 * done * C);
 }
 
 template <typename Vec, std::size_t kTaps>
