@@ -8,9 +8,8 @@
 #include "Timeline.h"
 #include "Words.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Timeline.h"
 #include "Words.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
