@@ -152,11 +152,11 @@ void FailingList(std::string& html, const ReportContents& report)
         return;
     }
     std::string title;
-    if (files > 0) {
-        title = Counted(files, "file", "files");
-    }
     if (sets > 0) {
-        title += (title.empty() ? "" : " and ") + Counted(sets, "set", "sets");
+        title = Counted(sets, "set", "sets");
+    }
+    if (files > 0) {
+        title += (title.empty() ? "" : " and ") + Counted(files, "file", "files");
     }
     title += files + sets == 1 ? " does not pass" : " do not pass";
     html += "<nav class=\"failing\" aria-labelledby=\"failing-title\"><h2 id=\"failing-title\">" + title +
