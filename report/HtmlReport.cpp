@@ -1,29 +1,18 @@
 #include "HtmlReport.h"
 
 #include "Escape.h"
+#include "PageParts.h"
 #include "PageStyle.h"
 #include "SetSection.h"
 #include "PathComponent.h"
 #include "Timeline.h"
 #include "Words.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
-
-// The overs a file's table lists; the count says how many more there are.
-constexpr std::size_t kListedOvers = 20;
-
-// The outcome's name as a class: "pass", "fail", "not-measured".
-std::string OutcomeClass(Outcome outcome)
-{
-    std::string name = OutcomeName(outcome);
-    std::replace(name.begin(), name.end(), ' ', '-');
-    return name;
-}
 
 std::string Anchor(std::size_t index)
 {
@@ -70,8 +59,8 @@ std::string Bytes(std::uint64_t bytes)
     return digits + (bytes == 1 ? " byte" : " bytes");
 }
 
-// The figures of the summary table: levels signed as everywhere on the page,
-// a dash where the file was not measured.
+// The figures of the summary tables: levels signed as everywhere on the
+// page, a dash where the file or set was not measured.
 std::string LevelCell(const FileReport& file, const char* cssClass, const char* label, double value,
                       bool signedLevel)
 {
@@ -79,8 +68,8 @@ std::string LevelCell(const FileReport& file, const char* cssClass, const char* 
            (file.measured() ? Level(value, signedLevel) : std::string("\u2013")) + "</td>";
 }
 
-// The verdict in a few words: the criteria that fail, or why the file was
-// not measured.
+// The verdict in a few words: the criteria that fail, or why the file or
+// set was not measured.
 std::string ShortVerdict(const Verdict& verdict)
 {
     std::string text = std::string("<span class=\"outcome\">") + OutcomeName(verdict.outcome) + "</span>";
@@ -96,172 +85,143 @@ std::string ShortVerdict(const Verdict& verdict)
     return failing.empty() ? text : text + ": " + failing;
 }
 
-void Banner(std::string& html, const std::vector<Verdict>& verdicts)
+// "1 of 6 files pass, 4 fail, 1 not measured"; of sets "1 set: 0 pass, 1 fail".
+std::string CountsText(const std::vector<Verdict>& verdicts, bool sets)
 {
     const OutcomeCounts counts = CountOutcomes(verdicts);
-    const bool pass = counts.pass == verdicts.size() && !verdicts.empty();
-    html += std::string("<div class=\"banner ") + (pass ? "pass" : "fail") + "\" role=\"status\"><strong>" +
-            (pass ? "PASS" : "FAIL") + "</strong> <span>" + std::to_string(counts.pass) + " of " +
-            Counted(verdicts.size(), "file", "files") + " pass";
-    if (counts.fail > 0) {
-        html += ", " + std::to_string(counts.fail) + " fail";
+    std::string text = sets ? Counted(verdicts.size(), "set", "sets") + ": " + std::to_string(counts.pass)
+                            : std::to_string(counts.pass) + " of " + Counted(verdicts.size(), "file", "files");
+    text += " pass";
+    if (counts.fail > 0 || sets) {
+        text += ", " + std::to_string(counts.fail) + " fail";
     }
     if (counts.notMeasured > 0) {
-        html += ", " + std::to_string(counts.notMeasured) + " not measured";
+        text += ", " + std::to_string(counts.notMeasured) + " not measured";
+    }
+    return text;
+}
+
+// PASS when every file and every set passes, as the exit status says.
+void Banner(std::string& html, const ReportContents& report)
+{
+    const auto passes = [](const std::vector<Verdict>& verdicts) {
+        return CountOutcomes(verdicts).pass == verdicts.size();
+    };
+    const bool pass = !report.verdicts.empty() && passes(report.verdicts) && passes(report.setVerdicts);
+    html += std::string("<div class=\"banner ") + (pass ? "pass" : "fail") + "\" role=\"status\"><strong>" +
+            (pass ? "PASS" : "FAIL") + "</strong> <span>" + CountsText(report.verdicts, false);
+    if (!report.sets.empty()) {
+        html += "; " + CountsText(report.setVerdicts, true);
     }
     html += "</span></div>\n";
 }
 
-// The files that do not pass, each linked to its section, with its first
+// A file or set that does not pass, linked to its section, with its first
 // failing criterion or why it was not measured.
-void FailingList(std::string& html, const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts)
+std::string FailingItem(const char* kind, const std::string& anchor, const std::string& name,
+                        const Verdict& verdict)
+{
+    const std::string why = verdict.outcome == Outcome::NotMeasured
+                                ? "not measured: " + verdict.note
+                                : verdict.criteria.front().label + " " + verdict.criteria.front().words;
+    return "<li class=\"" + OutcomeClass(verdict.outcome) + "\">" + kind + "<a class=\"name\" href=\"#" + anchor +
+           "\">" + name + "</a> <span class=\"why\">" + EscapeHtml(why) + "</span></li>\n";
+}
+
+// The sets and then the files that do not pass, in the order of their
+// sections.
+void FailingList(std::string& html, const ReportContents& report)
 {
     std::string items;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const Verdict& verdict = verdicts[i];
-        if (verdict.outcome == Outcome::Pass) {
-            continue;
+    std::size_t sets = 0;
+    for (std::size_t i = 0; i < report.sets.size(); ++i) {
+        if (report.setVerdicts[i].outcome != Outcome::Pass) {
+            ++sets;
+            items += FailingItem("<span class=\"kind\">Set</span> ", SetAnchor(i), EscapeHtml(report.sets[i].name),
+                                 report.setVerdicts[i]);
         }
-        ++count;
-        const std::string why = verdict.outcome == Outcome::NotMeasured
-                                    ? "not measured: " + verdict.note
-                                    : verdict.criteria.front().label + " " + verdict.criteria.front().words;
-        items += "<li class=\"" + OutcomeClass(verdict.outcome) + "\"><a class=\"name\" href=\"#" + Anchor(i) +
-                 "\">" + Name(files[i]) + "</a> <span class=\"why\">" + EscapeHtml(why) + "</span></li>\n";
     }
-    if (count > 0) {
-        html += "<nav class=\"failing\" aria-labelledby=\"failing-title\"><h2 id=\"failing-title\">" +
-                Counted(count, "file does", "files do") + " not pass</h2><ol>\n" + items + "</ol></nav>\n";
+    std::size_t files = 0;
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
+        if (report.verdicts[i].outcome != Outcome::Pass) {
+            ++files;
+            items += FailingItem("", Anchor(i), Name(report.files[i]), report.verdicts[i]);
+        }
     }
+    if (items.empty()) {
+        return;
+    }
+    std::string title;
+    if (sets > 0) {
+        title = Counted(sets, "set", "sets");
+    }
+    if (files > 0) {
+        title += (title.empty() ? "" : " and ") + Counted(files, "file", "files");
+    }
+    title += files + sets == 1 ? " does not pass" : " do not pass";
+    html += "<nav class=\"failing\" aria-labelledby=\"failing-title\"><h2 id=\"failing-title\">" + title +
+            "</h2><ol>\n" + items + "</ol></nav>\n";
 }
 
-void Summary(std::string& html, const std::vector<FileReport>& files, const std::vector<Verdict>& verdicts,
-             const Target& target)
+// A table of rows of figures with the verdict: one for the files, or, as
+// cssClass says, one for the sets.
+void SummaryStart(std::string& html, const char* cssClass, const char* first, const Target& target)
 {
-    html += "<table class=\"summary\"><colgroup><col class=\"name\"><col class=\"figure\"><col class=\"figure\">"
-            "<col class=\"figure\"><col class=\"verdict\"></colgroup><thead><tr><th>File</th><th>IL (" +
-            target.unit + ")</th><th>LRA (LU)</th><th>MAXTP (dBTP)</th><th>Verdict</th></tr></thead><tbody>\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const FileReport& file = files[i];
-        html += "<tr class=\"" + OutcomeClass(verdicts[i].outcome) + "\"><td class=\"name\"><a href=\"#" +
-                Anchor(i) + "\">" + Name(file) + "</a></td>" +
-                LevelCell(file, "il", "IL", file.integrated, true) +
-                LevelCell(file, "lra", "LRA", file.range, false) +
-                LevelCell(file, "tp", "MAXTP", static_cast<double>(file.maxTruePeak), true) +
-                "<td class=\"verdict\">" + ShortVerdict(verdicts[i]) + "</td></tr>\n";
+    html += std::string("<table class=\"listing ") + cssClass +
+            "\"><colgroup><col class=\"name\"><col class=\"figure\"><col class=\"figure\">"
+            "<col class=\"figure\"><col class=\"verdict\"></colgroup><thead><tr><th>" +
+            first + "</th><th class=\"figure\">IL (" + target.unit +
+            ")</th><th class=\"figure\">LRA (LU)</th><th class=\"figure\">MAXTP (dBTP)</th><th>Verdict</th></tr>"
+            "</thead><tbody>\n";
+}
+
+void SummaryRow(std::string& html, const std::string& anchor, const std::string& name, const FileReport& figures,
+                const Verdict& verdict)
+{
+    html += "<tr class=\"" + OutcomeClass(verdict.outcome) + "\"><td class=\"name\"><a href=\"#" + anchor +
+            "\">" + name + "</a></td>" + LevelCell(figures, "il", "IL", figures.integrated, true) +
+            LevelCell(figures, "lra", "LRA", figures.range, false) +
+            LevelCell(figures, "tp", "MAXTP", static_cast<double>(figures.maxTruePeak), true) +
+            "<td class=\"verdict\">" + ShortVerdict(verdict) + "</td></tr>\n";
+}
+
+// A row for every set, then one for every file.
+void Summary(std::string& html, const ReportContents& report)
+{
+    if (!report.sets.empty()) {
+        SummaryStart(html, "summary sets", "Set", report.target);
+        for (std::size_t i = 0; i < report.sets.size(); ++i) {
+            const SetReport& set = report.sets[i];
+            SummaryRow(html, SetAnchor(i), EscapeHtml(set.name), set.programme, report.setVerdicts[i]);
+        }
+        html += "</tbody></table>\n";
+    }
+    SummaryStart(html, "summary", "File", report.target);
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
+        SummaryRow(html, Anchor(i), Name(report.files[i]), report.files[i], report.verdicts[i]);
     }
     html += "</tbody></table>\n";
-}
-
-void Criteria(std::string& html, const Verdict& verdict)
-{
-    html += "<ul class=\"criteria\">";
-    for (const Criterion& criterion : verdict.criteria) {
-        const char* outcome = criterion.pass ? "pass" : "fail";
-        html += std::string("<li class=\"") + outcome + "\"><span class=\"mark\" aria-hidden=\"true\">" +
-                (criterion.pass ? "\u2713" : "\u2717") + "</span><span class=\"hidden\">" + outcome +
-                ": </span><span class=\"label\">" + criterion.label + "</span> " + EscapeHtml(criterion.words) +
-                "</li>";
-    }
-    html += "</ul>\n";
-}
-
-void Term(std::string& html, const char* term, const std::string& value)
-{
-    html += std::string("<div><dt>") + term + "</dt><dd>" + value + "</dd></div>";
-}
-
-std::string Figure(const char* cssClass, const std::string& value, const std::string& unit)
-{
-    return std::string("<span class=\"") + cssClass + "\">" + value + "</span> " + unit;
-}
-
-void Figures(std::string& html, const FileReport& file, const Target& target)
-{
-    std::string note;
-    if (file.tooShort()) {
-        note = " (too short)";
-    } else if (file.silent()) {
-        note = " (silent)";
-    }
-    html += "<dl class=\"figures\">";
-    Term(html, "Integrated loudness", Figure("il", Level(file.integrated, true), target.unit) + note);
-    Term(html, "Loudness range", Figure("lra", Level(file.range), "LU"));
-    const double peak = file.maxTruePeak;
-    Term(html, "Maximum true peak",
-         Figure("tp", Level(peak, true), "dBTP") +
-             (std::isfinite(peak) ? " at " + Clock(file.maxTruePeakSeconds) : std::string()));
-    Term(html, "Maximum momentary", Level(file.maxMomentary, true) + " " + target.unit);
-    Term(html, "Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit);
-    html += "</dl>\n";
 }
 
 void Format(std::string& html, const FileFormat& format)
 {
-    html += "<dl class=\"format\">";
-    Term(html, "Container", EscapeHtml(format.container));
-    Term(html, "Codec", EscapeHtml(format.codec));
-    Term(html, "Sample rate", RateText(format.sampleRate));
-    Term(html, "Channels", ChannelsText(format));
-    Term(html, "Duration", Clock(format.durationSeconds));
-    html += "</dl>\n";
-}
-
-void Legend(std::string& html, const FileReport& file, const Target& target)
-{
-    const bool bands = file.steps.size() > kMaxCurvePoints;
-    html += std::string("<ul class=\"legend\"><li><i class=\"momentary\"></i>momentary (400 ms)") +
-            (bands ? ", its lowest to highest" : "") + "</li><li><i class=\"short-term\"></i>short-term (3 s)" +
-            (bands ? ", its lowest to highest" : "") +
-            "</li><li><i class=\"integrated\"></i>integrated</li>"
-            "<li><i class=\"target\"></i>target \u00b1" +
-            Level(target.tolerance) +
-            " LU</li><li><i class=\"range\"></i>loudness range (10th to 95th percentile)</li>";
-    if (target.maxShortTerm) {
-        html += "<li><i class=\"short-term-limit\"></i>short-term limit</li>";
-    }
-    html += "<li><i class=\"peak-marks\"></i>true peak above " + Level(target.maxTruePeak, true) +
-            " dBTP</li></ul>\n";
-}
-
-void OversTable(std::string& html, const Verdict& verdict, const Target& target)
-{
-    const std::size_t count = verdict.overs.size();
-    if (count == 0) {
-        return;
-    }
-    html += "<table class=\"overs\"><caption>" + Counted(count, "true-peak over", "true-peak overs") +
-            " above " + Level(target.maxTruePeak, true) + " dBTP" +
-            (count > kListedOvers ? ", the first " + std::to_string(kListedOvers) : std::string()) +
-            "</caption><thead><tr><th>From</th><th>To</th><th>Peak (dBTP)</th></tr></thead><tbody>";
-    for (std::size_t i = 0; i < std::min(count, kListedOvers); ++i) {
-        const Over& over = verdict.overs[i];
-        html += "<tr><td>" + Clock(over.start) + "</td><td>" + ClockUp(over.end) + "</td><td>" +
-                Level(over.peak, true) + "</td></tr>";
-    }
-    html += "</tbody></table>\n";
+    html += "<dl class=\"format\">" + Term("Container", EscapeHtml(format.container)) +
+            Term("Codec", EscapeHtml(format.codec)) + Term("Sample rate", RateText(format.sampleRate)) +
+            Term("Channels", ChannelsText(format)) + Term("Duration", Clock(format.durationSeconds)) + "</dl>\n";
 }
 
 void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
                  const Verdict& verdict, const Target& target)
 {
-    const std::string outcome = OutcomeClass(verdict.outcome);
-    html += "<section class=\"file " + outcome + "\" id=\"" + Anchor(index) +
-            "\"><div class=\"head\"><p class=\"ordinal\">File " + std::to_string(index + 1) + " of " +
-            std::to_string(count) + "</p><h2>" + Name(file) + "</h2><p class=\"path\">" + EscapeHtml(file.path) +
-            "</p><p class=\"verdict\"><span class=\"outcome " + outcome + "\">" +
-            UpperFirst(OutcomeName(verdict.outcome)) + "</span>" +
-            (file.measured() ? "" : ": " + EscapeHtml(verdict.note)) + "</p>\n";
+    SectionHead(html, "file", Anchor(index), index, count, Name(file),
+                "<p class=\"path\">" + EscapeHtml(file.path) + "</p>", verdict);
     if (file.measured()) {
         Criteria(html, verdict);
-        html += "<figure>" + TimelineSvg(file, verdict, target) + "\n";
-        Legend(html, file, target);
-        html += "</figure>";
+        Chart(html, TimelineSvg(file, verdict, target), file, target, false);
     }
     html += "</div>\n";
     if (file.measured()) {
-        Figures(html, file, target);
+        Figures(html, file, target, "", "");
         Format(html, file.format);
         OversTable(html, verdict, target);
     }
@@ -300,15 +260,14 @@ std::string RenderHtml(const ReportContents& report)
         "<meta name=\"color-scheme\" content=\"light dark\"><title>" +
         title + "</title><style>";
     html += kPageStyle;
-    html += kSetStyle;
     html += "</style></head><body>\n<header><h1>" + title + "</h1>";
     if (!run.title.empty()) {
         html += "<p class=\"kind\">Loudness report</p>";
     }
-    Banner(html, verdicts);
+    Banner(html, report);
     html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p></header>\n<main>\n";
-    FailingList(html, files, verdicts);
-    Summary(html, files, verdicts, target);
+    FailingList(html, report);
+    Summary(html, report);
     html += SetSections(report, Anchor);
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileSection(html, i, files.size(), files[i], verdicts[i], target);

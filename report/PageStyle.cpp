@@ -11,7 +11,7 @@ const char kPageStyle[] = R"css(
   --plot: #ffffff; --frame: #5d6874; --grid: #757e87; --axis-text: #39424b;
   --target-fill: #e9f5ec; --target-edge: #1d7a3c; --range-fill: #eef0f3; --range-edge: #5d6874;
   --momentary: #3f6fae; --momentary-fill: #e4edf8; --short-term: #1a3f7a; --short-term-fill: #d9e4f4;
-  --integrated: #a85200; --limit: #8442ad; --peak: #c0262b; }
+  --integrated: #a85200; --limit: #8442ad; --peak: #c0262b; --join: #2b3138; }
 @media (prefers-color-scheme: dark) {
   :root { --page: #0f1216; --ink: #e3e8ed; --muted: #a9b3bd; --rule: #323a43; --link: #8cbcff;
     --pass: #5fd38d; --fail: #ff8a80; --not-measured: #e2c14a;
@@ -19,7 +19,7 @@ const char kPageStyle[] = R"css(
     --plot: #15191e; --frame: #a2adb9; --grid: #7f8a96; --axis-text: #c9d1d9;
     --target-fill: #16301e; --target-edge: #4cc574; --range-fill: #22272e; --range-edge: #a2adb9;
     --momentary: #6aa6e8; --momentary-fill: #1b2838; --short-term: #c4dcff; --short-term-fill: #223450;
-    --integrated: #f2a24c; --limit: #c79bf0; --peak: #ff6e6e; }
+    --integrated: #f2a24c; --limit: #c79bf0; --peak: #ff6e6e; --join: #dde3e9; }
 }
 * { box-sizing: border-box; }
 body { font: 15px/1.45 system-ui, "DejaVu Sans", sans-serif; color: var(--ink); background: var(--page);
@@ -27,9 +27,10 @@ body { font: 15px/1.45 system-ui, "DejaVu Sans", sans-serif; color: var(--ink); 
 a { color: var(--link); }
 h1 { font-size: 24px; margin: 0 0 6px; overflow-wrap: anywhere; }
 h2 { font-size: 18px; margin: 0 0 4px; overflow-wrap: anywhere; }
-.kind, .target, .path, .ordinal { color: var(--muted); }
+.kind, .target, .path, .about, .ordinal, .failing .kind { color: var(--muted); }
 .ordinal { margin: 0; font-size: 13px; }
-.path { margin: 0 0 8px; overflow-wrap: anywhere; font-size: 13px; }
+.path, .about { margin: 0 0 8px; overflow-wrap: anywhere; font-size: 13px; }
+.left-out { color: var(--not-measured); font-weight: 600; margin: 0 0 8px; }
 .banner { margin: 10px 0; padding: 10px 14px; border-radius: 6px; border: 2px solid; font-size: 17px; }
 .banner strong { font-size: 20px; margin-right: 8px; letter-spacing: 0.04em; }
 .banner.pass { color: var(--pass); background: var(--pass-banner); }
@@ -42,15 +43,18 @@ h2 { font-size: 18px; margin: 0 0 4px; overflow-wrap: anywhere; }
 .failing .why { color: var(--muted); }
 table { border-collapse: collapse; margin: 10px 0; }
 th, td { padding: 3px 10px; text-align: left; border-bottom: 1px solid var(--rule); vertical-align: top; }
-.summary { width: 100%; table-layout: fixed; }
-.summary col.figure { width: 7.2em; }
+.listing { width: 100%; table-layout: fixed; }
+.listing col.figure { width: 7.2em; }
+.listing col.number { width: 3em; }
 .summary col.verdict { width: 15em; }
-.summary td.name { overflow-wrap: anywhere; word-break: break-all; }
-.summary td.il, .summary td.lra, .summary td.tp, .overs td { text-align: right; white-space: nowrap;
-  font-variant-numeric: tabular-nums; }
-.summary th:nth-child(n+2):nth-child(-n+4) { text-align: right; }
+.listing td.name { overflow-wrap: anywhere; word-break: break-all; }
+.listing td[data-label], .overs td { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
+.listing th.figure { text-align: right; }
 .summary td.verdict { overflow-wrap: anywhere; }
-section.file { border-top: 2px solid var(--rule); padding-top: 14px; margin-top: 22px; }
+.members { font-size: 14px; }
+.members td.left-out { font-weight: normal; }
+section.file, section.set { border-top: 2px solid var(--rule); padding-top: 14px; margin-top: 22px; }
+section.set { border-top: 4px double var(--rule); }
 .verdict { margin: 4px 0; }
 .criteria { list-style: none; padding: 0; margin: 4px 0 10px; }
 .criteria li { margin: 2px 0; overflow-wrap: anywhere; }
@@ -81,6 +85,7 @@ svg .short-term-band { fill: var(--short-term-fill); stroke: var(--short-term); 
 svg .integrated { stroke: var(--integrated); stroke-width: 1.8px; stroke-dasharray: 7 4; }
 svg .short-term-limit { stroke: var(--limit); stroke-width: 1.5px; stroke-dasharray: 2 3; }
 svg .peak-marks rect { fill: var(--peak); }
+svg .join { stroke: var(--join); stroke-width: 1.5px; stroke-dasharray: 5 3; }
 .legend { list-style: none; padding: 0; margin: 6px 0 0; font-size: 13px; color: var(--muted); }
 .legend li { display: inline-block; margin-right: 16px; }
 .legend i { display: inline-block; width: 18px; height: 10px; margin-right: 5px; vertical-align: middle; }
@@ -91,6 +96,7 @@ svg .peak-marks rect { fill: var(--peak); }
 .legend .target { background: var(--target-fill); border: 2px solid var(--target-edge); border-width: 2px 0; }
 .legend .range { background: var(--range-fill); border: 1px dashed var(--range-edge); border-width: 1px 0; }
 .legend .peak-marks { background: var(--peak); height: 6px; }
+.legend .join { border-left: 2px dashed var(--join); width: 0; height: 14px; margin-left: 8px; margin-right: 13px; }
 footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px solid var(--rule); }
 .provenance { padding-left: 1.2em; }
 .provenance li { overflow-wrap: anywhere; }
@@ -101,20 +107,25 @@ footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px
   body { padding: 12px; }
   svg text { font-size: 28px; }
   svg .minor, svg .axis-title { display: none; }
-  .summary, .summary tbody, .summary tr, .summary td { display: block; width: auto; }
-  .summary thead, .summary colgroup { display: none; }
-  .summary tr { border: 1px solid var(--rule); border-radius: 6px; padding: 6px 10px; margin: 8px 0; }
-  .summary td { border: 0; padding: 1px 0; }
-  .summary td.il, .summary td.lra, .summary td.tp { display: inline-block; margin-right: 1.4em; text-align: left; }
-  .summary td[data-label]::before { content: attr(data-label) " "; color: var(--muted); }
+  .listing, .listing tbody { display: block; width: auto; }
+  .listing thead, .listing colgroup { display: none; }
+  .listing tr { display: flex; flex-wrap: wrap; column-gap: 1.4em; border: 1px solid var(--rule);
+    border-radius: 6px; padding: 6px 10px; margin: 8px 0; }
+  .listing td { display: block; border: 0; padding: 1px 0; text-align: left; }
+  .listing td.name, .listing td.verdict { flex: 1 0 100%; min-width: 0; }
+  .members td.number { flex: 0 0 1.6em; }
+  .members td.name { flex: 1 0 calc(100% - 3.2em); }
+  .members td.from, .members td.left-out { margin-left: 3em; }
+  .listing td[data-label] { text-align: left; }
+  .listing td[data-label]::before { content: attr(data-label) " "; color: var(--muted); }
 }
 @media print {
   :root { color-scheme: light; }
   * { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
   body { max-width: none; padding: 0; font-size: 11pt; }
   h1, h2, caption, .failing h2 { break-after: avoid; page-break-after: avoid; }
-  section.file, section.file .head { break-inside: avoid; page-break-inside: avoid; }
-  .summary tr, .criteria li, .overs tr, .failing li, .provenance li { break-inside: avoid; }
+  section.file, section.set, section .head { break-inside: avoid; page-break-inside: avoid; }
+  .listing tr, .criteria li, .overs tr, .failing li, .provenance li { break-inside: avoid; }
   thead { display: table-header-group; }
   a { color: inherit; text-decoration: none; }
   svg text { font-size: 13px; }

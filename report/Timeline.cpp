@@ -223,9 +223,13 @@ void JoinMarks(std::string& svg, const std::vector<Join>& joins, const TimeAxis&
 }
 
 // What the drawing shows, in words, for a reader that cannot see it.
-std::string Description(const FileReport& file, const Verdict& verdict, const Target& target, double seconds)
+std::string Description(const FileReport& file, const Verdict& verdict, const Target& target, double seconds,
+                        std::size_t joins)
 {
     std::string text = "Loudness timeline of " + lastPathComponent(file.path) + ", " + Clock(seconds);
+    if (joins > 0) {
+        text += ", " + std::to_string(joins + 1) + " files one after another";
+    }
     if (std::isfinite(file.maxShortTerm)) {
         text += "; short-term loudness at most " + Level(file.maxShortTerm, true) + " " + target.unit;
     }
@@ -254,7 +258,7 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
 
     std::string svg = "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                       Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" aria-label=\"" +
-                      Description(file, verdict, target, time.seconds) + "\">";
+                      Description(file, verdict, target, time.seconds, joins.size()) + "\">";
     svg += "<rect class=\"plot\" x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop) + "\" width=\"" +
            Number(kRight - kLeft) + "\" height=\"" + Number(kBottom - kTop) + "\"/>";
     std::string edges;

@@ -8,17 +8,20 @@ import re
 
 
 class ReportPage(HTMLParser):
-    """summary: one dict per table row (name, il, lra, tp, outcome, reasons).
-    sections: one dict per file section (id, classes, name, text, figures,
-    svg: a list of (tag, attributes) of its timeline); sets: the same for
-    each set's section."""
+    """summary: one dict per row of the files' table (name, il, lra, tp,
+    outcome, reasons); set_summary: the same for the sets' table. sections:
+    one dict per file section (id, classes, name, text, figures, svg: a list
+    of (tag, attributes) of its timeline); sets: the same for each set's
+    section. banner: its classes and text; failing: the links of the list of
+    those that do not pass."""
 
     def __init__(self, html):
         super().__init__(convert_charrefs=True)
-        self.summary, self.sections = [], []
+        self.summary, self.set_summary, self.sections, self.failing = [], [], [], []
+        self.banner = None
         self._row = self._cell = self._section = None
         self._text = None
-        self._in_svg = False
+        self._in_svg = self._in_sets = self._in_banner = self._in_failing = False
         self.feed(html)
         self.close()
         self.sets = [s for s in self.sections if "set" in s["classes"]]
@@ -27,7 +30,16 @@ class ReportPage(HTMLParser):
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         classes = (a.get("class") or "").split()
-        if tag == "tr" and self._section is None and self._row is None and classes:
+        if tag == "table":
+            self._in_sets = "sets" in classes
+        elif tag == "div" and "banner" in classes:
+            self.banner = {"classes": classes, "text": ""}
+            self._in_banner = True
+        elif tag == "nav" and "failing" in classes:
+            self._in_failing = True
+        elif tag == "a" and self._in_failing:
+            self.failing.append(a.get("href"))
+        elif tag == "tr" and self._section is None and self._row is None and classes:
             self._row = {"outcome_class": classes[0]}
         elif tag == "td" and self._row is not None:
             self._cell = classes[0] if classes else "other"
@@ -48,18 +60,24 @@ class ReportPage(HTMLParser):
             self._cell = None
         elif tag == "tr" and self._row is not None:
             if "il" in self._row:
-                self.summary.append(self._row)
+                (self.set_summary if self._in_sets else self.summary).append(self._row)
             self._row = None
         elif tag == "span" and self._section is not None and self._cell:
             self._section["figures"][self._cell] = self._text
             self._cell = None
         elif tag == "svg":
             self._in_svg = False
+        elif tag == "div":
+            self._in_banner = False
+        elif tag == "nav":
+            self._in_failing = False
         elif tag == "section":
             self.sections.append(self._section)
             self._section = None
 
     def handle_data(self, data):
+        if self._in_banner:
+            self.banner["text"] += data
         if self._text is not None and self._cell:
             self._text += data
         if self._row is not None and self._cell == "other":

@@ -2,7 +2,9 @@
 layout at a wide window and a phone's width with names of 190 characters,
 the size of the chart's text, the contrast of its colours in the light and
 the dark scheme, a two-hour programme's target band along the whole axis,
-and the page printed to PDF, each file's heading on the page of its chart."""
+and the page printed to PDF, each file's and set's heading on the page of
+its chart. The deliveries are drawn as one set too, the missing file left
+out of it."""
 
 import base64
 import os
@@ -91,9 +93,11 @@ class PageTest(TempDirTest):
 
     def test_every_figure_and_verdict_inside_the_viewport(self):
         """With a name of 190 characters without a space: the summary's
-        figures and verdicts, the failing list, the criteria and the
-        footer stay inside at 1400 and at 400 px; the figure columns keep
-        their width; at 400 px each file is a block."""
+        figures and verdicts (the set's row too), the failing list, the
+        criteria, the set's table of its files and the footer stay inside
+        at 1400 and at 400 px; the figure columns keep their width; at
+        400 px each file and set is a block, in the summary and in the
+        set's table."""
         boxes = """
             const inside = [];
             for (const selector of arguments[0]) {
@@ -104,8 +108,10 @@ class PageTest(TempDirTest):
             }
             return [inside, document.documentElement.scrollWidth, document.documentElement.clientWidth];"""
         selectors = [".summary td.name", ".summary td.il", ".summary td.lra", ".summary td.tp",
-                     ".summary td.verdict", ".failing li", ".criteria li", "section.file h2", "dl div",
-                     ".overs", "svg.timeline", ".legend li", ".provenance li", ".banner"]
+                     ".summary td.verdict", ".sets td.name", ".sets td.verdict", ".failing li", ".criteria li",
+                     "section.file h2", "section.set h2", "section.set .left-out", "dl div", ".overs",
+                     "svg.timeline", "section.set svg.timeline", ".legend li", ".members td.name",
+                     ".members td.from", ".members td.il", ".members td.left-out", ".provenance li", ".banner"]
         for width in (1400, 400):
             with self.subTest(width=width):
                 self.open(self.deliveries, width)
@@ -121,20 +127,25 @@ class PageTest(TempDirTest):
                 for selector, _, _, box_width, display in found:
                     cells.setdefault(selector, []).append((box_width, display))
                 if width == 1400:
-                    for figures in (".summary td.il", ".summary td.lra", ".summary td.tp"):
+                    # The sets' rows among them: their columns are the files'.
+                    for figures in (".summary td.il", ".summary td.lra", ".summary td.tp", ".members td.from",
+                                    ".members td.il"):
                         widths = {round(w) for w, _ in cells[figures]}
                         self.assertEqual(len(widths), 1, "every row's %s is as wide" % figures)
                         self.assertGreaterEqual(widths.pop(), 70)
                     self.assertGreaterEqual(min(w for w, _ in cells[".summary td.verdict"]), 180,
                                             "the verdict keeps its column")
                 else:
-                    self.assertEqual({d for _, d in cells[".summary td.name"]}, {"block"}, "one block a file")
-                # The long name is there whole, broken across lines.
-                names = self.script("return [...document.querySelectorAll('.summary td.name')]"
-                                    ".map(e => [e.textContent, e.getBoundingClientRect().height]);")
-                longest = max(names, key=lambda n: len(n[0]))
-                self.assertEqual(len(longest[0]), 190)
-                self.assertGreater(longest[1], 2 * min(h for _, h in names))
+                    for names in (".summary td.name", ".sets td.name", ".members td.name"):
+                        self.assertEqual({d for _, d in cells[names]}, {"block"}, "one block a file: " + names)
+                # The long name is there whole, broken across lines, in the
+                # summary and in the set's table.
+                for table in (".summary", ".members"):
+                    names = self.script("return [...document.querySelectorAll(arguments[0] + ' td.name')]"
+                                        ".map(e => [e.textContent, e.getBoundingClientRect().height]);", table)
+                    longest = max(names, key=lambda n: len(n[0]))
+                    self.assertEqual(len(longest[0]), 190, table)
+                    self.assertGreater(longest[1], 2 * min(h for _, h in names), table)
 
     def test_chart_text_is_at_least_10_px(self):
         """The size of every tick label and title drawn, as shown: its
@@ -165,9 +176,10 @@ class PageTest(TempDirTest):
                 self.assertEqual(outside, [])
 
     def test_colours_stand_out_in_either_scheme(self):
-        """Every mark of the chart at least 3:1 against the plot and each
-        band it may be drawn on; text at least 4.5:1 against the page; the
-        legend's swatches in the chart's colours."""
+        """Every mark of the chart (a set's joins too) at least 3:1 against
+        the plot and each band it may be drawn on; text at least 4.5:1
+        against the page, the set's section's too; the legend's swatches in
+        the chart's colours; every chart, the set's too, on the same plot."""
         colours = """
             const style = (selector, property) => {
               const element = document.querySelector(selector);
@@ -184,15 +196,19 @@ class PageTest(TempDirTest):
                       range: style('svg .range-edge', 'stroke'), peak: style('svg .peak-marks rect', 'fill'),
                       grid: style('svg .level-tick', 'stroke'), frame: style('svg .frame', 'stroke'),
                       limit: style('svg .short-term-limit', 'stroke'),
-                      text: style('svg text', 'fill')},
+                      join: style('svg .join', 'stroke'), text: style('svg text', 'fill')},
               legend: {momentary: style('.legend .momentary', 'borderTopColor'),
                        shortTerm: style('.legend .short-term', 'borderTopColor'),
                        integrated: style('.legend .integrated', 'borderTopColor'),
                        target: style('.legend .target', 'borderTopColor'),
                        limit: style('.legend .short-term-limit', 'borderTopColor'),
-                       peak: style('.legend .peak-marks', 'backgroundColor')},
+                       peak: style('.legend .peak-marks', 'backgroundColor'),
+                       join: style('.legend .join', 'borderLeftColor')},
               page: style('body', 'backgroundColor'),
-              text: [...new Set([...document.querySelectorAll('body, .path, .legend, dt, footer, .outcome, .banner')]
+              plots: [...new Set([...document.querySelectorAll('svg .plot')].map(e => getComputedStyle(e).fill))],
+              text: [...new Set([...document.querySelectorAll(
+                        'body, .path, .about, .ordinal, .legend, dt, footer, .outcome, .banner, .criteria .mark, ' +
+                        '.failing .kind, .failing .why, .left-out, .members td, .members th')]
                         .map(e => getComputedStyle(e).color))],
             };"""
         plots = {}
@@ -211,6 +227,7 @@ class PageTest(TempDirTest):
                     self.assertGreaterEqual(contrast(rgb(text), page), 4.5, text)
                 for name, value in found["legend"].items():
                     self.assertEqual(rgb(value), rgb(found["marks"][name]), "the legend's %s" % name)
+                self.assertEqual(found["plots"], [found["grounds"]["plot"]], "one plot colour for every chart")
                 plots[scheme] = grounds["plot"]
                 self.assertGreaterEqual(contrast(grounds["plot"], page), 1.0)
         self.assertLess(relative_luminance(plots["dark"]), 0.05, "no white box in the dark")
@@ -251,8 +268,9 @@ class PageTest(TempDirTest):
         self.assertGreater(levels[1], levels[3])
 
     def test_print_keeps_each_heading_with_its_chart(self):
-        """Printed to PDF (A4): each file's heading on the same page as its
-        chart and legend; the overs' times are in the text."""
+        """Printed to PDF (A4): each file's and set's heading on the same
+        page as its chart and legend; the overs' times are in the text, the
+        set's on its own axis."""
         self.open(self.deliveries, 1400, media="print")
         printed = self.browser.execute_cdp_cmd("Page.printToPDF", {
             "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True, "marginTop": 0.5,
@@ -263,9 +281,10 @@ class PageTest(TempDirTest):
                               timeout=TIMEOUT).stdout.decode()
         pages = text.split("\f")
         sections = self.script("""
-            return [...document.querySelectorAll('section.file')].map(s => [
+            return [...document.querySelectorAll('section.file, section.set')].map(s => [
               s.querySelector('.ordinal').textContent, !!s.querySelector('svg')]);""")
         self.assertGreater(len(sections), 3)
+        self.assertIn(["Set 1 of 1", True], sections)
         self.assertGreater(len([p for p in pages if p.strip()]), 2, "the report takes several pages")
         for ordinal, charted in sections:
             with self.subTest(section=ordinal):
@@ -277,6 +296,7 @@ class PageTest(TempDirTest):
         self.assertIn("00:12.0", text)
         self.assertIn("00:12.1", text, "the over in the last step cut short is listed")
         self.assertIn("1 true-peak over above", text)
+        self.assertIn("08:52.0", text, "the set's over of the fourth file, at 00:40.0 of it")
 
 
 if __name__ == "__main__":

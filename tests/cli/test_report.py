@@ -486,6 +486,16 @@ class BrowserTest(TempDirTest):
         self.assertEqual(len(joins), entry["measured_files"] - 1)
         self.assertAlmostEqual(timeline.highest("short-term"), entry["max_short_term_lufs"], delta=0.06)
         self.assertEqual(timeline.peak_marks() > 0, entry["over_count"] > 0)
+        # At the top: the set's row with its figures, and the set first
+        # among those that do not pass, linked to its section.
+        [row] = page.set_summary
+        self.assertEqual([page_number(row[k]) for k in ("il", "lra", "tp")],
+                         [entry[k] for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")])
+        self.assertEqual(row["outcome_class"], entry["verdict"])
+        self.assertEqual(len(page.summary), len(document["files"]))
+        failing = [i for i, f in enumerate(document["files"]) if f["verdict"] != "pass"]
+        self.assertEqual(page.failing, ["#" + section["id"]] + ["#file-%d" % (i + 1) for i in failing])
+        self.assertIn("1 set: 0 pass, 1 fail", page.banner["text"])
         self.screenshot(html, self.dir / "synthetic.png")
         self.assert_drawn(self.dir / "synthetic.png")
 

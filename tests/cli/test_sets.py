@@ -13,6 +13,7 @@ import subprocess
 import unittest
 
 from support import TempDirTest, damage, ffmpeg, rows, run
+from report_reading import ReportPage, page_number
 from test_report import REPORT, report, validate
 
 SUMMARY = re.compile(r"Summary:\s+Integrated loudness:\s+I:\s+(\S+) LUFS.*?LRA:\s+(\S+) LU.*?Peak:\s+(\S+) dBFS",
@@ -196,6 +197,42 @@ class SetOfOneTest(TempDirTest):
                          [("b", ["b/2.flac", "b/1.flac"]), ("a", ["a/1.flac"])])
         result = report("--set", "--set-by-folder", "a/1.flac", cwd=self.dir)
         self.assertEqual(result.returncode, 2)
+
+
+class SetAtTheTopTest(TempDirTest):
+    """The top of the page judges the sets as the exit status does: two
+    steady tones that pass each make a set whose range passes or not."""
+
+    def test_a_set_of_files_that_pass(self):
+        for name, level in (("quiet.flac", -24.0), ("loud.flac", -22.0)):
+            # 997 Hz on both channels at full scale reads 0 LUFS.
+            wave = "%g*sin(2*PI*997*t)" % 10 ** (level / 20)
+            ffmpeg("-f", "lavfi", "-i", "aevalsrc=%s|%s:s=48000:d=10" % (wave, wave), self.dir / name)
+        for max_lra, status in (("1", 1), ("3", 0)):
+            with self.subTest(max_lra=max_lra):
+                result = report("-o", "r.html", "--json", "r.json", "--set", "--target", "-23", "--tolerance", "2",
+                                "--max-lra", max_lra, "quiet.flac", "loud.flac", cwd=self.dir)
+                self.assertEqual(result.returncode, status, result.stderr)
+                document = json.loads((self.dir / "r.json").read_text())
+                self.assertEqual([f["verdict"] for f in document["files"]], ["pass", "pass"])
+                [entry] = document["sets"]
+                self.assertAlmostEqual(entry["range_lu"], 2.0, delta=0.2)
+                page = ReportPage((self.dir / "r.html").read_text())
+                [row] = page.set_summary
+                self.assertEqual([page_number(row[k]) for k in ("il", "lra", "tp")],
+                                 [entry[k] for k in ("integrated_lufs", "range_lu", "max_true_peak_dbtp")])
+                self.assertEqual(len(page.summary), 2)
+                if status:
+                    self.assertEqual(entry["verdict"], "fail")
+                    self.assertEqual(page.banner["classes"], ["banner", "fail"])
+                    self.assertIn("2 of 2 files pass; 1 set: 0 pass, 1 fail", page.banner["text"])
+                    self.assertEqual(page.failing, ["#set-1"])
+                    self.assertEqual(row["outcome_class"], "fail")
+                    self.assertIn("loudness range", row["verdict"])
+                else:
+                    self.assertEqual(page.banner["classes"], ["banner", "pass"])
+                    self.assertIn("1 set: 1 pass, 0 fail", page.banner["text"])
+                    self.assertEqual(page.failing, [])
 
 
 class GainTest(TempDirTest):

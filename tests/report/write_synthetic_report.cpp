@@ -46,8 +46,8 @@ int main(int argc, char* argv[])
         synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, -0.4),
         ending,
         synthetic::Programme("takes/a<b & \"c\" 'd'.wav", 900, -20.1, 6.0, -1.2, 400, -0.3),
-        synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
+        synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
     };
     ReportContents report;
     report.files = twoHours ? programme : deliveries;
@@ -58,8 +58,9 @@ int main(int argc, char* argv[])
         report.verdicts.push_back(Judge(file, target));
     }
     if (!twoHours) {
-        // The takes as one set, the missing one left out.
-        report.sets = GroupSets({files[0].path, files[1].path, files[2].path, files[3].path}, SetGrouping::All);
+        // The takes but the night's as one set, the missing one left out.
+        report.sets = GroupSets({files[0].path, files[1].path, files[2].path, files[3].path, files[4].path},
+                                SetGrouping::All);
         if (!MeasureSet(report.files, &report.sets[0])) {
             return 1;
         }

@@ -5,8 +5,10 @@
 #include "Escape.h"
 #include "HtmlReport.h"
 #include "JsonReport.h"
+#include "SetMeasurement.h"
 #include "SyntheticReport.h"
 #include "Timeline.h"
+#include "Words.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -247,6 +249,70 @@ TEST(Html, ProvenanceAndTitle)
     EXPECT_NE(footer.find("/dev/stdin</span> no size (not a regular file)"), std::string::npos) << footer;
     const std::string untitled = RenderHtml({{file}, {verdicts[0]}, {}, {}, EbuTarget(), kRun});
     EXPECT_NE(untitled.find("<h1>Loudness report</h1>"), std::string::npos);
+}
+
+TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
+{
+    // A loud file and a fine one, and one not there, as one set: the set
+    // fails, and leaves the missing file out.
+    const std::vector<FileReport> files = {
+        synthetic::Programme("takes/loud.wav", 600, -16.0, 1.0, -6.0, 0, -6.0),
+        synthetic::Programme("takes/fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0),
+        synthetic::Unmeasurable("takes/gone.wav", Unmeasured::NoSuchFile)};
+    ReportContents contents = Contents(files, EbuTarget());
+    contents.sets = GroupSets({files[0].path, files[1].path, files[2].path}, SetGrouping::All);
+    ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, EbuTarget()));
+    ASSERT_EQ(contents.setVerdicts[0].outcome, Outcome::Fail);
+    const std::string html = RenderHtml(contents);
+    const std::string integrated = Level(contents.sets[0].programme.integrated, true);
+
+    EXPECT_EQ(Element(html, "<div class=\"banner", "</div>"),
+              "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
+              "1 not measured; 1 set: 0 pass, 1 fail</span>");
+    const std::string failing = Element(html, "<nav class=\"failing\"", "</nav>");
+    EXPECT_NE(failing.find("1 set and 2 files do not pass</h2><ol>\n<li class=\"fail\"><span class=\"kind\">Set"
+                           "</span> <a class=\"name\" href=\"#set-1\">takes</a> <span class=\"why\">Integrated "
+                           "loudness " +
+                           integrated + " LUFS: "),
+              std::string::npos)
+        << failing;
+    // The sets' table above the files', with the set's figures and verdict.
+    const std::string sets = Element(html, "<table class=\"listing summary sets\">", "</table>");
+    EXPECT_NE(sets.find("<tr class=\"fail\"><td class=\"name\"><a href=\"#set-1\">takes</a></td><td class=\"il\" "
+                        "data-label=\"IL\">" +
+                        integrated + "</td>"),
+              std::string::npos)
+        << sets;
+    EXPECT_NE(sets.find("<span class=\"outcome\">fail</span>: integrated loudness</td>"), std::string::npos) << sets;
+    EXPECT_LT(html.find("summary sets"), html.find("<table class=\"listing summary\">"));
+
+    // The set's section as a file's: its head, the criteria with their
+    // marks, a chart with the join in its legend; its files, the missing one
+    // left out.
+    const std::string section = Element(html, "<section class=\"set fail\" id=\"set-1\">", "</section>");
+    EXPECT_NE(section.find("<p class=\"ordinal\">Set 1 of 1</p><h2>takes</h2><p class=\"about\">3 files as one "
+                           "programme</p><p class=\"left-out\">1 of 3 files not measured, left out of its "
+                           "figures</p><p class=\"verdict\"><span class=\"outcome fail\">Fail</span></p>"),
+              std::string::npos)
+        << section;
+    EXPECT_NE(section.find("<li class=\"fail\"><span class=\"mark\" aria-hidden=\"true\">\u2717</span><span "
+                           "class=\"hidden\">fail: </span><span class=\"label\">Integrated loudness</span>"),
+              std::string::npos)
+        << section;
+    EXPECT_NE(section.find("2:00.0, 2 files one after another;"), std::string::npos) << "the chart in words";
+    EXPECT_EQ(Element(section, "<line class=\"join\"", "</line>"),
+              "<line class=\"join\" x1=\"509.00\" x2=\"509.00\" y1=\"14.00\" y2=\"262.00\"><title>fine.wav from "
+              "01:00.0</title>");
+    EXPECT_NE(section.find("<li><i class=\"join\"></i>where the next file starts</li>"), std::string::npos);
+    EXPECT_NE(section.find("<dt>Maximum true peak</dt><dd><span class=\"tp\">\u22126.0</span> dBTP at 00:00.0 in "
+                           "loud.wav</dd>"),
+              std::string::npos)
+        << section;
+    EXPECT_NE(section.find("<td class=\"from\" data-label=\"From\">01:00.0</td>"), std::string::npos);
+    EXPECT_NE(section.find("gone.wav</a></td><td class=\"left-out\" colspan=\"2\">not measured, left out</td>"),
+              std::string::npos);
+    EXPECT_LT(html.find("<section class=\"set"), html.find("<section class=\"file"));
 }
 
 TEST(Json, FiguresAsPrintedAndNamesAsValidText)

@@ -1,0 +1,42 @@
+// The pieces of the page that a file's section and a set's share, so that a
+// set reads as a file does: the head with its verdict, the criteria one a
+// line with their marks, the chart with its legend, the figures and the
+// table of overs.
+#pragma once
+
+#include "FileReport.h"
+#include "Target.h"
+#include "Verdict.h"
+
+#include <cstddef>
+#include <string>
+
+// The outcome's name as a class: "pass", "fail", "not-measured".
+std::string OutcomeClass(Outcome outcome);
+
+// Opens a section of kind ("file" or "set") with its head: "File 2 of 6",
+// name (as HTML), under it what the caller gives (as HTML), then the outcome
+// in words, with why where it was not measured. The head is left open for
+// the criteria and the chart, which print on the same page as it; the
+// caller closes it.
+void SectionHead(std::string& html, const char* kind, const std::string& id, std::size_t index,
+                 std::size_t count, const std::string& name, const std::string& under, const Verdict& verdict);
+
+// Each criterion on its own line with its mark, the failing first.
+void Criteria(std::string& html, const Verdict& verdict);
+
+// The timeline and its legend; joins says whether it marks where each file
+// of a set starts.
+void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target, bool joins);
+
+// The figures of file, as a list of terms; peakWhere (as HTML) follows the
+// time of the maximum true peak, and more (terms as HTML) the rest.
+void Figures(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
+             const std::string& more);
+
+// One term of such a list.
+std::string Term(const char* term, const std::string& value);
+
+// The first overs of the verdict, with their count, so that paper keeps
+// them; nothing without overs.
+void OversTable(std::string& html, const Verdict& verdict, const Target& target);
