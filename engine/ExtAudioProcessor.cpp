@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <utility>
 
 namespace {
 
-// Output frames asked of each fill, per unit of oversampling.
+// Output frames asked of each fill, per unit of oversampling, and the most
+// bytes a fill's output may take: four seconds of stereo at 48 kHz, four
+// times oversampled. A file of more channels takes fewer frames per fill,
+// so that its buffers are no larger than a stereo file's.
 constexpr std::uint32_t kFillFramesPerFactor = 192000;
+constexpr std::uint32_t kFillBytes = 4 * kFillFramesPerFactor * 4 * 2;
 
 // The lowest sample rate measured. libebur128 designs its K-weighting for
 // the file's rate; below twice the shelf's 1681 Hz the filter is unstable
@@ -45,9 +48,10 @@ AudioStatus UnmeasurableFormat(double rate, std::uint32_t channels)
     return channels >= 1 && channels <= kMeterMaxChannels ? 0 : kAudioErr_UnsupportedChannelCount;
 }
 
-// So the output buffer's size always fits its 32-bit byte count.
-static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
-              std::numeric_limits<std::uint32_t>::max());
+std::uint32_t FillFrames(std::uint32_t factor, std::uint32_t channels)
+{
+    return std::min(factor * kFillFramesPerFactor, kFillBytes / (4 * channels));
+}
 
 // Posts the percentage of the reported length read so far. A stated length
 // is seldom exact (an MP3's counts padding the decoder drops, a container's
@@ -177,7 +181,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
         }
     }
 
-    const std::uint32_t fillFrames = factor * kFillFramesPerFactor;
+    const std::uint32_t fillFrames = FillFrames(factor, channels);
     const std::uint32_t outputBytes = fillFrames * 4 * channels;
     outputBuffer.reset(std::malloc(outputBytes));
     if (!outputBuffer) {
