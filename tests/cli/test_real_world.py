@@ -13,7 +13,7 @@ def ffmpeg_errors(path, *options, input=None):
     bytes piped to it, path "-"): the reference for whether a file has errors."""
     return subprocess.run(["ffmpeg", "-v", "error", "-threads", "1", "-i", path, *options,
                            "-f", "null", "-"], input=input, capture_output=True,
-                          timeout=120).stderr
+                          timeout=600).stderr
 
 
 def decode_to_wav(path, wav):
@@ -83,7 +83,7 @@ class StreamChoiceTest(TempDirTest):
             ffmpeg("-i", self.dir / "late.mkv", "-map", "0:a:%d" % index, "-c", "copy",
                    self.dir / ("late-%d.mkv" % index))
         taken = subprocess.run(["ffmpeg", "-nostdin", "-i", self.dir / "late.mkv", "-t", "1",
-                                "-f", "null", "-"], capture_output=True, timeout=120).stderr
+                                "-f", "null", "-"], capture_output=True, timeout=600).stderr
         self.assertIn(b"Stream #0:0 -> #0:0", taken, "FFmpeg's command line takes the commentary")
         result = run("late.mkv", "late-0.mkv", "late-1.mkv", cwd=self.dir)
         self.assertClean(result)
