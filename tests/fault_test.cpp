@@ -95,6 +95,7 @@ struct Injector {
     bool injected = false;
     int calls[static_cast<int>(Call::Count)] = {};
     int blocksGrown = 0;  // reallocs of nothing: new blocks
+    std::size_t outputBytes = 0;  // the size of the output buffer
     Oddity oddity = Oddity::None;
     int pullingFills = 0;           // fills that called the input procedure
     int invalidInputSizeFills = 0;  // fills that reported kAudioConverterErr_InvalidInputSize
@@ -298,6 +299,9 @@ void* __wrap_malloc(std::size_t size)
     constexpr Resource kInOrder[] = {Resource::OutputBuffer, Resource::InputBuffer, Resource::RangeLevels};
     const int nth = std::min(injector.calls[static_cast<int>(Call::Malloc)], 3);
     Acquired(buffer, kInOrder[nth - 1]);
+    if (injector.armed && nth == 1) {
+        injector.outputBytes = size;
+    }
     return buffer;
 }
 
@@ -579,6 +583,35 @@ TEST_F(FaultTest, FormatThatCannotBeMeasuredAllocatesNothing)
         EXPECT_EQ(injector.calls[static_cast<int>(Call::Malloc)], 0);
         EXPECT_EQ(injector.calls[static_cast<int>(Call::MeterInit)], 0);
         EXPECT_EQ(injector.heldCount, 0);
+    }
+}
+
+// A fill's output takes at most what four seconds of stereo at 48 kHz, four
+// times oversampled, take (6 MB), whatever the channel count: mono and
+// stereo fill four seconds, more channels fewer.
+TEST_F(FaultTest, AFillTakesNoMoreThanAStereoOneWhateverTheChannels)
+{
+    constexpr std::size_t kStereoBytes = 4 * 192000 * 4 * 2;
+    const struct {
+        int rate;
+        int channels;
+        std::size_t bytes;
+    } cases[] = {
+        {48000, 1, kStereoBytes / 2},
+        {48000, 2, kStereoBytes},
+        {44100, 2, kStereoBytes},
+        {96000, 2, kStereoBytes / 2},
+        {192000, 2, kStereoBytes / 4},
+        {48000, 6, kStereoBytes},
+        {48000, 7, kStereoBytes - kStereoBytes % 28},
+        {48000, 64, kStereoBytes},
+        {192000, 64, kStereoBytes},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir_->file("wide.wav");
+        WriteWav(path, c.rate, c.channels, std::vector<float>(static_cast<std::size_t>(c.channels) * 4800, 0.25f));
+        EXPECT_EQ(MeasureWith(Call::Count, 0, Oddity::None, path).status, 0);
+        EXPECT_EQ(injector.outputBytes, c.bytes) << c.rate << " Hz, " << c.channels << " channels";
     }
 }
 
