@@ -534,7 +534,8 @@ TEST_F(CallbackTest, SuppliesWhatFitsAndPostsAfterEveryRead)
 }
 
 // A stated length is seldom exact: the percentage never passes 100, and the
-// read that finds the end shows 100 wherever a length is known.
+// read that finds the end shows 100 wherever a length is known. Where none
+// is (0), no percentage is finite, the end's neither.
 TEST_F(CallbackTest, ProgressNeverPassesOneHundredAndEndsThere)
 {
     // The length the file is said to have; what three reads of 24000 frames
@@ -544,7 +545,8 @@ TEST_F(CallbackTest, ProgressNeverPassesOneHundredAndEndsThere)
         std::vector<float> shown;
     } cases[] = {{48000, {50.0f, 100.0f, 100.0f}},
                  {24000, {100.0f, 100.0f, 100.0f}},
-                 {96000, {25.0f, 50.0f, 100.0f}}};
+                 {96000, {25.0f, 50.0f, 100.0f}},
+                 {0, {HUGE_VALF, HUGE_VALF, HUGE_VALF}}};
     for (const auto& c : cases) {
         Open(Sine(1000.0, 0.5, 1.0, kRate));
         std::vector<float> input(24000);
