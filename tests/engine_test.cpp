@@ -561,6 +561,21 @@ TEST_F(CallbackTest, ProgressNeverPassesOneHundredAndEndsThere)
     }
 }
 
+// A call that asks for no frames reads none, and is not the end: it shows
+// how far the file has been read.
+TEST_F(CallbackTest, ACallForNoFramesIsNotTheEnd)
+{
+    Open(Sine(1000.0, 0.5, 1.0, kRate));
+    std::vector<float> input(24000);
+    ExtAudioConvContext context = Context(input, 24000, 0, kRate);
+    for (const std::uint32_t asked : {24000u, 0u, 24000u, 0u, 24000u}) {
+        std::uint32_t frames = asked;
+        AudioBufferList supplied{1, {{1, 0, nullptr}}};
+        EXPECT_EQ(ExtAudioConvCallback(converter_.get(), &frames, &supplied, nullptr, &context), 0);
+    }
+    EXPECT_EQ(TakeProgressShown(), (std::vector<float>{50.0f, 50.0f, 100.0f, 100.0f, 100.0f}));
+}
+
 // Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)
 // the percentage keeps rising instead of falling back towards 0.
 TEST_F(CallbackTest, ProgressCountsFramesInSixtyFourBits)
