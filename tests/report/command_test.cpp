@@ -184,6 +184,7 @@ TEST(OutputFile, AnInputIsKnownUnderAnyNameOnAnyFileSystem)
     EXPECT_TRUE(IsOneOf(input, {dir.file("./take.wav")}));
     EXPECT_FALSE(IsOneOf(dir.file("report.html"), {input})) << "not there yet";
     EXPECT_FALSE(IsOneOf("-", {input}));
+    EXPECT_FALSE(IsOneOf("/dev/null", {"/dev/null"})) << "only a regular file is written over";
     EXPECT_FALSE(IsOneOf(input, {dir.file("missing.wav")}));
 
     // On a second file system (a tmpfs), where one is at hand: a file there
