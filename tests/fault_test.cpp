@@ -559,8 +559,7 @@ TEST_F(FaultTest, OddInputIsMeasuredAsAnyOther)
 }
 
 // A format that cannot be measured fails once it is known, before anything
-// is allocated for it: at 65 channels the buffers alone would take a quarter
-// of a gigabyte.
+// is allocated for it.
 TEST_F(FaultTest, FormatThatCannotBeMeasuredAllocatesNothing)
 {
     struct FormatCase {
