@@ -35,8 +35,7 @@ std::uint32_t OversamplingFactor(double rate)
 }
 
 // A format that cannot be measured is refused before anything is allocated
-// for it: at 64 channels the buffers already take a quarter of a gigabyte.
-// Returns 0 for one that can.
+// for it. Returns 0 for one that can.
 AudioStatus UnmeasurableFormat(double rate, std::uint32_t channels)
 {
     if (!std::isfinite(rate) || rate < kMinMeasuredRate || rate > kMeterMaxRate) {

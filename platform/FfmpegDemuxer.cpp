@@ -1,6 +1,7 @@
 #include "FfmpegDemuxer.h"
 
 #include "FfmpegStatus.h"
+#include "StreamChoice.h"
 #include "WaveHeader.h"
 
 #include <algorithm>
@@ -18,29 +19,22 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 }
 
 // The audio stream FFmpeg's command line would measure, among those it can
-// decode: the one flagged default, else the one with most channels, else the
-// first; a stream that carried no packet while the stream information was
-// read comes after all that did. -1 when there is none.
+// decode (StreamChoice.h). -1 when there is none.
 int ChooseAudioStream(const AVFormatContext& format, const AVCodec** codec)
 {
-    int chosen = -1;
-    long long best = 0;
+    std::vector<StreamTraits> streams(format.nb_streams);
     for (unsigned i = 0; i < format.nb_streams; ++i) {
         const AVStream& stream = *format.streams[i];
         const AVCodecParameters& parameters = *stream.codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(parameters.codec_id);
-        if (parameters.codec_type != AVMEDIA_TYPE_AUDIO || !decoder) {
-            continue;
-        }
-        const long long score =
-            std::max(parameters.ch_layout.nb_channels, 0) +
-            5'000'000LL * ((stream.disposition & AV_DISPOSITION_DEFAULT) != 0) +
-            100'000'000LL * ((stream.event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS) != 0);
-        if (chosen < 0 || score > best) {
-            chosen = static_cast<int>(i);
-            best = score;
-            *codec = decoder;
-        }
+        streams[i] = {parameters.codec_type == AVMEDIA_TYPE_AUDIO &&
+                          avcodec_find_decoder(parameters.codec_id) != nullptr,
+                      (stream.disposition & AV_DISPOSITION_DEFAULT) != 0,
+                      (stream.event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS) != 0,
+                      parameters.ch_layout.nb_channels};
+    }
+    const int chosen = ChooseStream(streams);
+    if (chosen >= 0) {
+        *codec = avcodec_find_decoder(format.streams[chosen]->codecpar->codec_id);
     }
     return chosen;
 }

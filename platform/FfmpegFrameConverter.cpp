@@ -1,5 +1,7 @@
 #include "FfmpegFrameConverter.h"
 
+#include "LayoutFit.h"
+
 #include <bit>
 #include <vector>
 
@@ -19,31 +21,6 @@ bool AllAudio(const float* samples, std::size_t count)
         notAudio |= (std::bit_cast<std::uint32_t>(samples[i]) & kExponent) >= kTooLarge;
     }
     return notAudio == 0;
-}
-
-// A layout that changes mid-stream is never remixed: a downmix or an upmix
-// changes the loudness. Where every channel of the new layout is one of the
-// stream's (5.1, then stereo), each carries on in its place and the others
-// are silent: the matrix (output rows of input columns) copies them. False
-// for any other change.
-bool ChannelMap(const AVChannelLayout& in, const AVChannelLayout& out, std::vector<double>* matrix)
-{
-    const int inChannels = in.nb_channels;
-    matrix->assign(static_cast<std::size_t>(out.nb_channels) * static_cast<std::size_t>(inChannels), 0.0);
-    for (int i = 0; i < inChannels; ++i) {
-        const AVChannel channel = av_channel_layout_channel_from_index(&in, static_cast<unsigned>(i));
-        const int o = channel == AV_CHAN_NONE ? -1 : av_channel_layout_index_from_channel(&out, channel);
-        if (o < 0) {
-            return false;
-        }
-        double& weight = (*matrix)[static_cast<std::size_t>(o) * static_cast<std::size_t>(inChannels) +
-                                   static_cast<std::size_t>(i)];
-        if (weight != 0.0) {
-            return false;  // one channel twice
-        }
-        weight = 1.0;
-    }
-    return true;
 }
 
 }  // namespace
@@ -68,24 +45,19 @@ AudioStatus FrameConverter::configure(const AVFrame& frame)
         av_channel_layout_compare(&frame.ch_layout, &inputLayout_) == 0) {
         return 0;
     }
-    // Channels in an unnamed order pass through as they are when the count
-    // matches: both sides then use the same default layout.
-    AVChannelLayout in{};
-    AVChannelLayout out{};
-    const bool unnamed = frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
-                         outputLayout_.order == AV_CHANNEL_ORDER_UNSPEC;
-    if (unnamed && frame.ch_layout.nb_channels != outputLayout_.nb_channels) {
+    std::vector<double> matrix;
+    const LayoutFit fit = FitLayout(outputLayout_, frame.ch_layout, &matrix);
+    if (fit == LayoutFit::Changed) {
         return kAudioFileErr_LayoutChanged;
     }
-    std::vector<double> matrix;
-    if (unnamed) {
+    // Channels without named positions pass through in the same default
+    // layout on both sides.
+    AVChannelLayout in{};
+    AVChannelLayout out{};
+    if (fit == LayoutFit::ByPosition) {
         av_channel_layout_default(&in, outputLayout_.nb_channels);
         av_channel_layout_default(&out, outputLayout_.nb_channels);
     } else {
-        if (av_channel_layout_compare(&frame.ch_layout, &outputLayout_) != 0 &&
-            !ChannelMap(frame.ch_layout, outputLayout_, &matrix)) {
-            return kAudioFileErr_LayoutChanged;
-        }
         av_channel_layout_copy(&in, &frame.ch_layout);
         av_channel_layout_copy(&out, &outputLayout_);
     }

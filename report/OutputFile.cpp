@@ -140,9 +140,15 @@ bool IsOneOf(const std::string& path, const std::vector<std::string>& files)
     }
     struct stat input {};
     for (const std::string& file : files) {
-        if (::stat(file.c_str(), &input) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+        if (::stat(file.c_str(), &input) == 0 &&
+            SameFile({input.st_dev, input.st_ino}, {output.st_dev, output.st_ino})) {
             return true;
         }
     }
     return false;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.device == b.device && a.inode == b.inode;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class OutputFile {
@@ -37,3 +38,12 @@ private:
 // name or another (./a.wav, a link): a report written there would put an end
 // to audio it is about to measure.
 bool IsOneOf(const std::string& path, const std::vector<std::string>& files);
+
+// Where a file is: its inode on its device. Inode numbers repeat from one
+// file system to the next, so a file is the same one only where both match.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+};
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sys/stat.h>
@@ -297,6 +298,41 @@ TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
 // Concatenated ADTS whose channels change: channels that were there before
 // carry on in their places and the others fall silent; a channel that was
 // not there fails the read.
+// Of several audio streams, the one FFmpeg's command line takes: what the
+// container says of each reaches the choice (StreamChoiceTest has the rule).
+// Streams of 1, 2 and 6 channels tell the choice apart.
+TEST_F(AudioFileTest, TheStreamChosenIsTheOneFfmpegTakes)
+{
+    const struct {
+        const char* name;
+        const char* late;      // the input offset of the 5.1 stream
+        const char* defaults;  // the default flags of the mono, stereo and 5.1 streams
+        std::uint32_t channels;
+    } cases[] = {
+        {"none.mkv", "0", "0 0 0", 6},
+        {"mono.mkv", "0", "default 0 0", 1},
+        {"stereo.mkv", "0", "0 default 0", 2},
+        {"late.mkv", "30", "0 0 default", 2},
+    };
+    for (const auto& c : cases) {
+        std::string flags;
+        int index = 0;
+        for (const char* flag = c.defaults; *flag;) {
+            const std::size_t length = std::strcspn(flag, " ");
+            flags += " -disposition:a:" + std::to_string(index++) + " " + std::string(flag, length);
+            flag += length + (flag[length] == ' ');
+        }
+        ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -f lavfi -i sine=d=32:r=8000 -f lavfi -i sine=d=32:r=8000 "
+                           "-itsoffset " + std::string(c.late) + " -f lavfi -i sine=d=2:r=8000 -filter_complex "
+                           "'[1]aformat=channel_layouts=stereo[s];[2]aformat=channel_layouts=5.1[p]' "
+                           "-map 0 -map '[s]' -map '[p]' -c:a flac" + flags + " " + Quoted(dir_.file(c.name))),
+                  0);
+        const File file(dir_.file(c.name));
+        ASSERT_EQ(file.openStatus, 0) << c.name;
+        EXPECT_EQ(file.format().mChannelsPerFrame, c.channels) << c.name;
+    }
+}
+
 TEST_F(AudioFileTest, ALayoutThatChangesIsNeverRemixed)
 {
     const auto encode = [&](const char* name, const char* layout) {

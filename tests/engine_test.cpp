@@ -534,7 +534,8 @@ TEST_F(CallbackTest, SuppliesWhatFitsAndPostsAfterEveryRead)
 }
 
 // A stated length is seldom exact: the percentage never passes 100, and the
-// read that finds the end shows 100 wherever a length is known.
+// read that finds the end shows 100 wherever a length is known. Where none
+// is (0), no percentage is finite, the end's neither.
 TEST_F(CallbackTest, ProgressNeverPassesOneHundredAndEndsThere)
 {
     // The length the file is said to have; what three reads of 24000 frames
@@ -544,7 +545,8 @@ TEST_F(CallbackTest, ProgressNeverPassesOneHundredAndEndsThere)
         std::vector<float> shown;
     } cases[] = {{48000, {50.0f, 100.0f, 100.0f}},
                  {24000, {100.0f, 100.0f, 100.0f}},
-                 {96000, {25.0f, 50.0f, 100.0f}}};
+                 {96000, {25.0f, 50.0f, 100.0f}},
+                 {0, {HUGE_VALF, HUGE_VALF, HUGE_VALF}}};
     for (const auto& c : cases) {
         Open(Sine(1000.0, 0.5, 1.0, kRate));
         std::vector<float> input(24000);
@@ -557,6 +559,21 @@ TEST_F(CallbackTest, ProgressNeverPassesOneHundredAndEndsThere)
         }
         EXPECT_EQ(TakeProgressShown(), c.shown) << "length " << c.length;
     }
+}
+
+// A call that asks for no frames reads none, and is not the end: it shows
+// how far the file has been read.
+TEST_F(CallbackTest, ACallForNoFramesIsNotTheEnd)
+{
+    Open(Sine(1000.0, 0.5, 1.0, kRate));
+    std::vector<float> input(24000);
+    ExtAudioConvContext context = Context(input, 24000, 0, kRate);
+    for (const std::uint32_t asked : {24000u, 0u, 24000u, 0u, 24000u}) {
+        std::uint32_t frames = asked;
+        AudioBufferList supplied{1, {{1, 0, nullptr}}};
+        EXPECT_EQ(ExtAudioConvCallback(converter_.get(), &frames, &supplied, nullptr, &context), 0);
+    }
+    EXPECT_EQ(TakeProgressShown(), (std::vector<float>{50.0f, 50.0f, 100.0f, 100.0f, 100.0f}));
 }
 
 // Progress counts frames in 64 bits: past 2^32 frames (6.2 hours at 192 kHz)

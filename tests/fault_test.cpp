@@ -106,6 +106,7 @@ struct Injector {
     bool injected = false;
     int calls[static_cast<int>(Call::Count)] = {};
     int blocksGrown = 0;  // reallocs of nothing: new blocks
+    std::size_t outputBytes = 0;  // the size of the output buffer
     Oddity oddity = Oddity::None;
     int pullingFills = 0;           // fills that called the input procedure
     int invalidInputSizeFills = 0;  // fills that reported kAudioConverterErr_InvalidInputSize
@@ -309,6 +310,9 @@ void* __wrap_malloc(std::size_t size)
     constexpr Resource kInOrder[] = {Resource::OutputBuffer, Resource::InputBuffer, Resource::RangeLevels};
     const int nth = std::min(injector.calls[static_cast<int>(Call::Malloc)], 3);
     Acquired(buffer, kInOrder[nth - 1]);
+    if (injector.armed && nth == 1) {
+        injector.outputBytes = size;
+    }
     return buffer;
 }
 
@@ -584,8 +588,7 @@ TEST_F(FaultTest, OddInputIsMeasuredAsAnyOther)
 }
 
 // A format that cannot be measured fails once it is known, before anything
-// is allocated for it: at 65 channels the buffers alone would take a quarter
-// of a gigabyte.
+// is allocated for it.
 TEST_F(FaultTest, FormatThatCannotBeMeasuredAllocatesNothing)
 {
     struct FormatCase {
@@ -656,6 +659,35 @@ TEST_F(FaultTest, MemoryThatRunsOutInThePlatformIsAStatus)
         // The URL, the file, the decoder and its names, the converter and
         // its stages at the least.
         EXPECT_GT(allocations, 8);
+    }
+}
+
+// A fill's output holds F x 192000 frames of every channel, F the
+// oversampling factor: four seconds of input at 48 kHz, two at 96, one at
+// 192, whatever the channel count, and its byte count fits 32 bits even at
+// the most channels the meter takes.
+TEST_F(FaultTest, AFillHoldsFTimes192000FramesOfEveryChannel)
+{
+    constexpr std::size_t kFrames = 192000;
+    const struct {
+        int rate;
+        int channels;
+        std::size_t bytes;
+    } cases[] = {
+        {48000, 1, 4 * kFrames * 4},
+        {48000, 2, 4 * kFrames * 4 * 2},
+        {44100, 2, 4 * kFrames * 4 * 2},
+        {96000, 2, 2 * kFrames * 4 * 2},
+        {192000, 2, kFrames * 4 * 2},
+        {48000, 6, 4 * kFrames * 4 * 6},
+        {48000, 64, 4 * kFrames * 4 * 64},
+        {192000, 64, kFrames * 4 * 64},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir_->file("wide.wav");
+        WriteWav(path, c.rate, c.channels, std::vector<float>(static_cast<std::size_t>(c.channels) * 4800, 0.25f));
+        EXPECT_EQ(MeasureWith(Call::Count, 0, Oddity::None, path).status, 0);
+        EXPECT_EQ(injector.outputBytes, c.bytes) << c.rate << " Hz, " << c.channels << " channels";
     }
 }
 

@@ -132,13 +132,32 @@ TEST_P(GateTest, QuietRunCountsOnlyWhenItPasses)
 INSTANTIATE_TEST_SUITE_P(
     Gates, GateTest,
     ::testing::Values(GateCase{"relative_gate_passes_19_5_below_the_mean", {{600, -42.5}, {600, -20.0}}, -42.5},
+                      GateCase{"relative_gate_passes_19_97_below_the_mean", {{600, -42.96}, {600, -20.0}}, -42.96},
                       GateCase{"relative_gate_drops_20_5_below_the_mean", {{600, -43.5}, {600, -20.0}}, -20.0},
                       GateCase{"relative_gate_from_the_blocks_over_the_absolute_gate",
                                {{600, -80.0}, {600, -43.5}, {600, -20.0}},
                                -20.0},
                       GateCase{"absolute_gate_passes_minus_69_5", {{600, -69.5}, {600, -60.0}}, -69.5},
+                      GateCase{"absolute_gate_passes_minus_69_95", {{600, -69.95}, {600, -60.0}}, -69.95},
                       GateCase{"absolute_gate_drops_minus_70_5", {{600, -70.5}, {600, -60.0}}, -60.0}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A block of exactly -70 LUFS is not below the gate: 29 silent steps and one
+// of thirty times the gate's energy make thirty blocks of the gate's energy
+// exactly, and silence after them.
+TEST(LoudnessRangeTest, ABlockAtTheAbsoluteGateCounts)
+{
+    const double gate = EnergyOf(-70.0);
+    ASSERT_EQ(30.0 * gate / 30.0, gate) << "the block's mean is not the gate's energy";
+    LoudnessSeries series;
+    for (std::size_t i = 0; i < 100; ++i) {
+        ASSERT_TRUE(series.append(i == 29 ? 30.0 * gate : 0.0));
+    }
+    const LoudnessRange range = RangeOf(series);
+    EXPECT_EQ(range.low, LoudnessOf(gate));
+    EXPECT_EQ(range.high, LoudnessOf(gate));
+    EXPECT_EQ(range.width, 0.0);
+}
 
 TEST(LoudnessRangeTest, AbsoluteGateDropsEverythingBelowIt)
 {

@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -212,15 +217,61 @@ std::string ParamName(const ::testing::TestParamInfo<VectorSet>& set)
 
 INSTANTIATE_TEST_SUITE_P(Sets, VectorSetTest, ::testing::ValuesIn(kVectorSets), ParamName);
 
-// The tool runs the widest set the processor has.
+#if defined(__x86_64__)
+// The widest set this processor and its system run, asked of the processor
+// itself: the feature bits of cpuid, and the register state the system saves
+// (xgetbv), as the kernels of each set need them.
+VectorSet WidestOfThisProcessor()
+{
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned c = 0;
+    unsigned d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_FMA)) {
+        return VectorSet::Portable;
+    }
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    asm("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    const bool ymm = (low & 0x6) == 0x6;
+    const bool zmm = (low & 0xe6) == 0xe6;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !ymm || !(b & bit_AVX2)) {
+        return VectorSet::Portable;
+    }
+    const unsigned avx512 = bit_AVX512F | bit_AVX512VL | bit_AVX512BW | bit_AVX512DQ;
+    return zmm && (b & avx512) == avx512 ? VectorSet::Avx512 : VectorSet::Avx2;
+}
+#else
+VectorSet WidestOfThisProcessor()
+{
+    return VectorSet::Portable;
+}
+#endif
+
+// The tool runs the widest set the processor has, and each set's entry hands
+// out that set's own kernels: every set gives the same samples, so only which
+// kernels are chosen tells them apart.
 TEST(VectorChoiceTest, TheWidestSetRuns)
 {
     const VectorSet chosen = ChosenVectorSet();
-    EXPECT_TRUE(CanRun(chosen));
+    std::printf("vector set chosen on this processor: %s\n", SetName(chosen).c_str());
+    EXPECT_EQ(SetName(chosen), SetName(WidestOfThisProcessor()));
     for (const VectorSet set : kVectorSets) {
-        EXPECT_TRUE(set <= chosen || !CanRun(set)) << SetName(set) << " is wider and runs";
+        EXPECT_EQ(CanRun(set), set <= WidestOfThisProcessor()) << SetName(set);
     }
     EXPECT_EQ(&ChosenKernels(), &KernelsFor(chosen));
+#if defined(__x86_64__)
+    for (const VectorSet set : kVectorSets) {
+        for (const VectorSet other : kVectorSets) {
+            if (set < other) {
+                EXPECT_NE(KernelsFor(set).halfbandStage, KernelsFor(other).halfbandStage)
+                    << SetName(set) << " and " << SetName(other);
+                EXPECT_NE(KernelsFor(set).scanPeak, KernelsFor(other).scanPeak)
+                    << SetName(set) << " and " << SetName(other);
+            }
+        }
+    }
+#endif
 }
 
 }  // namespace

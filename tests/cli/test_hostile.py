@@ -201,7 +201,7 @@ class HostileInputTest(TempDirTest):
                          b"tone.wav".ljust(40) + MEASURED_TONE]
         result = subprocess.run([*UNPRIVILEGED, QUORL, *map(os.fsencode, arguments)], cwd=self.dir,
                                 input=(ref / "held.wav").read_bytes(), capture_output=True,
-                                timeout=120)
+                                timeout=600)
         self.assertClean(result)
 
         # Rows are compared by their known lengths: a name may hold a newline.

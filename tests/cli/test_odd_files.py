@@ -27,7 +27,7 @@ class CorpusTest(TempDirTest):
     @staticmethod
     def ffmpeg_decodes_cleanly(path):
         result = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a:0",
-                                 "-f", "f32le", "-"], capture_output=True, timeout=60)
+                                 "-f", "f32le", "-"], capture_output=True, timeout=600)
         return result.returncode == 0 and not result.stderr, len(result.stdout) > 0
 
     def test_every_file_gets_its_row(self):

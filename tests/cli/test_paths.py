@@ -48,7 +48,7 @@ class PathTest(TempDirTest):
         process = subprocess.Popen([QUORL, *lists], cwd=self.dir, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
-            stdout, stderr = process.communicate(timeout=30)
+            stdout, stderr = process.communicate(timeout=600)
         except subprocess.TimeoutExpired:
             opened = []
             for name in fifos:

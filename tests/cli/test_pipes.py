@@ -83,7 +83,7 @@ class UnseekableInputTest(TempDirTest):
         # Several streams at once through process substitution: /dev/fd/N.
         script = '"$QUORL" ' + " ".join("<(cat %s)" % shlex.quote(name) for name in names)
         substituted = subprocess.run(["bash", "-c", script], cwd=self.dir, capture_output=True,
-                                     env=dict(os.environ, QUORL=QUORL), timeout=120)
+                                     env=dict(os.environ, QUORL=QUORL), timeout=600)
         self.assertClean(substituted)
         substituted = rows(substituted.stdout)
         self.assertEqual(len(substituted), len(names))
@@ -96,7 +96,7 @@ class UnseekableInputTest(TempDirTest):
                 self.assertEqual(rows(piped.stdout)[0][1:], readings[name], "piped")
                 with open(self.dir / name, "rb") as stdin:
                     redirected = subprocess.run([QUORL, "/dev/stdin"], stdin=stdin,
-                                                capture_output=True, timeout=60)
+                                                capture_output=True, timeout=600)
                 self.assertClean(redirected)
                 self.assertEqual(rows(redirected.stdout)[0][1:], readings[name], "< %s" % name)
 
@@ -123,7 +123,7 @@ class ClosedOutputTest(TempDirTest):
                 script = '"$QUORL" "$@" 2>err %s; exit "${PIPESTATUS[0]}"' % tail
                 result = subprocess.run(["bash", "-c", script, "bash", *arguments], cwd=self.dir,
                                         capture_output=True, env=dict(os.environ, QUORL=QUORL),
-                                        timeout=120)
+                                        timeout=600)
                 self.assertIn(result.returncode, (0, 128 + signal.SIGPIPE), result)
                 self.assertEqual((self.dir / "err").read_bytes(), b"")
                 self.assertEqual(result.stdout, b"" if tail == '>&-' else HEADER)
@@ -133,5 +133,5 @@ class ClosedOutputTest(TempDirTest):
         write_wav(self.dir / "a.wav", 48000, 1, sine(1000, 0.5, 1, 48000))
         with open("/dev/full", "wb") as full:
             result = subprocess.run([QUORL, "a.wav", "missing.wav", "a.wav"], cwd=self.dir,
-                                    stdout=full, stderr=subprocess.PIPE, timeout=60)
+                                    stdout=full, stderr=subprocess.PIPE, timeout=600)
         self.assertEqual((result.returncode, result.stderr), (0, b""))

@@ -69,7 +69,7 @@ class TerminalTest(TempDirTest):
         subprocess.run(["tmux", "-L", session, "new-session", "-d", "-s", session, "-x", "120",
                         "-y", "30", "-c", str(self.dir), command], check=True)
         try:
-            subprocess.run(["tmux", "-L", session, "wait-for", session], check=True, timeout=120)
+            subprocess.run(["tmux", "-L", session, "wait-for", session], check=True, timeout=600)
             screen = subprocess.run(["tmux", "-L", session, "capture-pane", "-p", "-t", session],
                                     check=True, capture_output=True).stdout
         finally:

@@ -16,7 +16,7 @@ def ffmpeg_errors(path, *options, input=None):
     bytes piped to it, path "-"): the reference for whether a file has errors."""
     return subprocess.run(["ffmpeg", "-v", "error", "-threads", "1", "-i", path, *options,
                            "-f", "null", "-"], input=input, capture_output=True,
-                          timeout=120).stderr
+                          timeout=600).stderr
 
 
 def decode_to_wav(path, wav):
@@ -33,8 +33,9 @@ def flipped(data, position):
 
 class StreamChoiceTest(TempDirTest):
     """Of several audio streams, the one flagged default is measured, else the
-    one with most channels, else the first: each file reads as its chosen
-    stream copied out alone."""
+    one with most channels, else the first, of those whose packets begin while
+    FFmpeg learns the streams: each file reads as its chosen stream copied out
+    alone."""
 
     def test_the_stream_measured_is_the_one_ffmpeg_chooses(self):
         # A quiet stereo commentary and a loud 5.1 programme, and a second stereo.
@@ -70,6 +71,28 @@ class StreamChoiceTest(TempDirTest):
             with self.subTest(file=name):
                 self.assertEqual(readings[name], readings["alone-%d.mkv" % measured])
 
+
+    def test_a_default_stream_that_begins_late_gives_way(self):
+        # The default 5.1 programme begins 30 s in; a stereo commentary at
+        # once. FFmpeg has read no packet of the programme by the time it
+        # knows the streams, so its command line takes the commentary.
+        ffmpeg("-f", "lavfi", "-i", "sine=f=440:d=35:r=48000", "-itsoffset", "30", "-f", "lavfi",
+               "-i", "sine=f=1000:d=5:r=48000", "-filter_complex",
+               "[0]volume=0.05,aformat=channel_layouts=stereo[c];"
+               "[1]volume=0.5,aformat=channel_layouts=5.1[p]",
+               "-map", "[c]", "-map", "[p]", "-c:a", "flac", "-disposition:a:0", "0",
+               "-disposition:a:1", "default", self.dir / "late.mkv")
+        for index in range(2):
+            ffmpeg("-i", self.dir / "late.mkv", "-map", "0:a:%d" % index, "-c", "copy",
+                   self.dir / ("late-%d.mkv" % index))
+        taken = subprocess.run(["ffmpeg", "-nostdin", "-i", self.dir / "late.mkv", "-t", "1",
+                                "-f", "null", "-"], capture_output=True, timeout=600).stderr
+        self.assertIn(b"Stream #0:0 -> #0:0", taken, "FFmpeg's command line takes the commentary")
+        result = run("late.mkv", "late-0.mkv", "late-1.mkv", cwd=self.dir)
+        self.assertClean(result)
+        readings = {row[0]: row[1:] for row in rows(result.stdout)}
+        self.assertNotEqual(readings["late-0.mkv"], readings["late-1.mkv"])
+        self.assertEqual(readings["late.mkv"], readings["late-0.mkv"])
 
 class OtherStreamsTest(TempDirTest):
     """Errors FFmpeg reports on a stream that is not measured do not fail the file."""

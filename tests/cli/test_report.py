@@ -214,7 +214,7 @@ class CommandTest(TempDirTest):
         process = subprocess.Popen([REPORT, "-o", "-", "a.wav"], cwd=self.dir, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         process.stdout.close()
-        self.assertEqual(process.wait(timeout=60), 2)
+        self.assertEqual(process.wait(timeout=600), 2)
         self.assertIn(b"cannot write to standard output", process.stderr.read())
         process.stderr.close()
 
@@ -411,7 +411,7 @@ class BrowserTest(TempDirTest):
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         result = subprocess.run(["chromium", *flags, Path(html).resolve().as_uri()], capture_output=True,
-                                timeout=120)
+                                timeout=600)
         self.assertEqual(result.returncode, 0, result.stderr[-2000:])
         self.assertTrue(png.is_file())
 

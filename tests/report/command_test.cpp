@@ -9,14 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -175,48 +180,151 @@ TEST(OutputFile, PathsThatCannotBeWrittenSayWhy)
     EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
 }
 
+TEST(OutputFile, TheSameFileIsTheSameInodeOnTheSameDevice)
+{
+    const struct {
+        FileIdentity a;
+        FileIdentity b;
+        bool same;
+    } cases[] = {
+        {{2049, 131}, {2049, 131}, true},
+        {{2049, 131}, {28, 131}, false},  // the inode of another file system
+        {{2049, 131}, {2049, 132}, false},
+        {{2049, 131}, {28, 132}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a.device << ":" << c.a.inode << " " << c.b.device << ":"
+                                              << c.b.inode;
+    }
+}
+
+TEST(OutputFile, AnInputIsKnownUnderAnyNameOnAnyFileSystem)
+{
+    fixtures::TempDir dir;
+    const std::string input = dir.file("take.wav");
+    std::ofstream(input) << "audio";
+    std::filesystem::create_hard_link(input, dir.file("hard.wav"));
+    std::filesystem::create_symlink(input, dir.file("soft.wav"));
+    EXPECT_TRUE(IsOneOf(input, {"other.wav", input}));
+    EXPECT_TRUE(IsOneOf(dir.file("hard.wav"), {input}));
+    EXPECT_TRUE(IsOneOf(dir.file("soft.wav"), {input}));
+    EXPECT_TRUE(IsOneOf(input, {dir.file("./take.wav")}));
+    EXPECT_FALSE(IsOneOf(dir.file("report.html"), {input})) << "not there yet";
+    EXPECT_FALSE(IsOneOf("-", {input}));
+    EXPECT_FALSE(IsOneOf("/dev/null", {"/dev/null"})) << "only a regular file is written over";
+    EXPECT_FALSE(IsOneOf(input, {dir.file("missing.wav")}));
+
+    // On a second file system (a tmpfs), where one is at hand: a file there
+    // is another, a link there to the input is the input.
+    struct stat here {};
+    struct stat shm {};
+    if (::stat(input.c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+        ::access("/dev/shm", W_OK) != 0) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    const std::string elsewhere = "/dev/shm/quorl-test-" + std::to_string(::getpid());
+    std::ofstream(elsewhere) << "report";
+    const std::string link = elsewhere + ".wav";
+    std::filesystem::create_symlink(input, link);
+    EXPECT_FALSE(IsOneOf(elsewhere, {input}));
+    EXPECT_TRUE(IsOneOf(link, {input}));
+    std::filesystem::remove(elsewhere);
+    std::filesystem::remove(link);
+}
+
+// Holds the first measures until as many have started as the scheduler
+// may run at once and it has shown its progress while they run, and lets
+// them finish last first. Waits are bounded: a scheduler that never runs
+// them all at once fails the test, it does not hang it.
+class Gate {
+public:
+    explicit Gate(int held) : held_(held) {}
+
+    // Called by the measure of file index; false when the wait timed out.
+    bool pass(int index)
+    {
+        std::unique_lock lock(mutex_);
+        const int now = ++running_;
+        most_ = std::max(most_, now);
+        changed_.notify_all();
+        bool inTime = true;
+        if (index < held_) {
+            ++arrived_;
+            inTime = wait(lock, [&] { return arrived_ == held_ && ticked_; }) &&
+                     wait(lock, [&] { return finished_ == held_ - 1 - index; });
+            ++finished_;
+        }
+        --running_;
+        changed_.notify_all();
+        return inTime;
+    }
+
+    void tick()
+    {
+        const std::lock_guard lock(mutex_);
+        ticked_ = ticked_ || running_ > 0;
+        changed_.notify_all();
+    }
+
+    int most() const { return most_; }
+
+private:
+    template <class Ready>
+    bool wait(std::unique_lock<std::mutex>& lock, Ready ready)
+    {
+        return changed_.wait_for(lock, std::chrono::seconds(60), ready);
+    }
+
+    const int held_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int running_ = 0;
+    int most_ = 0;
+    int arrived_ = 0;   // of the files held
+    int finished_ = 0;  // of the files held
+    bool ticked_ = false;
+};
+
 TEST(Scheduler, ResultsInArgumentOrderFromSeveralThreads)
 {
     std::vector<std::string> paths;
     for (int i = 0; i < 40; ++i) {
         paths.push_back("file" + std::to_string(i));
     }
-    std::atomic<int> running{0};
-    std::atomic<int> most{0};
-    const Measure measure = [&](const std::string& path, const ProgressSink& progress) {
-        const int now = ++running;
-        for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+    for (const unsigned jobs : {4u, 1u}) {
+        // With one thread nothing is held: the files run one after another.
+        Gate gate(jobs == 1 ? 0 : static_cast<int>(jobs));
+        std::atomic<int> late{0};
+        const Measure measure = [&](const std::string& path, const ProgressSink& progress) {
+            progress(50.0f);
+            late += !gate.pass(std::stoi(path.substr(4)));
+            FileReport file;
+            file.path = path;
+            return file;
+        };
+        std::size_t ticks = 0;
+        std::size_t lastDone = 0;
+        const std::vector<FileReport> results =
+            MeasureFiles(paths, jobs, measure, [&](const ProgressBoard::Snapshot& snapshot) {
+                ++ticks;
+                gate.tick();
+                EXPECT_EQ(snapshot.files, paths.size());
+                EXPECT_GE(snapshot.done, lastDone);
+                lastDone = snapshot.done;
+            });
+        EXPECT_EQ(late, 0) << jobs << " jobs: the first files waited 60 s for " << jobs
+                           << " to run at once and a tick";
+        ASSERT_EQ(results.size(), paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(results[i].path, paths[i]);
         }
-        progress(50.0f);
-        // Later files finish sooner, so that they finish out of order.
-        const int index = std::stoi(path.substr(4));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40 - index));
-        --running;
-        FileReport file;
-        file.path = path;
-        return file;
-    };
-    std::size_t ticks = 0;
-    std::size_t lastDone = 0;
-    const std::vector<FileReport> results =
-        MeasureFiles(paths, 4, measure, [&](const ProgressBoard::Snapshot& snapshot) {
-            ++ticks;
-            EXPECT_EQ(snapshot.files, paths.size());
-            EXPECT_GE(snapshot.done, lastDone);
-            lastDone = snapshot.done;
-        });
-    ASSERT_EQ(results.size(), paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(results[i].path, paths[i]);
+        EXPECT_EQ(gate.most(), static_cast<int>(jobs));
+        EXPECT_EQ(lastDone, paths.size());
+        EXPECT_GE(ticks, jobs == 1 ? 1u : 2u) << "one while the files are measured, one at the end";
     }
-    EXPECT_EQ(most, 4);
-    EXPECT_EQ(lastDone, paths.size());
-    EXPECT_GE(ticks, 2u);
-
-    most = 0;
-    MeasureFiles(paths, 1, measure, [](const ProgressBoard::Snapshot&) {});
-    EXPECT_EQ(most, 1);
-    EXPECT_TRUE(MeasureFiles({}, 8, measure, [](const ProgressBoard::Snapshot&) {}).empty());
+    EXPECT_TRUE(MeasureFiles({}, 8, [](const std::string&, const ProgressSink&) { return FileReport{}; },
+                             [](const ProgressBoard::Snapshot&) {})
+                    .empty());
 }
 
 TEST(ProgressBar, CountsAndCurrentFilesWithinTheWidth)
