@@ -31,8 +31,7 @@ bool SetClientFormat(ExtAudioFileRef file, AudioStreamBasicDescription* client)
         return false;
     }
     *client = InterleavedFloat32Format(format.mSampleRate, format.mChannelsPerFrame);
-    return ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof *client,
-                                   client) == 0;
+    return ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof *client, client) == 0;
 }
 
 // Reads the whole file into the meter through buffer, one read at a time.
@@ -42,8 +41,7 @@ bool Feed(ExtAudioFileRef file, const AudioStreamBasicDescription& client, ebur1
     buffer.resize(std::size_t{kReadFrames} * client.mChannelsPerFrame);
     for (;;) {
         std::uint32_t frames = kReadFrames;
-        AudioBufferList data{
-            1, {{client.mChannelsPerFrame, frames * client.mBytesPerFrame, buffer.data()}}};
+        AudioBufferList data{1, {{client.mChannelsPerFrame, frames * client.mBytesPerFrame, buffer.data()}}};
         if (ExtAudioFileRead(file, &frames, &data)) {
             return false;
         }

@@ -119,9 +119,10 @@ int main(int argc, char* argv[])
             sets.push_back(named);
         }
     }
-    std::printf("x%u, %u s of noise per pass, median of %u passes and range, sets alternating;\n"
-                "speed: the portable set's time over the set's, the median of the rounds and range\n",
-                kFactor, seconds, repeat);
+    std::printf(
+        "x%u, %u s of noise per pass, median of %u passes and range, sets alternating;\n"
+        "speed: the portable set's time over the set's, the median of the rounds and range\n",
+        kFactor, seconds, repeat);
     std::printf("%-13s %-9s %-8s %10s %17s %6s %9s\n", "layout", "buffer", "set", "ns/frame", "range",
                 "speed", "range");
     for (const Layout& layout : kLayouts) {
@@ -136,13 +137,14 @@ int main(int argc, char* argv[])
             const char* name;
             std::size_t frames;
         };
-        for (const Buffer buffer : {Buffer{"small", kSmallFrames}, Buffer{"quorl's", kFactor * kFillFrames}}) {
+        for (const Buffer buffer :
+             {Buffer{"small", kSmallFrames}, Buffer{"quorl's", kFactor * kFillFrames}}) {
             std::vector<float> out(buffer.frames * layout.channels);
             std::vector<std::vector<double>> times(sets.size());
             for (unsigned r = 0; r < repeat; ++r) {
                 for (std::size_t s = 0; s < sets.size(); ++s) {
-                    times[s].push_back(Pass(KernelsFor(sets[s].set), input, layout.channels, out) /
-                                       frames * 1e9);
+                    times[s].push_back(Pass(KernelsFor(sets[s].set), input, layout.channels, out) / frames *
+                                       1e9);
                 }
             }
             for (std::size_t s = 0; s < sets.size(); ++s) {
@@ -154,8 +156,9 @@ int main(int argc, char* argv[])
                     speed[r] = times[0][r] / times[s][r];
                 }
                 const auto [slow, fast] = std::minmax_element(speed.begin(), speed.end());
-                std::printf("%-13s %-9s %-8s %10.2f %8.2f-%-8.2f %6.2f %5.2f-%.2f\n", layout.name, buffer.name,
-                            sets[s].name, Median(times[s]), *low, *high, Median(speed), *slow, *fast);
+                std::printf("%-13s %-9s %-8s %10.2f %8.2f-%-8.2f %6.2f %5.2f-%.2f\n", layout.name,
+                            buffer.name, sets[s].name, Median(times[s]), *low, *high, Median(speed), *slow,
+                            *fast);
             }
         }
     }

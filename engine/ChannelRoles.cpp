@@ -70,9 +70,10 @@ void MeterRoles(const ChannelPosition* positions, std::size_t count, int* roles)
 {
     const bool named = std::any_of(positions, positions + count,
                                    [](ChannelPosition p) { return p != ChannelPosition::Unknown; });
-    const bool sidesAndBacks =
-        (Has(positions, count, ChannelPosition::SideLeft) || Has(positions, count, ChannelPosition::SideRight)) &&
-        (Has(positions, count, ChannelPosition::BackLeft) || Has(positions, count, ChannelPosition::BackRight));
+    const bool sidesAndBacks = (Has(positions, count, ChannelPosition::SideLeft) ||
+                                Has(positions, count, ChannelPosition::SideRight)) &&
+                               (Has(positions, count, ChannelPosition::BackLeft) ||
+                                Has(positions, count, ChannelPosition::BackRight));
     for (std::size_t i = 0; i < count; ++i) {
         roles[i] = named ? RoleByName(positions[i], sidesAndBacks) : RoleByIndex(i, count);
     }

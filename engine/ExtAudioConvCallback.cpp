@@ -12,8 +12,8 @@ namespace {
 // read, is 100. Not finite where the length is not known.
 void PostProgress(const ExtAudioConvContext& context, bool atEnd)
 {
-    double percent = 100.0 * static_cast<double>(context.framesRead) /
-                     static_cast<double>(context.fileLengthFrames);
+    double percent =
+        100.0 * static_cast<double>(context.framesRead) / static_cast<double>(context.fileLengthFrames);
     if (context.fileLengthFrames > 0) {
         percent = atEnd ? 100.0 : std::min(percent, 100.0);
     }
@@ -23,8 +23,8 @@ void PostProgress(const ExtAudioConvContext& context, bool atEnd)
         return;
     }
     CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberFloatType, &shown);
-    CFNotificationCenterPostNotification(CFNotificationCenterGetLocalCenter(), kProgressNotification,
-                                         number, nullptr, true);
+    CFNotificationCenterPostNotification(CFNotificationCenterGetLocalCenter(), kProgressNotification, number,
+                                         nullptr, true);
     if (number) {
         CFRelease(number);
     }
@@ -33,8 +33,7 @@ void PostProgress(const ExtAudioConvContext& context, bool atEnd)
 }  // namespace
 
 AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets,
-                                 AudioBufferList* ioData, AudioStreamPacketDescription**,
-                                 void* inUserData)
+                                 AudioBufferList* ioData, AudioStreamPacketDescription**, void* inUserData)
 {
     auto& context = *static_cast<ExtAudioConvContext*>(inUserData);
     std::uint32_t frames = *ioNumberDataPackets;

@@ -18,10 +18,10 @@ struct ExtAudioConvContext {
     void* inputBuffer;                  // where native-rate frames are read to
     std::uint32_t inputBufferCapacity;  // in bytes
     ebur128_state* meter;
-    std::uint64_t framesRead;           // native-rate frames read so far
-    std::int64_t fileLengthFrames;      // as the file reports it; 0 when unknown
-    SeriesRecorder* recorder;           // feeds the meter, takes down its loudness
-    ExtAudioProgressProc progress;      // told the progress; null: it is posted
+    std::uint64_t framesRead;       // native-rate frames read so far
+    std::int64_t fileLengthFrames;  // as the file reports it; 0 when unknown
+    SeriesRecorder* recorder;       // feeds the meter, takes down its loudness
+    ExtAudioProgressProc progress;  // told the progress; null: it is posted
     void* progressData;
 };
 
@@ -29,5 +29,4 @@ struct ExtAudioConvContext {
 // them to the meter, posts the progress and hands them to the converter.
 AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets,
                                  AudioBufferList* ioData,
-                                 AudioStreamPacketDescription** outDataPacketDescription,
-                                 void* inUserData);
+                                 AudioStreamPacketDescription** outDataPacketDescription, void* inUserData);

@@ -89,8 +89,8 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
 
     AudioStreamBasicDescription fileFormat;
     std::uint32_t size = sizeof fileFormat;
-    if (const AudioStatus err = ExtAudioFileGetProperty(
-            file.get(), kExtAudioFileProperty_FileDataFormat, &size, &fileFormat)) {
+    if (const AudioStatus err =
+            ExtAudioFileGetProperty(file.get(), kExtAudioFileProperty_FileDataFormat, &size, &fileFormat)) {
         return err;
     }
     const double rate = fileFormat.mSampleRate;
@@ -100,8 +100,8 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     }
 
     const AudioStreamBasicDescription clientFormat = InterleavedFloat32Format(rate, channels);
-    if (const AudioStatus err = ExtAudioFileSetProperty(
-            file.get(), kExtAudioFileProperty_ClientDataFormat, sizeof clientFormat, &clientFormat)) {
+    if (const AudioStatus err = ExtAudioFileSetProperty(file.get(), kExtAudioFileProperty_ClientDataFormat,
+                                                        sizeof clientFormat, &clientFormat)) {
         return err;
     }
 
@@ -142,14 +142,20 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
 
     std::int64_t lengthFrames = 0;
     size = sizeof lengthFrames;
-    if (const AudioStatus err = ExtAudioFileGetProperty(
-            file.get(), kExtAudioFileProperty_FileLengthFrames, &size, &lengthFrames)) {
+    if (const AudioStatus err = ExtAudioFileGetProperty(file.get(), kExtAudioFileProperty_FileLengthFrames,
+                                                        &size, &lengthFrames)) {
         return err;
     }
 
     SeriesRecorder recorder(static_cast<unsigned long>(rate));
-    ExtAudioConvContext context{file.get(), inputBuffer.get(), inputBytes, meter.get(), 0,
-                                lengthFrames, &recorder, extras ? extras->progress : nullptr,
+    ExtAudioConvContext context{file.get(),
+                                inputBuffer.get(),
+                                inputBytes,
+                                meter.get(),
+                                0,
+                                lengthFrames,
+                                &recorder,
+                                extras ? extras->progress : nullptr,
                                 extras ? extras->progressData : nullptr};
     float peak = 0.0f;
     StepPeaks* steps = extras ? extras->peaks : nullptr;
@@ -163,15 +169,15 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     std::uint32_t produced;
     do {
         produced = fillFrames;
-        const AudioStatus status = AudioConverterFillComplexBuffer(
-            converter.get(), ExtAudioConvCallback, &context, &produced, &outputData, nullptr);
+        const AudioStatus status = AudioConverterFillComplexBuffer(converter.get(), ExtAudioConvCallback,
+                                                                   &context, &produced, &outputData, nullptr);
         // Scanned before the status is looked at: a fill that reports
         // kAudioConverterErr_InvalidInputSize has still put out frames of the
         // file, and they count like those of any other fill.
         const AudioBuffer& out = outputData.mBuffers[0];
         if (!steps) {
-            peak = ScanPeak(static_cast<const float*>(out.mData),
-                            std::size_t{produced} * out.mNumberChannels, peak);
+            peak = ScanPeak(static_cast<const float*>(out.mData), std::size_t{produced} * out.mNumberChannels,
+                            peak);
         } else if (!steps->scan(static_cast<const float*>(out.mData), produced, out.mNumberChannels)) {
             return kExtAudioErr_MeterOrMemory;
         }

@@ -14,9 +14,9 @@
 
 // One file's figures, unrounded.
 struct ExtAudioLoudness {
-    double integrated;    // LUFS; -inf for silence
+    double integrated;  // LUFS; -inf for silence
     LoudnessRange range;
-    float peak;           // the largest oversampled magnitude, full scale 1.0
+    float peak;  // the largest oversampled magnitude, full scale 1.0
 };
 
 // Measures the file at path. On success returns 0 and stores the integrated
@@ -56,4 +56,3 @@ struct ExtAudioMeasureExtras {
 // as ExtAudioReader does, and writes the outputs only on success.
 AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries,
                             const ExtAudioMeasureExtras* extras = nullptr);
-

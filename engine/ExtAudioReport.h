@@ -12,16 +12,16 @@
 
 struct ExtAudioReport {
     // Exactly as ExtAudioReader gives them for the same file.
-    double integrated;     // LUFS
-    double range;          // LU
-    float maxTruePeak;     // dBTP
+    double integrated;  // LUFS
+    double range;       // LU
+    float maxTruePeak;  // dBTP
     // Unrounded: the range's 10th and 95th percentile levels (LUFS).
     LoudnessRange rangeLevels;
     // The loudness of every whole 100 ms step, and the true peak of every
     // step, the last one cut short too.
     LoudnessSeries series;
     StepPeaks peaks;
-    double stepSeconds;    // a step's length: a tenth of a second, in whole frames
+    double stepSeconds;  // a step's length: a tenth of a second, in whole frames
     ExtAudioFileDescription description;
 };
 

@@ -20,7 +20,8 @@ AudioStatus DescribeFile(ExtAudioFileRef file, ExtAudioFileDescription* out)
     }
     AudioStreamBasicDescription format;
     std::uint32_t size = sizeof format;
-    if (const AudioStatus err = ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileDataFormat, &size, &format)) {
+    if (const AudioStatus err =
+            ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileDataFormat, &size, &format)) {
         return err;
     }
     out->sampleRate = format.mSampleRate;

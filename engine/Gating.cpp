@@ -17,7 +17,8 @@ std::size_t GateBlocks(double* energies, std::size_t count, double relative)
     if (passing == 0) {
         return 0;
     }
-    const double gate = std::max(absolute, EnergyOf(LoudnessOf(sum / static_cast<double>(passing)) + relative));
+    const double gate =
+        std::max(absolute, EnergyOf(LoudnessOf(sum / static_cast<double>(passing)) + relative));
     std::size_t kept = 0;
     for (std::size_t i = 0; i < passing; ++i) {
         if (energies[i] >= gate) {
@@ -40,7 +41,8 @@ BlockEnergies PoolBlocks(const StepEnergies* programmes, std::size_t count, std:
     for (std::size_t p = 0; p < count; ++p) {
         *blocks += programmes[p].steps > first ? programmes[p].steps - first : 0;
     }
-    BlockEnergies energies(static_cast<double*>(std::malloc(std::max<std::size_t>(*blocks, 1) * sizeof(double))));
+    BlockEnergies energies(
+        static_cast<double*>(std::malloc(std::max<std::size_t>(*blocks, 1) * sizeof(double))));
     if (!energies) {
         return energies;
     }

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <memory>
 
-inline constexpr double kAbsoluteGate = -70.0;           // LUFS
-inline constexpr double kIntegratedRelativeGate = -10.0; // LU below the power mean
-inline constexpr double kRangeRelativeGate = -20.0;      // LU below the power mean
+inline constexpr double kAbsoluteGate = -70.0;            // LUFS
+inline constexpr double kIntegratedRelativeGate = -10.0;  // LU below the power mean
+inline constexpr double kRangeRelativeGate = -20.0;       // LU below the power mean
 
 // Drops the blocks below the absolute gate, then those more than relative LU
 // (negative) below the power mean of the blocks left. The energies that pass

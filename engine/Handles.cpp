@@ -6,8 +6,7 @@
 
 AudioStatus OpenFile(const std::string& path, FilePtr* file)
 {
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle,
-                                                 false);
+    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
     if (!url) {
         return kAudioErr_OutOfMemory;
     }

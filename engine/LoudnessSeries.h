@@ -27,8 +27,8 @@ struct StepEnergies {
 class LoudnessSeries {
 public:
     static constexpr unsigned kStepMilliseconds = 100;
-    static constexpr std::size_t kMomentarySteps = 4;    // 400 ms
-    static constexpr std::size_t kShortTermSteps = 30;   // 3 s
+    static constexpr std::size_t kMomentarySteps = 4;   // 400 ms
+    static constexpr std::size_t kShortTermSteps = 30;  // 3 s
 
     // A series moves as its buffer does: one moved from is left empty.
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 
 struct SetLoudness {
-    double integrated;    // LUFS; -inf when no block passes the gates
+    double integrated;  // LUFS; -inf when no block passes the gates
     LoudnessRange range;
 };
 

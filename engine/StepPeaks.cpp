@@ -13,7 +13,8 @@ void StepPeaks::start(std::uint64_t stepFrames)
 bool StepPeaks::scan(const float* frames, std::size_t count, std::uint32_t channels)
 {
     while (count > 0) {
-        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, stepFrames_ - framesInStep_));
+        const auto piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, stepFrames_ - framesInStep_));
         current_ = ScanPeak(frames, piece * channels, current_);
         frames += piece * channels;
         count -= piece;

@@ -190,8 +190,7 @@ AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
     });
 }
 
-AudioStatus AudioConverterGetProperty(AudioConverterRef converter,
-                                      AudioConverterPropertyID propertyID,
+AudioStatus AudioConverterGetProperty(AudioConverterRef converter, AudioConverterPropertyID propertyID,
                                       std::uint32_t* ioPropertyDataSize, void* outPropertyData)
 {
     if (!converter || !ioPropertyDataSize || !outPropertyData) {
@@ -219,8 +218,7 @@ AudioStatus AudioConverterGetProperty(AudioConverterRef converter,
         }
         std::memcpy(outPropertyData, &converter->input, sizeof converter->input);
         return 0;
-    default:
-        return kAudioErr_UnknownProperty;
+    default: return kAudioErr_UnknownProperty;
     }
 }
 
@@ -228,8 +226,7 @@ AudioStatus AudioConverterFillComplexBuffer(AudioConverterRef converter,
                                             AudioConverterComplexInputDataProc inputProc,
                                             void* inInputDataProcUserData,
                                             std::uint32_t* ioOutputDataPacketSize,
-                                            AudioBufferList* outOutputData,
-                                            AudioStreamPacketDescription*)
+                                            AudioBufferList* outOutputData, AudioStreamPacketDescription*)
 {
     if (!converter || !inputProc || !ioOutputDataPacketSize || !outOutputData ||
         outOutputData->mNumberBuffers < 1) {

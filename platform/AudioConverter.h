@@ -34,9 +34,9 @@ constexpr AudioStatus kAudioConverterErr_InvalidInputSize = FourCharCode("insz")
 // until the converter calls the procedure again or is disposed of: it may
 // go on using them in a later fill. A non-zero result ends the fill and
 // becomes its result.
-using AudioConverterComplexInputDataProc = AudioStatus (*)(
-    AudioConverterRef converter, std::uint32_t* ioNumberDataPackets, AudioBufferList* ioData,
-    AudioStreamPacketDescription** outDataPacketDescription, void* inUserData);
+using AudioConverterComplexInputDataProc =
+    AudioStatus (*)(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets, AudioBufferList* ioData,
+                    AudioStreamPacketDescription** outDataPacketDescription, void* inUserData);
 
 // The calls have C linkage, like the services they stand in for.
 extern "C" {
@@ -50,8 +50,7 @@ AudioStatus AudioConverterNew(const AudioStreamBasicDescription* inSourceFormat,
                               AudioConverterRef* outAudioConverter);
 
 // Reads a property; *ioPropertyDataSize must match the property's size.
-AudioStatus AudioConverterGetProperty(AudioConverterRef converter,
-                                      AudioConverterPropertyID propertyID,
+AudioStatus AudioConverterGetProperty(AudioConverterRef converter, AudioConverterPropertyID propertyID,
                                       std::uint32_t* ioPropertyDataSize, void* outPropertyData);
 
 // Fills the first buffer of outOutputData with up to *ioOutputDataPacketSize

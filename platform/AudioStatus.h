@@ -19,10 +19,9 @@ using AudioStatus = std::int32_t;
 
 constexpr AudioStatus FourCharCode(const char (&code)[5])
 {
-    return static_cast<AudioStatus>(static_cast<std::uint32_t>(code[0]) << 24 |
-                                    static_cast<std::uint32_t>(code[1]) << 16 |
-                                    static_cast<std::uint32_t>(code[2]) << 8 |
-                                    static_cast<std::uint32_t>(code[3]));
+    return static_cast<AudioStatus>(
+        static_cast<std::uint32_t>(code[0]) << 24 | static_cast<std::uint32_t>(code[1]) << 16 |
+        static_cast<std::uint32_t>(code[2]) << 8 | static_cast<std::uint32_t>(code[3]));
 }
 
 // A property ID that the callee does not know.
@@ -63,17 +62,17 @@ constexpr AudioStatus kAudioFileErr_LayoutChanged = FourCharCode("lay!");
 
 // What a status means, for a front end to word.
 enum class AudioStatusReason {
-    None,                // 0: no failure
-    NoSuchFile,          // nothing at the path
-    PermissionDenied,    // there, but not to be opened for reading
-    IsDirectory,         // a directory
-    NotAudio,            // no audio stream to decode
-    DamagedData,         // the stream's data is damaged
-    LayoutChanged,       // the channel layout changes to one with a channel the first lacks
+    None,              // 0: no failure
+    NoSuchFile,        // nothing at the path
+    PermissionDenied,  // there, but not to be opened for reading
+    IsDirectory,       // a directory
+    NotAudio,          // no audio stream to decode
+    DamagedData,       // the stream's data is damaged
+    LayoutChanged,     // the channel layout changes to one with a channel the first lacks
     UnsupportedSampleRate,
     UnsupportedChannelCount,
     OutOfMemory,
-    Other,               // any other failure: its status says which
+    Other,  // any other failure: its status says which
 };
 
 // The reason status names.

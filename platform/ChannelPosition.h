@@ -33,6 +33,6 @@ enum class ChannelPosition : std::uint32_t {
     BottomFrontCenter,
     BottomFrontLeft,
     BottomFrontRight,
-    StereoLeft,   // left of a matrix-encoded stereo downmix
+    StereoLeft,  // left of a matrix-encoded stereo downmix
     StereoRight,
 };

@@ -130,7 +130,8 @@ void DamageJudge::inputEnded()
 void DamageJudge::decoderDrained()
 {
     damaged();
-    const std::int64_t promised = std::max(length_.statedFrames.value_or(0), length_.countedFrames.value_or(0));
+    const std::int64_t promised =
+        std::max(length_.statedFrames.value_or(0), length_.countedFrames.value_or(0));
     if (decoded_ == 0 && promised > 0) {
         damaged_ = true;
     }

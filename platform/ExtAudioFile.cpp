@@ -61,8 +61,7 @@ AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID
     case kExtAudioFileProperty_FileLengthFrames:
         return CopyOut(&stream.lengthFrames, 1, ioPropertyDataSize, outPropertyData);
     case kExtAudioFileProperty_ChannelPositions:
-        return CopyOut(stream.positions.data(), stream.positions.size(), ioPropertyDataSize,
-                       outPropertyData);
+        return CopyOut(stream.positions.data(), stream.positions.size(), ioPropertyDataSize, outPropertyData);
     case kExtAudioFileProperty_ContainerName:
     case kExtAudioFileProperty_CodecName:
     case kExtAudioFileProperty_ChannelLayoutName: {
@@ -72,8 +71,7 @@ AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID
         const CFStringRef text = name.c_str();
         return CopyOut(&text, 1, ioPropertyDataSize, outPropertyData);
     }
-    default:
-        return kAudioErr_UnknownProperty;
+    default: return kAudioErr_UnknownProperty;
     }
 }
 
@@ -100,8 +98,7 @@ AudioStatus ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID
     return 0;
 }
 
-AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames,
-                             AudioBufferList* ioData)
+AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames, AudioBufferList* ioData)
 {
     if (!file || !ioNumberFrames || !ioData || ioData->mNumberBuffers < 1) {
         return kAudioErr_InvalidParameter;

@@ -57,8 +57,7 @@ AudioStatus ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID
 // as its mDataByteSize holds whole frames. On success *ioNumberFrames and the
 // buffer's mDataByteSize tell what was delivered; 0 frames means the end.
 // Fails when the data is damaged: a damaged file never reads as less of itself.
-AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames,
-                             AudioBufferList* ioData);
+AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames, AudioBufferList* ioData);
 
 // Closes the file and releases everything it holds.
 AudioStatus ExtAudioFileDispose(ExtAudioFileRef file);

@@ -57,7 +57,8 @@ std::vector<ChannelPosition> PositionsOf(const AVChannelLayout& layout)
 std::string LayoutName(const AVChannelLayout& layout)
 {
     char name[128];
-    if (layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_describe(&layout, name, sizeof name) < 0) {
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+        av_channel_layout_describe(&layout, name, sizeof name) < 0) {
         return "";
     }
     return name;

@@ -54,8 +54,7 @@ public:
 
     // estimated tells whether the container only estimates the length,
     // counted what a first pass found where one was made.
-    AudioStatus open(bool estimated, const std::optional<PacketCount>& counted,
-                     const LoggedErrors& before);
+    AudioStatus open(bool estimated, const std::optional<PacketCount>& counted, const LoggedErrors& before);
     const DecodedStream& stream() const override { return stream_; }
     AudioStatus read(float* out, std::uint32_t* ioFrames) override;
 
@@ -113,7 +112,8 @@ AudioStatus FfmpegDecoder::open(bool estimated, const std::optional<PacketCount>
     }
     const AVCodecParameters& parameters = *stream->codecpar;
     extradata_ = parameters.extradata;
-    openedExtradata_.assign(parameters.extradata, parameters.extradata + std::max(parameters.extradata_size, 0));
+    openedExtradata_.assign(parameters.extradata,
+                            parameters.extradata + std::max(parameters.extradata_size, 0));
     stream_.sampleRate = rate;
     stream_.channels = static_cast<std::uint32_t>(channels);
     stream_.positions = PositionsOf(codec_->ch_layout);
@@ -214,9 +214,10 @@ AudioStatus FfmpegDecoder::readPacket(AVPacket** packet)
         const bool chosen = packet_->stream_index == demuxer_->streamIndex;
         if (chosen) {
             reportParameters();
-            const std::size_t kept = judge_->packetRead(
-                {Known(packet_->pts, AV_NOPTS_VALUE), Known(packet_->pos, -1),
-                 {packet_->data, static_cast<std::size_t>(std::max(packet_->size, 0))}});
+            const std::size_t kept =
+                judge_->packetRead({Known(packet_->pts, AV_NOPTS_VALUE),
+                                    Known(packet_->pos, -1),
+                                    {packet_->data, static_cast<std::size_t>(std::max(packet_->size, 0))}});
             packet_->size = static_cast<int>(kept);
         }
         if (const AudioStatus err = judged(0)) {

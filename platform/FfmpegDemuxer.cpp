@@ -53,9 +53,8 @@ AudioStatus OpenOnce(FileSource& source, const std::string& probeName, PcmProbe 
     if (!buffer) {
         return AVERROR(ENOMEM);
     }
-    demuxer->io.reset(avio_alloc_context(buffer, kIoBufferSize, 0, &demuxer->cursor,
-                                         FileCursor::Read, nullptr,
-                                         source.seekable ? FileCursor::Seek : nullptr));
+    demuxer->io.reset(avio_alloc_context(buffer, kIoBufferSize, 0, &demuxer->cursor, FileCursor::Read,
+                                         nullptr, source.seekable ? FileCursor::Seek : nullptr));
     if (!demuxer->io) {
         av_free(buffer);
         return AVERROR(ENOMEM);
@@ -128,8 +127,7 @@ bool PcmBeginsSilent(const Demuxer& demuxer, const FileSource& source)
 
 }  // namespace
 
-AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName,
-                        std::unique_ptr<Demuxer>* out)
+AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName, std::unique_ptr<Demuxer>* out)
 {
     // Probing all 32 packets of a short PCM file costs seven times what the
     // rest of opening and measuring it does (68 million instructions against

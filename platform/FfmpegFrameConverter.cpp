@@ -63,8 +63,7 @@ AudioStatus FrameConverter::configure(const AVFrame& frame)
     }
     SwrContext* swr = nullptr;
     int err = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, outputRate_, &in,
-                                  static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
-                                  nullptr);
+                                  static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
     swr_.reset(swr);
@@ -104,12 +103,12 @@ AudioStatus FrameConverter::convertHeld(bool atEnd, float* out, int room, int* p
     return convert(atEnd ? nullptr : kNoInput, 0, out, room, produced);
 }
 
-AudioStatus FrameConverter::convert(const std::uint8_t* const* in, int inFrames, float* out,
-                                    int room, int* produced)
+AudioStatus FrameConverter::convert(const std::uint8_t* const* in, int inFrames, float* out, int room,
+                                    int* produced)
 {
     auto* target = reinterpret_cast<std::uint8_t*>(out);
-    const int converted = swr_convert(swr_.get(), &target, room, const_cast<const std::uint8_t**>(in),
-                                      inFrames);
+    const int converted =
+        swr_convert(swr_.get(), &target, room, const_cast<const std::uint8_t**>(in), inFrames);
     if (converted < 0) {
         return converted;
     }

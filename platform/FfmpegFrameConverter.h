@@ -39,8 +39,7 @@ public:
 
 private:
     AudioStatus configure(const AVFrame& frame);
-    AudioStatus convert(const std::uint8_t* const* in, int inFrames, float* out, int room,
-                        int* produced);
+    AudioStatus convert(const std::uint8_t* const* in, int inFrames, float* out, int room, int* produced);
 
     SwrContextPtr swr_;
     AVChannelLayout outputLayout_{};

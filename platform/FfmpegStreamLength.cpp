@@ -36,14 +36,13 @@ bool LengthIsEstimated(const AVFormatContext& format, const AVStream& stream)
 std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream, int rate)
 {
     const AVRational frame{1, rate};
-    std::int64_t frames =
-        stream.duration != AV_NOPTS_VALUE
-            ? av_rescale_q_rnd(stream.duration, stream.time_base, frame, AV_ROUND_NEAR_INF)
-            : av_rescale_rnd(format.duration, rate, AV_TIME_BASE, AV_ROUND_NEAR_INF);
+    std::int64_t frames = stream.duration != AV_NOPTS_VALUE
+                              ? av_rescale_q_rnd(stream.duration, stream.time_base, frame, AV_ROUND_NEAR_INF)
+                              : av_rescale_rnd(format.duration, rate, AV_TIME_BASE, AV_ROUND_NEAR_INF);
     frames = LessDropped(frames, stream.codecpar->initial_padding);
     if (std::strcmp(format.iformat->name, "mp3") == 0 && stream.start_time != AV_NOPTS_VALUE) {
-        frames = LessDropped(frames, av_rescale_q_rnd(stream.start_time, stream.time_base, frame,
-                                                      AV_ROUND_NEAR_INF));
+        frames = LessDropped(frames,
+                             av_rescale_q_rnd(stream.start_time, stream.time_base, frame, AV_ROUND_NEAR_INF));
     }
     return frames;
 }
@@ -83,8 +82,7 @@ std::optional<std::int64_t> PacketCount::frames(int rate) const
     if (!known) {
         return std::nullopt;
     }
-    return LessDropped(av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF),
-                       dropped);
+    return LessDropped(av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF), dropped);
 }
 
 PacketCount CountPackets(Demuxer& demuxer)

@@ -23,7 +23,7 @@ std::int64_t StatedLength(const AVFormatContext& format, const AVStream& stream,
 // chunk of a DSDIFF file (DsdiffHeader.h), the frame count of a CAF file.
 // None where there is none.
 std::optional<std::int64_t> HeaderLength(const AVFormatContext& format, const AVStream& stream,
-                          const FileSource& source);
+                                         const FileSource& source);
 
 // The same length before anything is dropped, in the stream's time base:
 // where its packets end. None when the container states none.
@@ -34,8 +34,8 @@ std::optional<std::int64_t> StatedDuration(const AVFormatContext& format, const 
 struct PacketCount {
     std::int64_t duration = 0;  // in the stream's time base
     AVRational timeBase{0, 1};
-    std::int64_t dropped = 0;   // in decoded samples
-    bool known = false;         // false when a packet did not say how long it is
+    std::int64_t dropped = 0;  // in decoded samples
+    bool known = false;        // false when a packet did not say how long it is
 
     // The count in frames at rate; none when not known.
     std::optional<std::int64_t> frames(int rate) const;

@@ -69,9 +69,9 @@ int FileCursor::Read(void* opaque, std::uint8_t* buffer, int size) noexcept
     auto& cursor = *static_cast<FileCursor*>(opaque);
     ssize_t count;
     do {
-        count = cursor.file->seekable ? ::pread(cursor.file->fd, buffer, static_cast<size_t>(size),
-                                                cursor.offset)
-                                      : ::read(cursor.file->fd, buffer, static_cast<size_t>(size));
+        count = cursor.file->seekable
+                    ? ::pread(cursor.file->fd, buffer, static_cast<size_t>(size), cursor.offset)
+                    : ::read(cursor.file->fd, buffer, static_cast<size_t>(size));
     } while (count < 0 && errno == EINTR);
     if (count < 0) {
         return AVERROR(errno);

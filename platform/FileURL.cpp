@@ -2,8 +2,7 @@
 
 #include <new>
 
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, const std::string& filePath, CFURLPathStyle,
-                                       bool)
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, const std::string& filePath, CFURLPathStyle, bool)
 {
     try {
         return new FileURL(filePath);

@@ -28,8 +28,8 @@ public:
     // name whose object is object, or for any object when object is null.
     // Returns false, registering nothing, when memory runs out.
     template <typename Observer>
-    bool addObserver(Observer* observer, void (Observer::*selector)(const Notification&),
-                     CFStringRef name, const void* object)
+    bool addObserver(Observer* observer, void (Observer::*selector)(const Notification&), CFStringRef name,
+                     const void* object)
     {
         try {
             observers_.push_back({name, object, [observer, selector](const Notification& notification) {
@@ -59,5 +59,4 @@ CFNotificationCenterRef CFNotificationCenterGetLocalCenter();
 // Delivers the notification to its observers before returning. userInfo is
 // not carried; delivery is always immediate.
 void CFNotificationCenterPostNotification(CFNotificationCenterRef center, CFStringRef name,
-                                          const void* object, const void* userInfo,
-                                          bool deliverImmediately);
+                                          const void* object, const void* userInfo, bool deliverImmediately);

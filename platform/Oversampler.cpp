@@ -80,7 +80,8 @@ public:
           buffer_(std::make_unique<float[]>(capacity_ * channels)),
           next_(coefficients.size() - 1),
           end_(coefficients.size() - 1),
-          scratch_(std::make_unique<float[]>(HalfbandScratchFloats(kBlockFrames, channels, coefficients.size())))
+          scratch_(
+              std::make_unique<float[]>(HalfbandScratchFloats(kBlockFrames, channels, coefficients.size())))
     {
         std::fill_n(buffer_.get(), end_ * channels_, 0.0f);
     }
@@ -100,7 +101,8 @@ public:
                 buffer_ = std::move(grown);
                 capacity_ = capacity;
             } else {
-                std::memmove(buffer_.get(), buffer_.get() + keep * channels_, live * channels_ * sizeof(float));
+                std::memmove(buffer_.get(), buffer_.get() + keep * channels_,
+                             live * channels_ * sizeof(float));
             }
             next_ -= keep;
             end_ = live;
@@ -149,8 +151,8 @@ private:
     unsigned channels_;
     std::size_t capacity_;  // frames
     std::unique_ptr<float[]> buffer_;
-    std::size_t next_;      // the next frame to interpolate after
-    std::size_t end_;       // frames in the buffer
+    std::size_t next_;                  // the next frame to interpolate after
+    std::size_t end_;                   // frames in the buffer
     std::unique_ptr<float[]> scratch_;  // the kernel's, for one block
     bool ended_ = false;
 };
@@ -158,8 +160,7 @@ private:
 Oversampler::Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels)
     : channels_(channels),
       first_(std::make_unique<HalfbandStage>(SharpStageWeights(), channels, kernels)),
-      second_(factor == 4 ? std::make_unique<HalfbandStage>(ShortStageWeights(), channels, kernels)
-                          : nullptr)
+      second_(factor == 4 ? std::make_unique<HalfbandStage>(ShortStageWeights(), channels, kernels) : nullptr)
 {
 }
 

@@ -21,8 +21,8 @@ float ScanPeakPortable(const float* samples, std::size_t count, float peak)
 constexpr VectorKernels kPortable{StagePortable, ScanPeakPortable};
 
 #if defined(__x86_64__)
-using vector_loops::Vec8;
 using vector_loops::Vec16;
+using vector_loops::Vec8;
 
 // The instruction sets each compiled copy may use; Probe checks for exactly
 // these.
@@ -30,27 +30,27 @@ using vector_loops::Vec16;
 #define QUORL_AVX512_TARGET "avx512f,avx512vl,avx512bw,avx512dq,avx2,fma"
 
 __attribute__((target(QUORL_AVX2_TARGET))) void StageAvx2(const float* x, std::size_t frames,
-                                                         std::size_t frameSize, const float* c,
-                                                         std::size_t taps, float* scratch, float* out)
+                                                          std::size_t frameSize, const float* c,
+                                                          std::size_t taps, float* scratch, float* out)
 {
     vector_loops::Stage<Vec8>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 __attribute__((target(QUORL_AVX2_TARGET))) float ScanPeakAvx2(const float* samples, std::size_t count,
-                                                             float peak)
+                                                              float peak)
 {
     return vector_loops::ScanPeak<Vec8>(samples, count, peak);
 }
 
 __attribute__((target(QUORL_AVX512_TARGET))) void StageAvx512(const float* x, std::size_t frames,
-                                                           std::size_t frameSize, const float* c,
-                                                           std::size_t taps, float* scratch, float* out)
+                                                              std::size_t frameSize, const float* c,
+                                                              std::size_t taps, float* scratch, float* out)
 {
     vector_loops::Stage<Vec16>(x, frames, frameSize, c, taps, scratch, out);
 }
 
-__attribute__((target(QUORL_AVX512_TARGET))) float ScanPeakAvx512(const float* samples,
-                                                               std::size_t count, float peak)
+__attribute__((target(QUORL_AVX512_TARGET))) float ScanPeakAvx512(const float* samples, std::size_t count,
+                                                                  float peak)
 {
     return vector_loops::ScanPeak<Vec16>(samples, count, peak);
 }

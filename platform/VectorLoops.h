@@ -93,7 +93,8 @@ template <typename Vec, std::size_t kC, std::size_t kTaps>
 
 // One vector of odd samples from at on.
 template <typename Vec, std::size_t kC, std::size_t kTaps>
-[[gnu::always_inline]] inline Vec OddSums(const float* at, std::size_t frameSize, const Vec* w, std::size_t taps)
+[[gnu::always_inline]] inline Vec OddSums(const float* at, std::size_t frameSize, const Vec* w,
+                                          std::size_t taps)
 {
     const std::size_t size = Fixed<kC>(frameSize);
     Vec a{};
@@ -104,7 +105,8 @@ template <typename Vec, std::size_t kC, std::size_t kTaps>
 }
 
 // One odd sample, in the same order.
-[[gnu::always_inline]] inline float OddSum(const float* at, std::size_t frameSize, const float* c, std::size_t taps)
+[[gnu::always_inline]] inline float OddSum(const float* at, std::size_t frameSize, const float* c,
+                                           std::size_t taps)
 {
     float a = 0.0f;
     for (std::size_t k = 0; k < taps; ++k) {
@@ -269,8 +271,8 @@ template <std::size_t J, typename Vec>
 // rows rowFloats apart: the same sums as OddSums, the taps reading rows in
 // place of frames.
 template <typename Vec>
-[[gnu::always_inline]] inline void RowSums(const float* r, std::size_t rowFloats, const Vec* w, std::size_t taps,
-                                           Vec* sums)
+[[gnu::always_inline]] inline void RowSums(const float* r, std::size_t rowFloats, const Vec* w,
+                                           std::size_t taps, Vec* sums)
 {
     static_assert(kRows == 4, "the taps below are unrolled by four");
     Vec before[kRows];

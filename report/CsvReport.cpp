@@ -11,8 +11,9 @@ namespace {
 
 void Header(CsvWriter& csv)
 {
-    for (const char* name : {"kind", "set", "name", "path", "files", "measured", "status", "status_name",
-                             "verdict", "failing_criteria", "reasons", "duration_seconds", "sample_rate_hz", "channels"}) {
+    for (const char* name :
+         {"kind", "set", "name", "path", "files", "measured", "status", "status_name", "verdict",
+          "failing_criteria", "reasons", "duration_seconds", "sample_rate_hz", "channels"}) {
         csv.text(name);
     }
     for (const NumberField& field : kNumberFields) {

@@ -38,8 +38,8 @@ void CsvWriter::number(std::optional<double> value, int decimals)
     }
     // to_chars never consults the locale.
     std::array<char, 64> digits;
-    const auto [end, error] =
-        std::to_chars(digits.data(), digits.data() + digits.size(), *value, std::chars_format::fixed, decimals);
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), *value,
+                                            std::chars_format::fixed, decimals);
     if (error == std::errc()) {
         contents_.append(digits.data(), end);
     }

@@ -66,7 +66,8 @@ Figures FiguresOf(const FileReport& programme, const Target& target)
     if (const std::optional<GainToTarget> gain = GainFor(programme, target)) {
         figures.gain = gain->gain;
         figures.peakAfterGain = gain->peakAfter;
-        figures.peakAfterGainAboveLimit = gain->peakAfter ? std::optional<bool>(gain->peakAboveLimit) : std::nullopt;
+        figures.peakAfterGainAboveLimit =
+            gain->peakAfter ? std::optional<bool>(gain->peakAboveLimit) : std::nullopt;
     }
     return figures;
 }

@@ -23,8 +23,8 @@ struct Figures {
     std::optional<double> rangeHigh;
     std::optional<double> gain;
     std::optional<double> peakAfterGain;
-    std::optional<bool> silent;     // measured, long enough, and no block above the gates
-    std::optional<bool> tooShort;   // measured, and not one whole 400 ms block
+    std::optional<bool> silent;    // measured, long enough, and no block above the gates
+    std::optional<bool> tooShort;  // measured, and not one whole 400 ms block
     std::optional<bool> peakAfterGainAboveLimit;
 };
 

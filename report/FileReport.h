@@ -13,32 +13,32 @@
 
 // Why a file could not be measured, in the words the report uses.
 enum class Unmeasured {
-    None,             // it was measured
-    NoSuchFile,       // nothing at the path
-    Unreadable,       // there, but the system refuses to open it
-    Directory,        // a directory
-    NotAudio,         // no audio stream to decode
-    Damaged,          // the decoder rejected or reported damaged data
-    LayoutChanges,    // the channel layout changes to one with a channel the first lacks
-    RateNotMeasurable,// a sample rate the meter cannot take
-    TooManyChannels,  // more channels than the meter takes
-    Failed,           // any other failure (its status is kept)
+    None,               // it was measured
+    NoSuchFile,         // nothing at the path
+    Unreadable,         // there, but the system refuses to open it
+    Directory,          // a directory
+    NotAudio,           // no audio stream to decode
+    Damaged,            // the decoder rejected or reported damaged data
+    LayoutChanges,      // the channel layout changes to one with a channel the first lacks
+    RateNotMeasurable,  // a sample rate the meter cannot take
+    TooManyChannels,    // more channels than the meter takes
+    Failed,             // any other failure (its status is kept)
 };
 
 struct FileFormat {
-    std::string container;   // "WAV", "FLAC", ... as the file service names it
+    std::string container;  // "WAV", "FLAC", ... as the file service names it
     std::string codec;
     double sampleRate = 0.0;
     std::uint32_t channels = 0;
-    std::string layout;      // "stereo", "5.1", ...; empty when none is named
+    std::string layout;  // "stereo", "5.1", ...; empty when none is named
     double durationSeconds = 0.0;
 };
 
 // One 100 ms step of the programme, levels in LUFS. Loudness is -inf where
 // the window holds silence.
 struct LoudnessStep {
-    double momentary;   // 400 ms window ending at this step
-    double shortTerm;   // 3 s window ending at this step
+    double momentary;  // 400 ms window ending at this step
+    double shortTerm;  // 3 s window ending at this step
 };
 
 // A step's length where the rate is a multiple of 10 Hz; at other rates a
@@ -50,9 +50,9 @@ inline constexpr double kStepSeconds = 0.1;
 inline constexpr std::size_t kBlockSteps = 4;
 
 struct FileReport {
-    std::string path;            // the argument, as given
+    std::string path;  // the argument, as given
     Unmeasured unmeasured = Unmeasured::None;
-    std::int32_t status = 0;     // the engine's status when not measured
+    std::int32_t status = 0;        // the engine's status when not measured
     std::string statusName = "ok";  // the status as a stable name ("damaged_data", ...)
 
     // The file as found on disk when it was measured; nothing for a pipe or
@@ -63,17 +63,17 @@ struct FileReport {
     FileFormat format;
 
     // As quorl's row: each rounded to a tenth; -inf for silence.
-    double integrated = 0.0;     // LUFS
-    double range = 0.0;          // LU
-    float maxTruePeak = 0.0f;    // dBTP
+    double integrated = 0.0;   // LUFS
+    double range = 0.0;        // LU
+    float maxTruePeak = 0.0f;  // dBTP
 
-    double maxMomentary = 0.0;   // LUFS
-    double maxShortTerm = 0.0;   // LUFS
+    double maxMomentary = 0.0;         // LUFS
+    double maxShortTerm = 0.0;         // LUFS
     double maxMomentarySeconds = 0.0;  // the end of the first step with the maximum momentary
     double maxShortTermSeconds = 0.0;  // the end of the first step with the maximum short-term
     double maxTruePeakSeconds = 0.0;   // the start of the step where the maximum true peak falls
-    double rangeLow = 0.0;       // 10th percentile of the short-term levels the range takes
-    double rangeHigh = 0.0;      // 95th percentile
+    double rangeLow = 0.0;             // 10th percentile of the short-term levels the range takes
+    double rangeHigh = 0.0;            // 95th percentile
 
     std::vector<LoudnessStep> steps;  // step i ends at (i + 1) * stepSeconds
     // The true peak of every step in dBTP, rounded to a tenth as the maximum

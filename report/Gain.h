@@ -8,9 +8,10 @@
 #include <optional>
 
 struct GainToTarget {
-    double gain;                     // dB: the target less the integrated loudness
-    std::optional<double> peakAfter; // dBTP: the maximum true peak moved by the gain; none for a peak of -inf
-    bool peakAboveLimit;             // that peak is above the target's maximum
+    double gain;  // dB: the target less the integrated loudness
+    std::optional<double>
+        peakAfter;        // dBTP: the maximum true peak moved by the gain; none for a peak of -inf
+    bool peakAboveLimit;  // that peak is above the target's maximum
 };
 
 // From the figures as printed (tenths), so the gain is in tenths too. None

@@ -89,8 +89,9 @@ std::string ShortVerdict(const Verdict& verdict)
 std::string CountsText(const std::vector<Verdict>& verdicts, bool sets)
 {
     const OutcomeCounts counts = CountOutcomes(verdicts);
-    std::string text = sets ? Counted(verdicts.size(), "set", "sets") + ": " + std::to_string(counts.pass)
-                            : std::to_string(counts.pass) + " of " + Counted(verdicts.size(), "file", "files");
+    std::string text = sets
+                           ? Counted(verdicts.size(), "set", "sets") + ": " + std::to_string(counts.pass)
+                           : std::to_string(counts.pass) + " of " + Counted(verdicts.size(), "file", "files");
     text += " pass";
     if (counts.fail > 0 || sets) {
         text += ", " + std::to_string(counts.fail) + " fail";
@@ -124,8 +125,8 @@ std::string FailingItem(const char* kind, const std::string& anchor, const std::
     const std::string why = verdict.outcome == Outcome::NotMeasured
                                 ? "not measured: " + verdict.note
                                 : verdict.criteria.front().label + " " + verdict.criteria.front().words;
-    return "<li class=\"" + OutcomeClass(verdict.outcome) + "\">" + kind + "<a class=\"name\" href=\"#" + anchor +
-           "\">" + name + "</a> <span class=\"why\">" + EscapeHtml(why) + "</span></li>\n";
+    return "<li class=\"" + OutcomeClass(verdict.outcome) + "\">" + kind + "<a class=\"name\" href=\"#" +
+           anchor + "\">" + name + "</a> <span class=\"why\">" + EscapeHtml(why) + "</span></li>\n";
 }
 
 // The sets and then the files that do not pass, in the order of their
@@ -137,8 +138,8 @@ void FailingList(std::string& html, const ReportContents& report)
     for (std::size_t i = 0; i < report.sets.size(); ++i) {
         if (report.setVerdicts[i].outcome != Outcome::Pass) {
             ++sets;
-            items += FailingItem("<span class=\"kind\">Set</span> ", SetAnchor(i), EscapeHtml(report.sets[i].name),
-                                 report.setVerdicts[i]);
+            items += FailingItem("<span class=\"kind\">Set</span> ", SetAnchor(i),
+                                 EscapeHtml(report.sets[i].name), report.setVerdicts[i]);
         }
     }
     std::size_t files = 0;
@@ -167,16 +168,17 @@ void FailingList(std::string& html, const ReportContents& report)
 // cssClass says, one for the sets.
 void SummaryStart(std::string& html, const char* cssClass, const char* first, const Target& target)
 {
-    html += std::string("<table class=\"listing ") + cssClass +
-            "\"><colgroup><col class=\"name\"><col class=\"figure\"><col class=\"figure\">"
-            "<col class=\"figure\"><col class=\"verdict\"></colgroup><thead><tr><th>" +
-            first + "</th><th class=\"figure\">IL (" + target.unit +
-            ")</th><th class=\"figure\">LRA (LU)</th><th class=\"figure\">MAXTP (dBTP)</th><th>Verdict</th></tr>"
-            "</thead><tbody>\n";
+    html +=
+        std::string("<table class=\"listing ") + cssClass +
+        "\"><colgroup><col class=\"name\"><col class=\"figure\"><col class=\"figure\">"
+        "<col class=\"figure\"><col class=\"verdict\"></colgroup><thead><tr><th>" +
+        first + "</th><th class=\"figure\">IL (" + target.unit +
+        ")</th><th class=\"figure\">LRA (LU)</th><th class=\"figure\">MAXTP (dBTP)</th><th>Verdict</th></tr>"
+        "</thead><tbody>\n";
 }
 
-void SummaryRow(std::string& html, const std::string& anchor, const std::string& name, const FileReport& figures,
-                const Verdict& verdict)
+void SummaryRow(std::string& html, const std::string& anchor, const std::string& name,
+                const FileReport& figures, const Verdict& verdict)
 {
     html += "<tr class=\"" + OutcomeClass(verdict.outcome) + "\"><td class=\"name\"><a href=\"#" + anchor +
             "\">" + name + "</a></td>" + LevelCell(figures, "il", "IL", figures.integrated, true) +
@@ -207,7 +209,8 @@ void Format(std::string& html, const FileFormat& format)
 {
     html += "<dl class=\"format\">" + Term("Container", EscapeHtml(format.container)) +
             Term("Codec", EscapeHtml(format.codec)) + Term("Sample rate", RateText(format.sampleRate)) +
-            Term("Channels", ChannelsText(format)) + Term("Duration", Clock(format.durationSeconds)) + "</dl>\n";
+            Term("Channels", ChannelsText(format)) + Term("Duration", Clock(format.durationSeconds)) +
+            "</dl>\n";
 }
 
 void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
@@ -230,8 +233,9 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
 
 void Footer(std::string& html, const std::vector<FileReport>& files, const RunInfo& run)
 {
-    html += "<footer><p>Analysed <time datetime=\"" + IsoTime(run.analysedAt) + "\">" + IsoTime(run.analysedAt) +
-            "</time> by quorl-report " + EscapeHtml(run.version) + "</p><ul class=\"provenance\">";
+    html += "<footer><p>Analysed <time datetime=\"" + IsoTime(run.analysedAt) + "\">" +
+            IsoTime(run.analysedAt) + "</time> by quorl-report " + EscapeHtml(run.version) +
+            "</p><ul class=\"provenance\">";
     for (const FileReport& file : files) {
         html += "<li><span class=\"name\">" + EscapeHtml(file.path) + "</span> ";
         html += file.bytes ? Bytes(*file.bytes) : std::string("no size (not a regular file)");

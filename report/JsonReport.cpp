@@ -175,15 +175,16 @@ std::string RenderJson(const ReportContents& report, bool series)
                       {"max_true_peak_dbtp", target.maxTruePeak},
                       {"max_range_lu", NumberOrNull(target.maxRange)},
                       {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)}};
-    const json document = {{"schema_version", kJsonSchemaVersion},
-                           {"tool", "quorl-report"},
-                           {"version", report.run.version},
-                           {"analysed_at", IsoTime(report.run.analysedAt)},
-                           {"title", report.run.title.empty() ? json(nullptr) : json(ValidUtf8(report.run.title))},
-                           {"target", aim},
-                           {"counts", Counts(report.verdicts)},
-                           {"set_counts", Counts(report.setVerdicts)},
-                           {"files", files},
-                           {"sets", sets}};
+    const json document = {
+        {"schema_version", kJsonSchemaVersion},
+        {"tool", "quorl-report"},
+        {"version", report.run.version},
+        {"analysed_at", IsoTime(report.run.analysedAt)},
+        {"title", report.run.title.empty() ? json(nullptr) : json(ValidUtf8(report.run.title))},
+        {"target", aim},
+        {"counts", Counts(report.verdicts)},
+        {"set_counts", Counts(report.setVerdicts)},
+        {"files", files},
+        {"sets", sets}};
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -31,8 +31,9 @@ void TellProgress(float percent, void* sink)
 
 FileFormat FormatOf(const ExtAudioFileDescription& description)
 {
-    return {description.container, description.codec, description.sampleRate, description.channels,
-            description.layout, static_cast<double>(description.framesRead) / description.sampleRate};
+    return {description.container,  description.codec,
+            description.sampleRate, description.channels,
+            description.layout,     static_cast<double>(description.framesRead) / description.sampleRate};
 }
 
 // The size and time of a regular file as it is before it is read.

@@ -56,7 +56,8 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
     TargetRequest request;
     Options parsed;
     parsed.jobs = defaultJobs;
-    app.add_option("-o,--output", parsed.output, "The HTML report, - for standard output\n(default report.html)")
+    app.add_option("-o,--output", parsed.output,
+                   "The HTML report, - for standard output\n(default report.html)")
         ->type_name("FILE");
     app.add_option("--json", parsed.json, "Also the figures and verdicts as JSON,\n- for standard output")
         ->type_name("FILE");
@@ -71,7 +72,8 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
     app.add_option("--target", request.level, TargetHelp())->type_name("NAME|LUFS");
     app.add_option("--tolerance", request.tolerance, "LU either side of the target\n(a level's default 1.0)")
         ->type_name("LU");
-    app.add_option("--max-tp", request.maxTruePeak, "The highest true peak that passes\n(a level's default -1.0)")
+    app.add_option("--max-tp", request.maxTruePeak,
+                   "The highest true peak that passes\n(a level's default -1.0)")
         ->type_name("dBTP");
     app.add_option("--max-lra", request.maxRange, "The widest loudness range that passes\n(default: none)")
         ->type_name("LU");
@@ -80,7 +82,8 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         ->type_name("LUFS");
     app.add_option("--target-name", request.title, "A name for the target, shown with it")->type_name("TEXT");
     app.add_option("--title", parsed.title, "A title for the report, shown at its top")->type_name("TEXT");
-    app.add_option("-j,--jobs", parsed.jobs, "Files measured at once, 1 to 256\n(default: the number of cores)")
+    app.add_option("-j,--jobs", parsed.jobs,
+                   "Files measured at once, 1 to 256\n(default: the number of cores)")
         ->type_name("N");
     app.add_option("FILE", parsed.files, "Audio files to measure")->type_name("")->required();
 

@@ -15,7 +15,7 @@ struct Options {
     bool series = false;                 // the JSON holds every file's 100 ms series
     SetGrouping sets = SetGrouping::None;
     Target target;
-    std::string title;                   // --title; empty for none
+    std::string title;  // --title; empty for none
     unsigned jobs = 1;
     std::vector<std::string> files;
 };

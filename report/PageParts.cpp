@@ -31,8 +31,8 @@ void SectionHead(std::string& html, const char* kind, const std::string& id, std
 {
     const std::string outcome = OutcomeClass(verdict.outcome);
     html += std::string("<section class=\"") + kind + " " + outcome + "\" id=\"" + id +
-            "\"><div class=\"head\"><p class=\"ordinal\">" + UpperFirst(kind) + " " + std::to_string(index + 1) +
-            " of " + std::to_string(count) + "</p><h2>" + name + "</h2>" + under +
+            "\"><div class=\"head\"><p class=\"ordinal\">" + UpperFirst(kind) + " " +
+            std::to_string(index + 1) + " of " + std::to_string(count) + "</p><h2>" + name + "</h2>" + under +
             "<p class=\"verdict\"><span class=\"outcome " + outcome + "\">" +
             UpperFirst(OutcomeName(verdict.outcome)) + "</span>" +
             (verdict.outcome == Outcome::NotMeasured ? ": " + EscapeHtml(verdict.note) : std::string()) +
@@ -46,17 +46,19 @@ void Criteria(std::string& html, const Verdict& verdict)
         const char* outcome = criterion.pass ? "pass" : "fail";
         html += std::string("<li class=\"") + outcome + "\"><span class=\"mark\" aria-hidden=\"true\">" +
                 (criterion.pass ? "\u2713" : "\u2717") + "</span><span class=\"hidden\">" + outcome +
-                ": </span><span class=\"label\">" + criterion.label + "</span> " + EscapeHtml(criterion.words) +
-                "</li>";
+                ": </span><span class=\"label\">" + criterion.label + "</span> " +
+                EscapeHtml(criterion.words) + "</li>";
     }
     html += "</ul>\n";
 }
 
-void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target, bool joins)
+void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target,
+           bool joins)
 {
     const bool bands = file.steps.size() > kMaxCurvePoints;
     html += "<figure>" + svg + "\n<ul class=\"legend\"><li><i class=\"momentary\"></i>momentary (400 ms)" +
-            (bands ? ", its lowest to highest" : "") + "</li><li><i class=\"short-term\"></i>short-term (3 s)" +
+            (bands ? ", its lowest to highest" : "") +
+            "</li><li><i class=\"short-term\"></i>short-term (3 s)" +
             (bands ? ", its lowest to highest" : "") +
             "</li><li><i class=\"integrated\"></i>integrated</li>"
             "<li><i class=\"target\"></i>target \u00b1" +
@@ -65,7 +67,8 @@ void Chart(std::string& html, const std::string& svg, const FileReport& file, co
     if (target.maxShortTerm) {
         html += "<li><i class=\"short-term-limit\"></i>short-term limit</li>";
     }
-    html += "<li><i class=\"peak-marks\"></i>true peak above " + Level(target.maxTruePeak, true) + " dBTP</li>";
+    html +=
+        "<li><i class=\"peak-marks\"></i>true peak above " + Level(target.maxTruePeak, true) + " dBTP</li>";
     if (joins) {
         html += "<li><i class=\"join\"></i>where the next file starts</li>";
     }
@@ -92,7 +95,8 @@ void Figures(std::string& html, const FileReport& file, const Target& target, co
             Term("Loudness range", Figure("lra", Level(file.range), "LU")) +
             Term("Maximum true peak",
                  Figure("tp", Level(peak, true), "dBTP") +
-                     (std::isfinite(peak) ? " at " + Clock(file.maxTruePeakSeconds) + peakWhere : std::string())) +
+                     (std::isfinite(peak) ? " at " + Clock(file.maxTruePeakSeconds) + peakWhere
+                                          : std::string())) +
             Term("Maximum momentary", Level(file.maxMomentary, true) + " " + target.unit) +
             Term("Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit) + more + "</dl>\n";
 }

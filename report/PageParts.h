@@ -20,14 +20,16 @@ std::string OutcomeClass(Outcome outcome);
 // the criteria and the chart, which print on the same page as it; the
 // caller closes it.
 void SectionHead(std::string& html, const char* kind, const std::string& id, std::size_t index,
-                 std::size_t count, const std::string& name, const std::string& under, const Verdict& verdict);
+                 std::size_t count, const std::string& name, const std::string& under,
+                 const Verdict& verdict);
 
 // Each criterion on its own line with its mark, the failing first.
 void Criteria(std::string& html, const Verdict& verdict);
 
 // The timeline and its legend; joins says whether it marks where each file
 // of a set starts.
-void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target, bool joins);
+void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target,
+           bool joins);
 
 // The figures of file, as a list of terms; peakWhere (as HTML) follows the
 // time of the maximum true peak, and more (terms as HTML) the rest.

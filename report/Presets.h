@@ -7,12 +7,12 @@
 #include <string>
 
 struct Preset {
-    const char* name;        // as --target takes it, in lower case
-    const char* label;       // the document's name as the page shows it
-    const char* unit;        // the word the document uses for loudness: "LUFS" or "LKFS"
-    double integrated;       // the target level
-    double tolerance;        // LU either side
-    double maxTruePeak;      // dBTP, the highest permitted
+    const char* name;                    // as --target takes it, in lower case
+    const char* label;                   // the document's name as the page shows it
+    const char* unit;                    // the word the document uses for loudness: "LUFS" or "LKFS"
+    double integrated;                   // the target level
+    double tolerance;                    // LU either side
+    double maxTruePeak;                  // dBTP, the highest permitted
     std::optional<double> maxShortTerm;  // LUFS, where the document sets one
 };
 

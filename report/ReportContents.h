@@ -11,8 +11,8 @@
 #include <vector>
 
 struct ReportContents {
-    std::vector<FileReport> files;   // in argument order
-    std::vector<Verdict> verdicts;   // one for each file
+    std::vector<FileReport> files;  // in argument order
+    std::vector<Verdict> verdicts;  // one for each file
     std::vector<SetReport> sets;
     std::vector<Verdict> setVerdicts;  // one for each set
     Target target;

@@ -108,5 +108,6 @@ std::string LeftOutNote(const SetReport& set)
     if (leftOut == 0) {
         return "";
     }
-    return std::to_string(leftOut) + " of " + std::to_string(set.members.size()) + " files not measured, left out of its figures";
+    return std::to_string(leftOut) + " of " + std::to_string(set.members.size()) +
+           " files not measured, left out of its figures";
 }

@@ -15,7 +15,8 @@ namespace {
 // The set's files one after another as one programme for the timeline: the
 // steps of each laid from where it starts on the set's axis (to the nearest
 // step), the time between filled with silence.
-FileReport Joined(const SetReport& set, const std::vector<FileReport>& files, const std::vector<double>& starts)
+FileReport Joined(const SetReport& set, const std::vector<FileReport>& files,
+                  const std::vector<double>& starts)
 {
     FileReport joined = set.programme;
     joined.stepSeconds = kStepSeconds;
@@ -35,12 +36,14 @@ FileReport Joined(const SetReport& set, const std::vector<FileReport>& files, co
 // The set's files in order, each with where it starts on the set's axis
 // and its integrated loudness, or left out.
 void Members(std::string& html, const SetReport& set, const std::vector<FileReport>& files,
-             const std::vector<double>& starts, const std::string& unit, std::string (*fileAnchor)(std::size_t))
+             const std::vector<double>& starts, const std::string& unit,
+             std::string (*fileAnchor)(std::size_t))
 {
-    html += "<table class=\"listing members\"><colgroup><col class=\"number\"><col class=\"name\">"
-            "<col class=\"figure\"><col class=\"figure\"></colgroup><thead><tr><th>#</th><th>File</th>"
-            "<th class=\"figure\">From</th><th class=\"figure\">IL (" +
-            unit + ")</th></tr></thead><tbody>";
+    html +=
+        "<table class=\"listing members\"><colgroup><col class=\"number\"><col class=\"name\">"
+        "<col class=\"figure\"><col class=\"figure\"></colgroup><thead><tr><th>#</th><th>File</th>"
+        "<th class=\"figure\">From</th><th class=\"figure\">IL (" +
+        unit + ")</th></tr></thead><tbody>";
     for (std::size_t i = 0; i < set.members.size(); ++i) {
         const FileReport& file = files[set.members[i]];
         html += "<tr><td class=\"number\">" + std::to_string(i + 1) + "</td><td class=\"name\"><a href=\"#" +
@@ -69,8 +72,8 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
     for (std::size_t s = 0; s < report.sets.size(); ++s) {
         const SetReport& set = report.sets[s];
         const Verdict& verdict = report.setVerdicts[s];
-        std::string under = "<p class=\"about\">" + Counted(set.members.size(), "file", "files") +
-                            " as one programme</p>";
+        std::string under =
+            "<p class=\"about\">" + Counted(set.members.size(), "file", "files") + " as one programme</p>";
         if (const std::string note = LeftOutNote(set); !note.empty()) {
             under += "<p class=\"left-out\">" + EscapeHtml(UpperFirst(note)) + "</p>";
         }
@@ -86,7 +89,8 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
                 }
             }
             const FileReport joined = Joined(set, report.files, starts);
-            Chart(html, TimelineSvg(joined, verdict, report.target, joins), joined, report.target, !joins.empty());
+            Chart(html, TimelineSvg(joined, verdict, report.target, joins), joined, report.target,
+                  !joins.empty());
         }
         html += "</div>\n";
         if (whole.measured()) {

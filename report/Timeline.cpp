@@ -79,8 +79,8 @@ struct TimeAxis {
 // Seconds between ticks: the first of these that gives at most ten.
 double TickSpacing(double seconds)
 {
-    constexpr std::array<double, 16> kSpacings = {1,   2,   5,    10,   15,   30,   60,   120,
-                                                  300, 600, 900,  1800, 3600, 7200, 10800, 21600};
+    constexpr std::array<double, 16> kSpacings = {1,   2,   5,   10,   15,   30,   60,    120,
+                                                  300, 600, 900, 1800, 3600, 7200, 10800, 21600};
     for (const double spacing : kSpacings) {
         if (seconds / spacing <= 10.0) {
             return spacing;
@@ -103,8 +103,8 @@ void LevelGrid(std::string& svg, std::string& labels, const LevelAxis& axis, con
         HorizontalLine(svg, "level-tick", axis.y(level), " data-lufs=\"" + Number(level) + "\"");
         std::string label = Level(level, true);
         label.erase(label.size() - 2);  // the levels are whole: no tenths
-        labels += "<text class=\"level-label\" x=\"" + Number(kLeft - 8.0) + "\" y=\"" + Number(axis.y(level)) +
-                  "\" dy=\"0.35em\" text-anchor=\"end\">" + label + "</text>";
+        labels += "<text class=\"level-label\" x=\"" + Number(kLeft - 8.0) + "\" y=\"" +
+                  Number(axis.y(level)) + "\" dy=\"0.35em\" text-anchor=\"end\">" + label + "</text>";
     }
     const std::string middle = Number((kTop + kBottom) / 2.0);
     labels += "<text class=\"axis-title\" x=\"26\" y=\"" + middle + "\" transform=\"rotate(-90 26 " + middle +
@@ -118,14 +118,15 @@ void TimeGrid(std::string& svg, std::string& labels, const TimeAxis& axis)
     std::size_t index = 0;
     for (double at = 0.0; at <= axis.seconds + 1e-9; at += spacing, ++index) {
         const std::string x = Number(axis.x(at));
-        svg += "<line class=\"time-tick\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kTop) + "\" y2=\"" +
-               Number(kBottom + 5.0) + "\"/>";
+        svg += "<line class=\"time-tick\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kTop) +
+               "\" y2=\"" + Number(kBottom + 5.0) + "\"/>";
         // Every other label gives way where the page shows the text large.
         // The last label ends at the axis' end, so that large text stays in the drawing.
         const bool last = at + spacing > axis.seconds + 1e-9 && at > 0.0;
         labels += std::string("<text class=\"time-label") + (index % 2 ? " minor" : "") + "\" x=\"" +
-                  (last ? Number(kRight) : x) + "\" y=\"" + Number(kBottom + 10.0) + "\" dy=\"1em\" text-anchor=\"" +
-                  (last ? "end" : "middle") + "\">" + TickLabel(at, hours) + "</text>";
+                  (last ? Number(kRight) : x) + "\" y=\"" + Number(kBottom + 10.0) +
+                  "\" dy=\"1em\" text-anchor=\"" + (last ? "end" : "middle") + "\">" + TickLabel(at, hours) +
+                  "</text>";
     }
 }
 
@@ -267,9 +268,10 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
              "loudness range " + Level(file.rangeLow, true) + " to " + Level(file.rangeHigh, true) + " " +
                  target.unit);
     }
-    Band(svg, edges, "target", level, target.integrated + target.tolerance, target.integrated - target.tolerance,
-         "target " + Level(target.integrated, true) + " " + target.unit + " \u00b1" + Level(target.tolerance) +
-             " LU");
+    Band(svg, edges, "target", level, target.integrated + target.tolerance,
+         target.integrated - target.tolerance,
+         "target " + Level(target.integrated, true) + " " + target.unit + " \u00b1" +
+             Level(target.tolerance) + " LU");
     std::string labels;
     LevelGrid(svg, labels, level, target.unit);
     TimeGrid(svg, labels, time);
@@ -282,9 +284,9 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
     }
     if (std::isfinite(file.integrated)) {
         const std::string y = Number(level.y(file.integrated));
-        svg += "<line class=\"integrated\" x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kRight) + "\" y1=\"" + y +
-               "\" y2=\"" + y + "\"><title>integrated " + Level(file.integrated, true) + " " + target.unit +
-               "</title></line>";
+        svg += "<line class=\"integrated\" x1=\"" + Number(kLeft) + "\" x2=\"" + Number(kRight) + "\" y1=\"" +
+               y + "\" y2=\"" + y + "\"><title>integrated " + Level(file.integrated, true) + " " +
+               target.unit + "</title></line>";
     }
     svg += "<rect class=\"frame\" x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop) + "\" width=\"" +
            Number(kRight - kLeft) + "\" height=\"" + Number(kBottom - kTop) + "\"/>";

@@ -19,9 +19,14 @@ double Tenths(double value)
 
 Criterion IntegratedLoudness(const FileReport& file, const Target& target)
 {
-    Criterion criterion{"integrated_loudness", "Integrated loudness", false, file.integrated,
-                        target.integrated - target.tolerance, target.integrated + target.tolerance,
-                        target.unit, ""};
+    Criterion criterion{"integrated_loudness",
+                        "Integrated loudness",
+                        false,
+                        file.integrated,
+                        target.integrated - target.tolerance,
+                        target.integrated + target.tolerance,
+                        target.unit,
+                        ""};
     const std::string figure = Level(file.integrated, true) + " " + target.unit + ": ";
     if (file.tooShort()) {
         criterion.words = figure + "too short for an integrated loudness (under 0.4 s)";
@@ -47,8 +52,14 @@ Criterion IntegratedLoudness(const FileReport& file, const Target& target)
 Criterion TruePeak(const FileReport& file, const Target& target, std::size_t overs)
 {
     const double peak = file.maxTruePeak;
-    Criterion criterion{"true_peak", "True peak", !AboveLimit(peak, target.maxTruePeak), peak,
-                        std::nullopt, target.maxTruePeak, "dBTP", ""};
+    Criterion criterion{"true_peak",
+                        "True peak",
+                        !AboveLimit(peak, target.maxTruePeak),
+                        peak,
+                        std::nullopt,
+                        target.maxTruePeak,
+                        "dBTP",
+                        ""};
     const std::string limit = Level(target.maxTruePeak, true) + " dBTP";
     criterion.words = criterion.pass ? Level(peak, true) + " dBTP: at most " + limit
                                      : Level(peak, true) + " dBTP at " + Clock(file.maxTruePeakSeconds) +
@@ -64,8 +75,9 @@ Criterion AtMost(const char* name, const char* label, double value, double limit
     Criterion criterion{name, label, !AboveLimit(value, limit), Tenths(value), std::nullopt, limit, unit, ""};
     const std::string figure = Level(value, unit != "LU") + " " + unit;
     const std::string bound = Level(limit, unit != "LU") + " " + unit;
-    criterion.words = criterion.pass ? figure + ": at most " + bound
-                                     : figure + (seconds ? " at " + Clock(*seconds) : "") + ": above " + bound;
+    criterion.words = criterion.pass
+                          ? figure + ": at most " + bound
+                          : figure + (seconds ? " at " + Clock(*seconds) : "") + ": above " + bound;
     return criterion;
 }
 

@@ -14,15 +14,15 @@ enum class Outcome { Pass, Fail, NotMeasured };
 
 // One thing the target asks of a file, and what the file gives.
 struct Criterion {
-    std::string name;    // stable, for scripts: "integrated_loudness", "true_peak",
-                         // "loudness_range", "max_short_term"
-    std::string label;   // for readers: "Integrated loudness", ...
+    std::string name;   // stable, for scripts: "integrated_loudness", "true_peak",
+                        // "loudness_range", "max_short_term"
+    std::string label;  // for readers: "Integrated loudness", ...
     bool pass = false;
-    double value = 0.0;  // the figure judged, as printed (in tenths); -inf where there is none
+    double value = 0.0;            // the figure judged, as printed (in tenths); -inf where there is none
     std::optional<double> lowest;  // the lowest value that passes, where there is one
     double highest = 0.0;          // the highest value that passes
-    std::string unit;    // "LUFS" (or the target's "LKFS"), "LU", "dBTP"
-    std::string words;   // the finding, figure first: "−22.7 LUFS: 0.3 LU above the target, within ±0.5 LU"
+    std::string unit;              // "LUFS" (or the target's "LKFS"), "LU", "dBTP"
+    std::string words;  // the finding, figure first: "−22.7 LUFS: 0.3 LU above the target, within ±0.5 LU"
 };
 
 // A stretch of steps in a row whose true peak is above the maximum.

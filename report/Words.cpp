@@ -49,8 +49,8 @@ std::string Clock(double seconds)
     const long long whole = tenths / 10;
     char text[48];
     if (whole >= 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%lld", whole / 3600, whole / 60 % 60,
-                      whole % 60, tenths % 10);
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%lld", whole / 3600, whole / 60 % 60, whole % 60,
+                      tenths % 10);
     } else {
         std::snprintf(text, sizeof text, "%02lld:%02lld.%lld", whole / 60, whole % 60, tenths % 10);
     }
@@ -68,8 +68,7 @@ std::string TickLabel(double seconds, bool hours)
     const auto whole = static_cast<long long>(std::rint(std::fmax(seconds, 0.0)));
     char text[48];
     if (hours) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
-                      whole % 60);
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
     } else {
         std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
     }

@@ -64,11 +64,11 @@ int main(int argc, char* argv[])
 
     ReportContents report;
     report.target = options.target;
-    report.run = {QUORL_VERSION,
-                  std::chrono::duration_cast<std::chrono::seconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count(),
-                  options.title};
+    report.run = {
+        QUORL_VERSION,
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count(),
+        options.title};
     const ProgressBar bar(options.files);
     report.files = MeasureFiles(options.files, options.jobs, MeasureFile,
                                 [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); });

@@ -25,7 +25,7 @@ struct Source {
     std::size_t maxPiece;
     std::size_t position = 0;
     std::vector<std::uint32_t> requests;
-    AudioStatus failWith = 0;    // returned once position reaches failAt
+    AudioStatus failWith = 0;  // returned once position reaches failAt
     std::size_t failAt = 0;
     std::uint32_t claimedExtra = 0;   // frames claimed beyond those the bytes hold
     std::uint32_t suppliedExtra = 0;  // frames supplied, bytes and all, beyond those asked for
@@ -64,12 +64,14 @@ std::vector<float> Drain(AudioConverterRef converter, Source& source, std::uint3
 {
     std::vector<float> output;
     std::vector<float> buffer(std::size_t{fillFrames} * source.channels);
-    AudioBufferList list{1, {{source.channels, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
+    AudioBufferList list{1,
+                         {{source.channels, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
     std::uint32_t produced;
     do {
         produced = fillFrames;
         list.mBuffers[0].mDataByteSize = static_cast<std::uint32_t>(buffer.size() * 4);
-        *status = AudioConverterFillComplexBuffer(converter, Source::Proc, &source, &produced, &list, nullptr);
+        *status =
+            AudioConverterFillComplexBuffer(converter, Source::Proc, &source, &produced, &list, nullptr);
         output.insert(output.end(), buffer.begin(), buffer.begin() + std::size_t{produced} * source.channels);
     } while (produced > 0 && *status == 0);
     return output;
@@ -79,8 +81,8 @@ std::vector<float> Tone(double cyclesPerSample, std::size_t frames, std::uint32_
 {
     std::vector<float> samples(frames * channels);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * cyclesPerSample *
-                                                       static_cast<double>(i / channels)));
+        samples[i] = static_cast<float>(
+            0.5 * std::sin(2.0 * std::numbers::pi * cyclesPerSample * static_cast<double>(i / channels)));
     }
     return samples;
 }
@@ -100,9 +102,8 @@ TEST_P(FactorTest, OutputIsTheWholeInputOversampled)
         const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(out.size(), source.frames.size() * factor) << "pieces of " << maxPiece;
-        const float peak = std::abs(*std::max_element(out.begin(), out.end(), [](float a, float b) {
-            return std::abs(a) < std::abs(b);
-        }));
+        const float peak = std::abs(*std::max_element(
+            out.begin(), out.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
         EXPECT_NEAR(peak, 0.5f, 0.005f);
     }
 }
@@ -118,7 +119,8 @@ TEST_P(FactorTest, FillIsBoundByTheBytesOfItsBuffer)
     std::vector<float> buffer(1000, kUntouched);
     AudioBufferList list{1, {{1, 100 * 4, buffer.data()}}};
     std::uint32_t produced = 1000;
-    ASSERT_EQ(AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list, nullptr), 0);
+    ASSERT_EQ(
+        AudioConverterFillComplexBuffer(converter.ref, Source::Proc, &source, &produced, &list, nullptr), 0);
     EXPECT_EQ(produced, 100u);
     EXPECT_EQ(list.mBuffers[0].mDataByteSize, 400u);
     EXPECT_EQ(std::count(buffer.begin() + 100, buffer.end(), kUntouched), 900);
@@ -180,13 +182,15 @@ TEST_P(OversamplingTest, PassbandIsFlatAndImagesAreDown)
         double energy = 0.0;
         for (std::size_t n = 0; n < count; ++n) {
             const double x = out[first + n];
-            const double phase = 2.0 * std::numbers::pi * frequency / (factor * kRate) * static_cast<double>(n);
+            const double phase =
+                2.0 * std::numbers::pi * frequency / (factor * kRate) * static_cast<double>(n);
             re += x * std::cos(phase);
             im += x * std::sin(phase);
             energy += x * x;
         }
         const double toneEnergy = 2.0 * (re * re + im * im) / static_cast<double>(count);
-        const double gainDb = 20.0 * std::log10(std::sqrt(2.0 * toneEnergy / static_cast<double>(count)) / 0.5);
+        const double gainDb =
+            20.0 * std::log10(std::sqrt(2.0 * toneEnergy / static_cast<double>(count)) / 0.5);
         const double restDb = 10.0 * std::log10((energy - toneEnergy) / toneEnergy);
         EXPECT_LE(std::abs(gainDb), factor == 2 ? 0.0025 : 0.0035) << frequency << " Hz";
         EXPECT_LE(restDb, -70.0) << frequency << " Hz";
@@ -257,8 +261,8 @@ TEST(AudioConverterTest, InputSizeThatDoesNotMatchIsReported)
     constexpr float kUntouched = 7.0f;
     for (const Case c : {Case{3, 0}, Case{0, 3}}) {
         for (const double outRate : {48000.0, 192000.0}) {
-            SCOPED_TRACE(testing::Message() << c.claimedExtra << " claimed, " << c.suppliedExtra
-                                            << " supplied, to " << outRate);
+            SCOPED_TRACE(testing::Message()
+                         << c.claimedExtra << " claimed, " << c.suppliedExtra << " supplied, to " << outRate);
             Source source{Tone(0.01, 1000, 1), 1};
             source.claimedExtra = c.claimedExtra;
             source.suppliedExtra = c.suppliedExtra;
@@ -285,18 +289,23 @@ TEST(AudioConverterTest, PropertiesDescribeTheInput)
     Converter converter(in, InterleavedFloat32Format(176400, 6));
     std::uint32_t bytes = 4 * 192000 * 24;
     std::uint32_t size = sizeof bytes;
-    ASSERT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterPropertyCalculateInputBufferSize, &size, &bytes), 0);
+    ASSERT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterPropertyCalculateInputBufferSize, &size,
+                                        &bytes),
+              0);
     EXPECT_EQ(bytes, 192000u * 24);
 
     AudioStreamBasicDescription current{};
     size = sizeof current;
-    ASSERT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterCurrentInputStreamDescription, &size, &current), 0);
+    ASSERT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterCurrentInputStreamDescription, &size,
+                                        &current),
+              0);
     EXPECT_EQ(current.mSampleRate, in.mSampleRate);
     EXPECT_EQ(current.mChannelsPerFrame, 6u);
     EXPECT_EQ(current.mBytesPerFrame, 24u);
 
     size = 3;
-    EXPECT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterCurrentInputStreamDescription, &size, &current),
+    EXPECT_EQ(AudioConverterGetProperty(converter.ref, kAudioConverterCurrentInputStreamDescription, &size,
+                                        &current),
               kAudioErr_BadPropertySize);
 }
 

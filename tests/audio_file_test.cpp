@@ -26,7 +26,8 @@ struct File {
 
     explicit File(const std::filesystem::path& path)
     {
-        CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.string(), kCFURLPOSIXPathStyle, false);
+        CFURLRef url =
+            CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path.string(), kCFURLPOSIXPathStyle, false);
         openStatus = ExtAudioFileOpenURL(url, &ref);
         CFRelease(url);
     }
@@ -52,7 +53,8 @@ struct File {
     {
         std::vector<ChannelPosition> positions(format().mChannelsPerFrame);
         std::uint32_t size = static_cast<std::uint32_t>(positions.size() * sizeof(ChannelPosition));
-        EXPECT_EQ(ExtAudioFileGetProperty(ref, kExtAudioFileProperty_ChannelPositions, &size, positions.data()), 0);
+        EXPECT_EQ(
+            ExtAudioFileGetProperty(ref, kExtAudioFileProperty_ChannelPositions, &size, positions.data()), 0);
         return positions;
     }
 
@@ -70,7 +72,8 @@ struct File {
         std::vector<float> buffer(std::size_t{piece} * channels);
         for (;;) {
             std::uint32_t frames = piece;
-            AudioBufferList list{1, {{channels, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
+            AudioBufferList list{1,
+                                 {{channels, static_cast<std::uint32_t>(buffer.size() * 4), buffer.data()}}};
             *status = ExtAudioFileRead(ref, &frames, &list);
             if (*status != 0 || frames == 0) {
                 return all;
@@ -146,9 +149,12 @@ TEST_F(AudioFileTest, ClientFormatMustBeInterleavedFloatOfTheFile)
     otherChannels.mChannelsPerFrame = 1;
     otherChannels.mBytesPerFrame = otherChannels.mBytesPerPacket = 4;
     for (const auto& client : {integer, otherRate, otherChannels}) {
-        EXPECT_NE(ExtAudioFileSetProperty(file.ref, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client), 0);
+        EXPECT_NE(
+            ExtAudioFileSetProperty(file.ref, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client),
+            0);
     }
-    EXPECT_EQ(ExtAudioFileSetProperty(file.ref, kExtAudioFileProperty_ClientDataFormat, sizeof good, &good), 0);
+    EXPECT_EQ(ExtAudioFileSetProperty(file.ref, kExtAudioFileProperty_ClientDataFormat, sizeof good, &good),
+              0);
 }
 
 TEST_F(AudioFileTest, ChannelsAreNamedOnlyWhereTheFileNamesThem)
@@ -162,8 +168,8 @@ TEST_F(AudioFileTest, ChannelsAreNamedOnlyWhereTheFileNamesThem)
     ASSERT_EQ(named.openStatus, 0);
     EXPECT_EQ(plain.positions(), std::vector<ChannelPosition>(6, ChannelPosition::Unknown));
     using P = ChannelPosition;
-    EXPECT_EQ(named.positions(), (std::vector<P>{P::FrontLeft, P::FrontRight, P::FrontCenter,
-                                                 P::LowFrequency, P::SideLeft, P::SideRight}));
+    EXPECT_EQ(named.positions(), (std::vector<P>{P::FrontLeft, P::FrontRight, P::FrontCenter, P::LowFrequency,
+                                                 P::SideLeft, P::SideRight}));
 }
 
 // Lengths the libraries only estimate from the bit rate are counted.
@@ -180,7 +186,9 @@ TEST_F(AudioFileTest, EstimatedLengthsAreCountedFromThePackets)
     } cases[] = {{"noxing.mp3", "-c:a libmp3lame -q:a 2 -write_xing 0"}, {"raw.aac", "-c:a aac -f adts"}};
     for (const auto& c : cases) {
         const auto encoded = dir_.file(c.name);
-        ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(source) + " " + c.options + " " + Quoted(encoded)), 0);
+        ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(source) + " " + c.options + " " +
+                           Quoted(encoded)),
+                  0);
         File file(encoded);
         ASSERT_EQ(file.openStatus, 0);
         ASSERT_EQ(file.useFloat(), 0);
@@ -199,7 +207,8 @@ TEST_F(AudioFileTest, StreamThatCannotSeekHasTheLengthItsHeaderStates)
     const auto samples = Sine(440, 0.5, 1.0, 48000);
     WriteWav(dir_.file("a.wav"), 48000, 1, samples);
     ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(dir_.file("a.wav")) + " -f adts " +
-                       Quoted(dir_.file("a.aac"))), 0);
+                       Quoted(dir_.file("a.aac"))),
+              0);
     const auto fifo = dir_.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
@@ -268,7 +277,8 @@ TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
     std::filesystem::create_directory(dir_.file("folder.wav"));
     const auto video = dir_.file("video.mp4");
     ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:size=32x32:duration=1 " +
-                       Quoted(video)), 0);
+                       Quoted(video)),
+              0);
     struct Case {
         std::filesystem::path path;
         AudioStatus status;
@@ -286,7 +296,8 @@ TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
     if (::geteuid() != 0) {
         WriteWav(dir_.file("locked.wav"), 48000, 1, std::vector<float>(4800));
         std::filesystem::permissions(dir_.file("locked.wav"), std::filesystem::perms::none);
-        cases.push_back({dir_.file("locked.wav"), kAudioFileErr_PermissionDenied, AudioStatusReason::PermissionDenied});
+        cases.push_back(
+            {dir_.file("locked.wav"), kAudioFileErr_PermissionDenied, AudioStatusReason::PermissionDenied});
     }
     for (const auto& c : cases) {
         File file(c.path);
@@ -322,11 +333,15 @@ TEST_F(AudioFileTest, TheStreamChosenIsTheOneFfmpegTakes)
             flags += " -disposition:a:" + std::to_string(index++) + " " + std::string(flag, length);
             flag += length + (flag[length] == ' ');
         }
-        ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -f lavfi -i sine=d=32:r=8000 -f lavfi -i sine=d=32:r=8000 "
-                           "-itsoffset " + std::string(c.late) + " -f lavfi -i sine=d=2:r=8000 -filter_complex "
-                           "'[1]aformat=channel_layouts=stereo[s];[2]aformat=channel_layouts=5.1[p]' "
-                           "-map 0 -map '[s]' -map '[p]' -c:a flac" + flags + " " + Quoted(dir_.file(c.name))),
-                  0);
+        ASSERT_EQ(
+            RunShell("ffmpeg -nostdin -v error -y -f lavfi -i sine=d=32:r=8000 -f lavfi -i sine=d=32:r=8000 "
+                     "-itsoffset " +
+                     std::string(c.late) +
+                     " -f lavfi -i sine=d=2:r=8000 -filter_complex "
+                     "'[1]aformat=channel_layouts=stereo[s];[2]aformat=channel_layouts=5.1[p]' "
+                     "-map 0 -map '[s]' -map '[p]' -c:a flac" +
+                     flags + " " + Quoted(dir_.file(c.name))),
+            0);
         const File file(dir_.file(c.name));
         ASSERT_EQ(file.openStatus, 0) << c.name;
         EXPECT_EQ(file.format().mChannelsPerFrame, c.channels) << c.name;
@@ -336,16 +351,19 @@ TEST_F(AudioFileTest, TheStreamChosenIsTheOneFfmpegTakes)
 TEST_F(AudioFileTest, ALayoutThatChangesIsNeverRemixed)
 {
     const auto encode = [&](const char* name, const char* layout) {
-        return RunShell("ffmpeg -nostdin -v error -y -f lavfi -i sine=f=440:d=2:r=48000 -af "
-                        "aformat=channel_layouts=" + std::string(layout) + " -c:a aac -f adts " +
-                        Quoted(dir_.file(name)));
+        return RunShell(
+            "ffmpeg -nostdin -v error -y -f lavfi -i sine=f=440:d=2:r=48000 -af "
+            "aformat=channel_layouts=" +
+            std::string(layout) + " -c:a aac -f adts " + Quoted(dir_.file(name)));
     };
     ASSERT_EQ(encode("surround.aac", "5.1"), 0);
     ASSERT_EQ(encode("stereo.aac", "stereo"), 0);
     ASSERT_EQ(RunShell("cat " + Quoted(dir_.file("surround.aac")) + " " + Quoted(dir_.file("stereo.aac")) +
-                       " > " + Quoted(dir_.file("fewer.aac"))), 0);
+                       " > " + Quoted(dir_.file("fewer.aac"))),
+              0);
     ASSERT_EQ(RunShell("cat " + Quoted(dir_.file("stereo.aac")) + " " + Quoted(dir_.file("surround.aac")) +
-                       " > " + Quoted(dir_.file("more.aac"))), 0);
+                       " > " + Quoted(dir_.file("more.aac"))),
+              0);
     std::size_t surroundFrames = 0;
     {
         File surround(dir_.file("surround.aac"));
@@ -395,9 +413,10 @@ TEST_F(AudioFileTest, SamplesThatCannotBeAudioFailTheRead)
     const float below = std::nextafter(0x1p64f, 0.0f);
     for (const auto [name, value, reads] :
          {SampleCase{"nan", NAN, false}, SampleCase{"inf", INFINITY, false},
-          SampleCase{"minus inf", -INFINITY, false}, SampleCase{"largest", std::numeric_limits<float>::max(), false},
-          SampleCase{"2^64", 0x1p64f, false}, SampleCase{"minus 2^64", -0x1p64f, false},
-          SampleCase{"below 2^64", below, true}, SampleCase{"minus below 2^64", -below, true}}) {
+          SampleCase{"minus inf", -INFINITY, false},
+          SampleCase{"largest", std::numeric_limits<float>::max(), false}, SampleCase{"2^64", 0x1p64f, false},
+          SampleCase{"minus 2^64", -0x1p64f, false}, SampleCase{"below 2^64", below, true},
+          SampleCase{"minus below 2^64", -below, true}}) {
         auto samples = Sine(440, 0.5, 2.0, 48000);
         samples[samples.size() / 2 + 3] = value;
         const auto path = dir_.file("odd.wav");

@@ -46,7 +46,8 @@ std::ostream& operator<<(std::ostream& out, const ToneCase& c)
 
 // A 1 kHz stereo sine stepping through the levels, streamed to whatever
 // reads path.
-std::unique_ptr<WavStream> StreamSteps(const std::filesystem::path& path, int rate, const std::vector<Level>& levels)
+std::unique_ptr<WavStream> StreamSteps(const std::filesystem::path& path, int rate,
+                                       const std::vector<Level>& levels)
 {
     std::vector<std::pair<std::uint64_t, double>> ends;  // frame where each level ends
     std::uint64_t frames = 0;
@@ -55,7 +56,8 @@ std::unique_ptr<WavStream> StreamSteps(const std::filesystem::path& path, int ra
         ends.emplace_back(frames, FromDb(level.dbfs));
     }
     return std::make_unique<WavStream>(
-        path, rate, 2, frames, [ends = std::move(ends), rate](std::uint64_t first, std::size_t count, float* out) {
+        path, rate, 2, frames,
+        [ends = std::move(ends), rate](std::uint64_t first, std::size_t count, float* out) {
             std::size_t segment = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 const std::uint64_t frame = first + i;
@@ -80,7 +82,8 @@ Reading MeasureSteps(const TempDir& dir, int rate, const std::vector<Level>& lev
 double FfmpegRange(const std::filesystem::path& file, const TempDir& dir)
 {
     const auto log = dir.file("ffmpeg.log");
-    if (RunShell("ffmpeg -nostdin -nostats -i " + Quoted(file) + " -af ebur128 -f null - 2> " + Quoted(log)) != 0) {
+    if (RunShell("ffmpeg -nostdin -nostats -i " + Quoted(file) + " -af ebur128 -f null - 2> " +
+                 Quoted(log)) != 0) {
         return NAN;
     }
     std::ifstream in(log);

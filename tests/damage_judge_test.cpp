@@ -21,8 +21,15 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Tag(std::uint32_t length)
 {
     const std::uint32_t body = length - 10;
-    Bytes tag{'I', 'D', '3', 4, 0, 0, static_cast<std::uint8_t>(body >> 21 & 0x7F),
-              static_cast<std::uint8_t>(body >> 14 & 0x7F), static_cast<std::uint8_t>(body >> 7 & 0x7F),
+    Bytes tag{'I',
+              'D',
+              '3',
+              4,
+              0,
+              0,
+              static_cast<std::uint8_t>(body >> 21 & 0x7F),
+              static_cast<std::uint8_t>(body >> 14 & 0x7F),
+              static_cast<std::uint8_t>(body >> 7 & 0x7F),
               static_cast<std::uint8_t>(body & 0x7F)};
     tag.resize(length);
     return tag;
@@ -161,12 +168,12 @@ const std::int64_t kAfter = 1000 + 10 * 400;
 const Row kRows[] = {
     // Which errors count.
     {"ErrorOfTheAudioDecoderIsDamage", Stated(1000), Then(Audio(3), {Logged()}), kDamage},
-    {"ErrorOfADemuxerIsDamage", Stated(1000), Then(Audio(3), {Packet(300, 2200), Logged(ErrorSource::kDemuxer)}),
-     kDamage},
+    {"ErrorOfADemuxerIsDamage", Stated(1000),
+     Then(Audio(3), {Packet(300, 2200), Logged(ErrorSource::kDemuxer)}), kDamage},
     {"RejectedDataIsDamage", Stated(1000), Then(Audio(3), {kRejected}), kDamage},
     {"ErrorOfAnotherStreamIsNone", Stated(1000), Then(Audio(3), {Logged(ErrorSource::kOtherStream)}), kFine},
-    {"NoNewErrorsAreNone", Stated(1000), Then(Audio(3), {Logged(ErrorSource::kDemuxer, 0), Logged(ErrorSource::kAudio, 0)}),
-     kFine},
+    {"NoNewErrorsAreNone", Stated(1000),
+     Then(Audio(3), {Logged(ErrorSource::kDemuxer, 0), Logged(ErrorSource::kAudio, 0)}), kFine},
     {"ErrorWithNoContextIsNone", Stated(1000), Then(Audio(3), {Logged(ErrorSource::kUnattributed)}), kFine},
     {"ErrorInTheOnlyPacketIsDamage", kNoLength, {Packet(0, 1000), Logged(), kEnded, kDrained}, kDamage},
 
@@ -174,21 +181,30 @@ const Row kRows[] = {
     {"ErrorAtOpenIsDamage", kNoLength, {Opened(Errors(0, 1))}, kDamage},
     {"DemuxerErrorAtOpenIsDamage", kNoLength, {Opened(Errors(1), 9000, 5000)}, kDamage},
     {"OtherStreamsErrorsAtOpenAreNone", Stated(1000), {Opened(Errors(0, 0, 3, 2)), Packet(0, 1000)}, kFine},
-    {"CountedChainForgivesErrorsPastWhereOpeningStopped", Counted(1000), {Opened(Errors(2), 5001, 5000)},
+    {"CountedChainForgivesErrorsPastWhereOpeningStopped",
+     Counted(1000),
+     {Opened(Errors(2), 5001, 5000)},
      kFine},
-    {"CountedChainErrorRightWhereOpeningStoppedIsDamage", Counted(1000), {Opened(Errors(1), 5000, 5000)},
+    {"CountedChainErrorRightWhereOpeningStoppedIsDamage",
+     Counted(1000),
+     {Opened(Errors(1), 5000, 5000)},
      kDamage},
-    {"CountedChainWithADecoderErrorAtOpenIsDamage", Counted(1000), {Opened(Errors(1, 1), 9000, 5000)},
+    {"CountedChainWithADecoderErrorAtOpenIsDamage",
+     Counted(1000),
+     {Opened(Errors(1, 1), 9000, 5000)},
      kDamage},
-    {"UncountedFileErrorPastWhereOpeningStoppedIsDamage", kNoLength, {Opened(Errors(1), 9000, 5000)},
+    {"UncountedFileErrorPastWhereOpeningStoppedIsDamage",
+     kNoLength,
+     {Opened(Errors(1), 9000, 5000)},
      kDamage},
 
     // The end of a stream.
     {"ErrorAfterAudioEndsAStreamOfNoLength", kNoLength, Then(Audio(3), {Packet(300, 2200), Logged(), kEnded}),
      kFine},
-    {"ErrorOnceTheStatedLengthIsDecodedEndsIt", Stated(1000), Then(Audio(10), {Packet(1000, kAfter), Logged()}),
-     kFine},
-    {"ErrorBeforeTheStatedLengthIsDamage", Stated(1000), Then(Audio(9), {Packet(900, 4600), Logged()}), kDamage},
+    {"ErrorOnceTheStatedLengthIsDecodedEndsIt", Stated(1000),
+     Then(Audio(10), {Packet(1000, kAfter), Logged()}), kFine},
+    {"ErrorBeforeTheStatedLengthIsDamage", Stated(1000), Then(Audio(9), {Packet(900, 4600), Logged()}),
+     kDamage},
     {"DemuxerErrorBeforeTheStatedLengthIsDamage", Stated(1000), Then(Audio(9), {kRejected, kEnded}), kDamage},
     {"DemuxerErrorOnceTheStatedLengthIsDecodedEndsIt", Stated(1000), Then(Audio(10), {kRejected, kEnded}),
      kFine},
@@ -198,8 +214,10 @@ const Row kRows[] = {
      Then(Audio(9), {Packet(999, kAfter), Logged()}), kDamage},
     {"StatedEndCountsFromTheFirstPacket", Stated(1000, 1000),
      Then({Packet(500, 1000), Frame(100, 500)}, {Packet(1499, 1400), Logged()}), kDamage},
-    {"ErrorInAPacketBeforeTheFirstIsDamage", Stated(1000, 300),
-     {Packet(500, 1000), Frame(100, 500), Packet(100, 1400), Logged()}, kDamage},
+    {"ErrorInAPacketBeforeTheFirstIsDamage",
+     Stated(1000, 300),
+     {Packet(500, 1000), Frame(100, 500), Packet(100, 1400), Logged()},
+     kDamage},
     {"ErrorWithNoTimeBeforeTheStatedLengthIsDamage", Stated(1000, 1000),
      Then(Audio(9), {Packet(std::nullopt, kAfter), Logged()}), kDamage},
     {"AudioAfterTheEndIsDamage", kNoLength, Then(Audio(3), {Packet(300, 2200), Logged(), Frame(100, 300)}),
@@ -229,12 +247,12 @@ const Row kRows[] = {
     {"ErrorInAPacketAtTheTagsEndIsJudgedAsAnother", Stated(2000),
      Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), Packet(300, 3200), Logged()}), kDamage},
     {"ErrorInAPacketOneByteBeforeTheTagsEndIsWithinIt", Stated(2000),
-     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Packet(300, 3199, {}), Logged(), Packet(300, 3200),
-                     kEnded}),
+     Then(Audio(3),
+          {Packet(300, 2200, Tag(1000)), Packet(300, 3199, {}), Logged(), Packet(300, 3200), kEnded}),
      kFine},
     {"TagsBackToBackAreOne", Stated(2000),
-     Then(Audio(3), {Packet(300, 2200, Joined(Tag(45), Head(Tag(5000), 10))), Logged(), Packet(300, 4000), Logged(),
-                     Packet(300, 2200 + 5045), Frame(100, 300), kEnded}),
+     Then(Audio(3), {Packet(300, 2200, Joined(Tag(45), Head(Tag(5000), 10))), Logged(), Packet(300, 4000),
+                     Logged(), Packet(300, 2200 + 5045), Frame(100, 300), kEnded}),
      kFine},
     {"TagEndingAtTheEndOfTheFileIsJudgedAsAnErrorInItsPacket", Stated(2000),
      Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), kEnded}), kDamage},
@@ -243,8 +261,8 @@ const Row kRows[] = {
     {"AudioWithinATagCutShortIsDamage", kNoLength,
      Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), Frame(100, 300), kEnded}), kDamage},
     {"AudioBetweenErrorsWithinATagCutShortIsDamage", kNoLength,
-     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), Frame(100, 300), Packet(300, 2700, {}), Logged(),
-                     kEnded}),
+     Then(Audio(3),
+          {Packet(300, 2200, Tag(1000)), Logged(), Frame(100, 300), Packet(300, 2700, {}), Logged(), kEnded}),
      kDamage},
     {"ID3ThatIsNoHeaderIsNoTag", Stated(2000),
      Then(Audio(3), {Packet(300, 2200, {'I', 'D', '3', 5, 0, 0, 0, 0, 0, 0}), Logged()}), kDamage},
@@ -323,8 +341,8 @@ Bytes Dsdiff(std::uint16_t channels, const char* audio, std::uint64_t size)
     Bytes sound{'S', 'N', 'D', ' '};
     sound = Joined(sound, chunk("FS  ", {0, 0x2B, 0x11, 0}));
     if (channels > 0) {
-        sound = Joined(sound, chunk("CHNL", {0, static_cast<std::uint8_t>(channels), 'S', 'L', 'F', 'T',
-                                             'S', 'R', 'G', 'T'}));
+        sound = Joined(sound, chunk("CHNL", {0, static_cast<std::uint8_t>(channels), 'S', 'L', 'F', 'T', 'S',
+                                             'R', 'G', 'T'}));
     }
     Bytes form{'F', 'R', 'M', '8', 0, 0, 0, 0, 0, 0, 0, 0, 'D', 'S', 'D', ' '};
     form = Joined(form, chunk("FVER", {1, 5, 0, 0}));

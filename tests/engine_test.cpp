@@ -22,8 +22,8 @@ namespace {
 
 class EngineTest : public ::testing::Test {
 protected:
-    Reading MeasureWav(const std::string& name, int rate, int channels,
-                       const std::vector<float>& interleaved, WavOptions options = {})
+    Reading MeasureWav(const std::string& name, int rate, int channels, const std::vector<float>& interleaved,
+                       WavOptions options = {})
     {
         const auto path = dir_.file(name);
         WriteWav(path, rate, channels, interleaved, options);
@@ -141,7 +141,8 @@ TEST_F(EngineTest, FiguresRoundToTheNearestTenth)
         {"peak narrowed", 192000, Sine(1000.0, 0.20067811012268066, 5.0, 192000), -17.0, 0.0, -14.0f},
         // -138.5000043 in double, -138.5 in float: a tie, which goes to the
         // even -138.
-        {"peak narrowed to a tie", 192000, Sine(1000.0, 0.20300184190273285, 5.0, 192000), -16.9, 0.0, -13.8f},
+        {"peak narrowed to a tie", 192000, Sine(1000.0, 0.20300184190273285, 5.0, 192000), -16.9, 0.0,
+         -13.8f},
     };
     for (const RoundingCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,28 +288,20 @@ TEST_P(ChannelRoleTest, ToneReadsWithTheWeightOfItsRole)
 // 1.41 is +1.5 dB: the surround weight for channels at 60 to 120 degrees.
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ChannelRoleTest,
-    ::testing::Values(RoleCase{"unnamed 4, fourth", 4, 0, 3, NAN},
-                      RoleCase{"unnamed 5, fourth is Ls", 5, 0, 3, 1.5},
-                      RoleCase{"unnamed 5, fifth is Rs", 5, 0, 4, 1.5},
-                      RoleCase{"unnamed 6, third is C", 6, 0, 2, 0.0},
-                      RoleCase{"unnamed 6, fourth", 6, 0, 3, NAN},
-                      RoleCase{"unnamed 6, fifth is Ls", 6, 0, 4, 1.5},
-                      RoleCase{"unnamed 6, sixth is Rs", 6, 0, 5, 1.5},
-                      RoleCase{"unnamed 7, seventh", 7, 0, 6, NAN},
-                      RoleCase{"quad, back left", 4, 0x33, 2, 1.5},
-                      RoleCase{"quad, back right", 4, 0x33, 3, 1.5},
-                      RoleCase{"5.0 side, left", 5, 0x607, 3, 1.5},
-                      RoleCase{"5.0 side, right", 5, 0x607, 4, 1.5},
-                      RoleCase{"5.1 centre", 6, 0x3F, 2, 0.0},
-                      RoleCase{"7.1 side left", 8, 0x63F, 6, 1.5},
-                      RoleCase{"7.1 side right", 8, 0x63F, 7, 1.5},
-                      RoleCase{"7.1 back left", 8, 0x63F, 4, 0.0},
-                      RoleCase{"7.1 back right", 8, 0x63F, 5, 0.0},
-                      RoleCase{"7.1 LFE", 8, 0x63F, 3, NAN},
-                      RoleCase{"6.1 back centre", 7, 0x70F, 4, 0.0},
-                      RoleCase{"5.1 and front left of centre", 7, 0x7F, 6, 0.0},
-                      RoleCase{"5.1 and top front left", 7, 0x103F, 6, 0.0},
-                      RoleCase{"5.1 and top back left", 7, 0x803F, 6, 0.0}),
+    ::testing::Values(
+        RoleCase{"unnamed 4, fourth", 4, 0, 3, NAN}, RoleCase{"unnamed 5, fourth is Ls", 5, 0, 3, 1.5},
+        RoleCase{"unnamed 5, fifth is Rs", 5, 0, 4, 1.5}, RoleCase{"unnamed 6, third is C", 6, 0, 2, 0.0},
+        RoleCase{"unnamed 6, fourth", 6, 0, 3, NAN}, RoleCase{"unnamed 6, fifth is Ls", 6, 0, 4, 1.5},
+        RoleCase{"unnamed 6, sixth is Rs", 6, 0, 5, 1.5}, RoleCase{"unnamed 7, seventh", 7, 0, 6, NAN},
+        RoleCase{"quad, back left", 4, 0x33, 2, 1.5}, RoleCase{"quad, back right", 4, 0x33, 3, 1.5},
+        RoleCase{"5.0 side, left", 5, 0x607, 3, 1.5}, RoleCase{"5.0 side, right", 5, 0x607, 4, 1.5},
+        RoleCase{"5.1 centre", 6, 0x3F, 2, 0.0}, RoleCase{"7.1 side left", 8, 0x63F, 6, 1.5},
+        RoleCase{"7.1 side right", 8, 0x63F, 7, 1.5}, RoleCase{"7.1 back left", 8, 0x63F, 4, 0.0},
+        RoleCase{"7.1 back right", 8, 0x63F, 5, 0.0}, RoleCase{"7.1 LFE", 8, 0x63F, 3, NAN},
+        RoleCase{"6.1 back centre", 7, 0x70F, 4, 0.0},
+        RoleCase{"5.1 and front left of centre", 7, 0x7F, 6, 0.0},
+        RoleCase{"5.1 and top front left", 7, 0x103F, 6, 0.0},
+        RoleCase{"5.1 and top back left", 7, 0x803F, 6, 0.0}),
     [](const auto& test) {
         std::string name = test.param.layout;
         for (char& ch : name) {
@@ -378,7 +371,8 @@ TEST_F(EngineTest, FormatsThatCannotBeMeasuredFail)
         AudioStatus status;
     };
     for (const auto [rate, channels, status] :
-         {FormatCase{100, 1, kAudioErr_UnsupportedSampleRate}, FormatCase{3300, 1, kAudioErr_UnsupportedSampleRate},
+         {FormatCase{100, 1, kAudioErr_UnsupportedSampleRate},
+          FormatCase{3300, 1, kAudioErr_UnsupportedSampleRate},
           FormatCase{5225, 1, kAudioErr_UnsupportedSampleRate}, FormatCase{5226, 1, 0},
           FormatCase{2822400, 1, 0}, FormatCase{2822401, 1, kAudioErr_UnsupportedSampleRate},
           FormatCase{8000, 64, 0}, FormatCase{8000, 65, kAudioErr_UnsupportedChannelCount}}) {
@@ -465,7 +459,8 @@ protected:
         ASSERT_EQ(OpenFile(path.string(), &file_), 0);
         const auto format = InterleavedFloat32Format(kRate, 1);
         ASSERT_EQ(ExtAudioFileSetProperty(file_.get(), kExtAudioFileProperty_ClientDataFormat, sizeof format,
-                                          &format), 0);
+                                          &format),
+                  0);
         AudioConverterRef converter = nullptr;
         ASSERT_EQ(AudioConverterNew(&format, &format, &converter), 0);
         converter_.reset(converter);
@@ -473,10 +468,11 @@ protected:
         TakeProgressShown();
     }
 
-    ExtAudioConvContext Context(std::vector<float>& input, std::uint32_t capacityFrames, std::uint64_t framesRead,
-                                std::int64_t lengthFrames)
+    ExtAudioConvContext Context(std::vector<float>& input, std::uint32_t capacityFrames,
+                                std::uint64_t framesRead, std::int64_t lengthFrames)
     {
-        return {file_.get(),  input.data(), capacityFrames * 4, meter_.get(), framesRead, lengthFrames,
+        return {file_.get(),  input.data(), capacityFrames * 4,
+                meter_.get(), framesRead,   lengthFrames,
                 &recorder_,   nullptr,      nullptr};
     }
 
@@ -583,7 +579,8 @@ TEST_F(CallbackTest, ProgressCountsFramesInSixtyFourBits)
     Open(Sine(1000.0, 0.5, 1.0, kRate));
     std::vector<float> input(kRate);
     constexpr std::uint64_t kAlmostFour = (std::uint64_t{1} << 32) - 24000;
-    ExtAudioConvContext context = Context(input, kRate, kAlmostFour, static_cast<std::int64_t>(kAlmostFour + kRate));
+    ExtAudioConvContext context =
+        Context(input, kRate, kAlmostFour, static_cast<std::int64_t>(kAlmostFour + kRate));
     std::uint32_t frames = kRate;
     AudioBufferList supplied{1, {{1, 0, nullptr}}};
     EXPECT_EQ(ExtAudioConvCallback(converter_.get(), &frames, &supplied, nullptr, &context), 0);

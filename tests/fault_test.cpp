@@ -32,14 +32,17 @@ using namespace fixtures;
 extern "C" {
 AudioStatus __real_ExtAudioFileOpenURL(CFURLRef, ExtAudioFileRef*);
 AudioStatus __real_ExtAudioFileGetProperty(ExtAudioFileRef, ExtAudioFilePropertyID, std::uint32_t*, void*);
-AudioStatus __real_ExtAudioFileSetProperty(ExtAudioFileRef, ExtAudioFilePropertyID, std::uint32_t, const void*);
+AudioStatus __real_ExtAudioFileSetProperty(ExtAudioFileRef, ExtAudioFilePropertyID, std::uint32_t,
+                                           const void*);
 AudioStatus __real_ExtAudioFileRead(ExtAudioFileRef, std::uint32_t*, AudioBufferList*);
 AudioStatus __real_ExtAudioFileDispose(ExtAudioFileRef);
 AudioStatus __real_AudioConverterNew(const AudioStreamBasicDescription*, const AudioStreamBasicDescription*,
                                      AudioConverterRef*);
-AudioStatus __real_AudioConverterGetProperty(AudioConverterRef, AudioConverterPropertyID, std::uint32_t*, void*);
-AudioStatus __real_AudioConverterFillComplexBuffer(AudioConverterRef, AudioConverterComplexInputDataProc, void*,
-                                                   std::uint32_t*, AudioBufferList*, AudioStreamPacketDescription*);
+AudioStatus __real_AudioConverterGetProperty(AudioConverterRef, AudioConverterPropertyID, std::uint32_t*,
+                                             void*);
+AudioStatus __real_AudioConverterFillComplexBuffer(AudioConverterRef, AudioConverterComplexInputDataProc,
+                                                   void*, std::uint32_t*, AudioBufferList*,
+                                                   AudioStreamPacketDescription*);
 AudioStatus __real_AudioConverterDispose(AudioConverterRef);
 void* __real__Znwm(std::size_t);
 void* __real__Znam(std::size_t);
@@ -100,12 +103,12 @@ enum class Oddity {
 // State shared with the wrappers. Plain values only: malloc is wrapped, and
 // may be called before anything is constructed.
 struct Injector {
-    bool armed = false;   // only calls inside the measurement count
+    bool armed = false;  // only calls inside the measurement count
     Call faultCall = Call::Count;
-    int faultOn = 0;      // fail the nth call of faultCall; 0: none
+    int faultOn = 0;  // fail the nth call of faultCall; 0: none
     bool injected = false;
     int calls[static_cast<int>(Call::Count)] = {};
-    int blocksGrown = 0;  // reallocs of nothing: new blocks
+    int blocksGrown = 0;          // reallocs of nothing: new blocks
     std::size_t outputBytes = 0;  // the size of the output buffer
     Oddity oddity = Oddity::None;
     int pullingFills = 0;           // fills that called the input procedure
@@ -188,20 +191,21 @@ AudioStatus __wrap_ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* out)
     return err;
 }
 
-AudioStatus __wrap_ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID id, std::uint32_t* size,
-                                           void* data)
+AudioStatus __wrap_ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID id,
+                                           std::uint32_t* size, void* data)
 {
-    const Call call = id == kExtAudioFileProperty_FileDataFormat       ? Call::GetFileFormat
+    const Call call = id == kExtAudioFileProperty_FileDataFormat     ? Call::GetFileFormat
                       : id == kExtAudioFileProperty_ChannelPositions ? Call::GetChannelPositions
                       : id == kExtAudioFileProperty_FileLengthFrames ? Call::GetLength
                                                                      : Call::GetNames;
     return InjectFault(call) ? kInjected : __real_ExtAudioFileGetProperty(file, id, size, data);
 }
 
-AudioStatus __wrap_ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID id, std::uint32_t size,
-                                           const void* data)
+AudioStatus __wrap_ExtAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID id,
+                                           std::uint32_t size, const void* data)
 {
-    return InjectFault(Call::SetClientFormat) ? kInjected : __real_ExtAudioFileSetProperty(file, id, size, data);
+    return InjectFault(Call::SetClientFormat) ? kInjected
+                                              : __real_ExtAudioFileSetProperty(file, id, size, data);
 }
 
 AudioStatus __wrap_ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* frames, AudioBufferList* data)
@@ -215,8 +219,8 @@ AudioStatus __wrap_ExtAudioFileDispose(ExtAudioFileRef file)
     return __real_ExtAudioFileDispose(file);
 }
 
-AudioStatus __wrap_AudioConverterNew(const AudioStreamBasicDescription* from, const AudioStreamBasicDescription* to,
-                                     AudioConverterRef* out)
+AudioStatus __wrap_AudioConverterNew(const AudioStreamBasicDescription* from,
+                                     const AudioStreamBasicDescription* to, AudioConverterRef* out)
 {
     if (InjectFault(Call::ConverterNew)) {
         return kInjected;
@@ -232,7 +236,7 @@ AudioStatus __wrap_AudioConverterGetProperty(AudioConverterRef converter, AudioC
                                              std::uint32_t* size, void* data)
 {
     const Call call = id == kAudioConverterPropertyCalculateInputBufferSize ? Call::CalculateInputSize
-                                                                             : Call::CurrentInputFormat;
+                                                                            : Call::CurrentInputFormat;
     if (InjectFault(call)) {
         return kInjected;
     }
@@ -369,23 +373,25 @@ ebur128_state* __wrap_ebur128_init(unsigned int channels, unsigned long rate, in
 int __wrap_ebur128_set_channel(ebur128_state* meter, unsigned int channel, int role)
 {
     return InjectFault(Call::SetChannel) ? EBUR128_ERROR_INVALID_CHANNEL_INDEX
-                                   : __real_ebur128_set_channel(meter, channel, role);
+                                         : __real_ebur128_set_channel(meter, channel, role);
 }
 
 int __wrap_ebur128_add_frames_float(ebur128_state* meter, const float* frames, std::size_t count)
 {
-    return InjectFault(Call::AddFrames) ? EBUR128_ERROR_NOMEM : __real_ebur128_add_frames_float(meter, frames, count);
+    return InjectFault(Call::AddFrames) ? EBUR128_ERROR_NOMEM
+                                        : __real_ebur128_add_frames_float(meter, frames, count);
 }
 
 int __wrap_ebur128_loudness_window(ebur128_state* meter, unsigned long window, double* out)
 {
     return InjectFault(Call::LoudnessWindow) ? EBUR128_ERROR_INVALID_MODE
-                                       : __real_ebur128_loudness_window(meter, window, out);
+                                             : __real_ebur128_loudness_window(meter, window, out);
 }
 
 int __wrap_ebur128_loudness_global(ebur128_state* meter, double* out)
 {
-    return InjectFault(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM : __real_ebur128_loudness_global(meter, out);
+    return InjectFault(Call::LoudnessGlobal) ? EBUR128_ERROR_NOMEM
+                                             : __real_ebur128_loudness_global(meter, out);
 }
 
 void __wrap_ebur128_destroy(ebur128_state** meter)
@@ -423,15 +429,15 @@ std::ostream& operator<<(std::ostream& os, Resource resource)
 
 // The range's levels go as soon as the range has been read from them; the
 // report's peaks and series last, with what it returned.
-const std::vector<Resource> kReleaseOrder = {Resource::RangeLevels, Resource::Series,    Resource::InputBuffer,
-                                             Resource::Meter,       Resource::OutputBuffer, Resource::Converter,
-                                             Resource::File};
+const std::vector<Resource> kReleaseOrder = {
+    Resource::RangeLevels,  Resource::Series,    Resource::InputBuffer, Resource::Meter,
+    Resource::OutputBuffer, Resource::Converter, Resource::File};
 const std::vector<Resource> kReportReleaseOrder = {
-    Resource::RangeLevels,  Resource::InputBuffer, Resource::Meter, Resource::OutputBuffer,
-    Resource::Converter,    Resource::File,        Resource::Peaks, Resource::Series};
+    Resource::RangeLevels, Resource::InputBuffer, Resource::Meter, Resource::OutputBuffer,
+    Resource::Converter,   Resource::File,        Resource::Peaks, Resource::Series};
 const std::vector<Resource> kReportFailureReleaseOrder = {
-    Resource::RangeLevels,  Resource::Series, Resource::InputBuffer, Resource::Meter,
-    Resource::OutputBuffer, Resource::Converter, Resource::File,    Resource::Peaks};
+    Resource::RangeLevels,  Resource::Series,    Resource::InputBuffer, Resource::Meter,
+    Resource::OutputBuffer, Resource::Converter, Resource::File,        Resource::Peaks};
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {
 protected:
@@ -510,8 +516,8 @@ TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
     EXPECT_EQ(injector.invalidInputSizeFills, 0);
     // Each call the faults below name at their second turn comes round more
     // than once.
-    for (const Call call : {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill,
-                            Call::LoudnessWindow}) {
+    for (const Call call :
+         {Call::Read, Call::AddFrames, Call::CurrentInputFormat, Call::Fill, Call::LoudnessWindow}) {
         EXPECT_GE(injector.calls[static_cast<int>(call)], 3) << static_cast<int>(call);
     }
     // The series grows once, at 5 s.
@@ -540,7 +546,8 @@ TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
     EXPECT_EQ(injector.heldCount, 0) << "something acquired was not released";
 
     std::vector<Resource> expected;
-    for (const Resource resource : fault.entry == Entry::Reader ? kReleaseOrder : kReportFailureReleaseOrder) {
+    for (const Resource resource :
+         fault.entry == Entry::Reader ? kReleaseOrder : kReportFailureReleaseOrder) {
         if (std::count(injector.acquired, injector.acquired + injector.acquiredCount, resource) > 0) {
             expected.push_back(resource);
         }
@@ -562,9 +569,9 @@ TEST_F(FaultTest, OddInputIsMeasuredAsAnyOther)
         Oddity oddity;
         const char* what;
     };
-    for (const auto [oddity, what] : {OddCase{Oddity::AsksForMore, "asks for more"},
-                                      OddCase{Oddity::ClaimsMore, "claims more"},
-                                      OddCase{Oddity::SmallInputBuffer, "small input buffer"}}) {
+    for (const auto [oddity, what] :
+         {OddCase{Oddity::AsksForMore, "asks for more"}, OddCase{Oddity::ClaimsMore, "claims more"},
+          OddCase{Oddity::SmallInputBuffer, "small input buffer"}}) {
         SCOPED_TRACE(what);
         const Reading r = MeasureWith(Call::Count, 0, oddity);
         EXPECT_EQ(r.status, 0);
@@ -596,10 +603,10 @@ TEST_F(FaultTest, FormatThatCannotBeMeasuredAllocatesNothing)
         int channels;
         AudioStatus status;
     };
-    for (const auto [rate, channels, status] :
-         {FormatCase{15, 1, kAudioErr_UnsupportedSampleRate}, FormatCase{5225, 1, kAudioErr_UnsupportedSampleRate},
-          FormatCase{2822401, 1, kAudioErr_UnsupportedSampleRate},
-          FormatCase{8000, 65, kAudioErr_UnsupportedChannelCount}}) {
+    for (const auto [rate, channels, status] : {FormatCase{15, 1, kAudioErr_UnsupportedSampleRate},
+                                                FormatCase{5225, 1, kAudioErr_UnsupportedSampleRate},
+                                                FormatCase{2822401, 1, kAudioErr_UnsupportedSampleRate},
+                                                FormatCase{8000, 65, kAudioErr_UnsupportedChannelCount}}) {
         SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
         const auto path = dir_->file("refused.wav");
         WriteWav(path, rate, channels, std::vector<float>(static_cast<std::size_t>(channels) * 16, 0.25f));
@@ -674,18 +681,14 @@ TEST_F(FaultTest, AFillHoldsFTimes192000FramesOfEveryChannel)
         int channels;
         std::size_t bytes;
     } cases[] = {
-        {48000, 1, 4 * kFrames * 4},
-        {48000, 2, 4 * kFrames * 4 * 2},
-        {44100, 2, 4 * kFrames * 4 * 2},
-        {96000, 2, 2 * kFrames * 4 * 2},
-        {192000, 2, kFrames * 4 * 2},
-        {48000, 6, 4 * kFrames * 4 * 6},
-        {48000, 64, 4 * kFrames * 4 * 64},
-        {192000, 64, kFrames * 4 * 64},
+        {48000, 1, 4 * kFrames * 4},       {48000, 2, 4 * kFrames * 4 * 2}, {44100, 2, 4 * kFrames * 4 * 2},
+        {96000, 2, 2 * kFrames * 4 * 2},   {192000, 2, kFrames * 4 * 2},    {48000, 6, 4 * kFrames * 4 * 6},
+        {48000, 64, 4 * kFrames * 4 * 64}, {192000, 64, kFrames * 4 * 64},
     };
     for (const auto& c : cases) {
         const auto path = dir_->file("wide.wav");
-        WriteWav(path, c.rate, c.channels, std::vector<float>(static_cast<std::size_t>(c.channels) * 4800, 0.25f));
+        WriteWav(path, c.rate, c.channels,
+                 std::vector<float>(static_cast<std::size_t>(c.channels) * 4800, 0.25f));
         EXPECT_EQ(MeasureWith(Call::Count, 0, Oddity::None, path).status, 0);
         EXPECT_EQ(injector.outputBytes, c.bytes) << c.rate << " Hz, " << c.channels << " channels";
     }
@@ -693,45 +696,40 @@ TEST_F(FaultTest, AFillHoldsFTimes192000FramesOfEveryChannel)
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, FaultTest,
-    ::testing::Values(FaultCase{"open", Call::Open, 1, kInjected},
-                      FaultCase{"file_format", Call::GetFileFormat, 1, kInjected},
-                      FaultCase{"client_format", Call::SetClientFormat, 1, kInjected},
-                      FaultCase{"converter", Call::ConverterNew, 1, kInjected},
-                      FaultCase{"output_buffer", Call::Malloc, 1, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"input_size", Call::CalculateInputSize, 1, kInjected},
-                      FaultCase{"input_buffer", Call::Malloc, 2, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"meter", Call::MeterInit, 1, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"channel_role", Call::SetChannel, 1, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"channel_positions", Call::GetChannelPositions, 1, kInjected},
-                      FaultCase{"length", Call::GetLength, 1, kInjected},
-                      FaultCase{"first_fill", Call::Fill, 1, kInjected},
-                      FaultCase{"fill_mid_file", Call::Fill, 2, kInjected},
-                      FaultCase{"input_format_mid_file", Call::CurrentInputFormat, 2, kInjected},
-                      FaultCase{"read_mid_file", Call::Read, 2, kInjected},
-                      FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"first_step", Call::LoudnessWindow, 1, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"step_mid_file", Call::LoudnessWindow, 2, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"series_growth", Call::Realloc, 2, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory},
-                      FaultCase{"report_open", Call::Open, 1, kInjected, Entry::Report},
-                      FaultCase{"report_fill_mid_file", Call::Fill, 2, kInjected, Entry::Report},
-                      FaultCase{"report_read_mid_file", Call::Read, 2, kInjected, Entry::Report},
-                      FaultCase{"report_series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory, Entry::Report},
-                      FaultCase{"report_peaks", Call::Realloc, 2, kExtAudioErr_MeterOrMemory, Entry::Report},
-                      FaultCase{"report_series_growth", Call::Realloc, 3, kExtAudioErr_MeterOrMemory,
-                                Entry::Report},
-                      FaultCase{"report_peaks_growth", Call::Realloc, 4, kExtAudioErr_MeterOrMemory,
-                                Entry::Report},
-                      FaultCase{"report_loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory,
-                                Entry::Report},
-                      FaultCase{"report_range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory,
-                                Entry::Report},
-                      FaultCase{"report_container_name", Call::GetNames, 1, kInjected, Entry::Report},
-                      FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
-                      FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected,
-                                Entry::Report}),
+    ::testing::Values(
+        FaultCase{"open", Call::Open, 1, kInjected},
+        FaultCase{"file_format", Call::GetFileFormat, 1, kInjected},
+        FaultCase{"client_format", Call::SetClientFormat, 1, kInjected},
+        FaultCase{"converter", Call::ConverterNew, 1, kInjected},
+        FaultCase{"output_buffer", Call::Malloc, 1, kExtAudioErr_MeterOrMemory},
+        FaultCase{"input_size", Call::CalculateInputSize, 1, kInjected},
+        FaultCase{"input_buffer", Call::Malloc, 2, kExtAudioErr_MeterOrMemory},
+        FaultCase{"meter", Call::MeterInit, 1, kExtAudioErr_MeterOrMemory},
+        FaultCase{"channel_role", Call::SetChannel, 1, kExtAudioErr_MeterOrMemory},
+        FaultCase{"channel_positions", Call::GetChannelPositions, 1, kInjected},
+        FaultCase{"length", Call::GetLength, 1, kInjected}, FaultCase{"first_fill", Call::Fill, 1, kInjected},
+        FaultCase{"fill_mid_file", Call::Fill, 2, kInjected},
+        FaultCase{"input_format_mid_file", Call::CurrentInputFormat, 2, kInjected},
+        FaultCase{"read_mid_file", Call::Read, 2, kInjected},
+        FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, kExtAudioErr_MeterOrMemory},
+        FaultCase{"first_step", Call::LoudnessWindow, 1, kExtAudioErr_MeterOrMemory},
+        FaultCase{"step_mid_file", Call::LoudnessWindow, 2, kExtAudioErr_MeterOrMemory},
+        FaultCase{"series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory},
+        FaultCase{"series_growth", Call::Realloc, 2, kExtAudioErr_MeterOrMemory},
+        FaultCase{"loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory},
+        FaultCase{"range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory},
+        FaultCase{"report_open", Call::Open, 1, kInjected, Entry::Report},
+        FaultCase{"report_fill_mid_file", Call::Fill, 2, kInjected, Entry::Report},
+        FaultCase{"report_read_mid_file", Call::Read, 2, kInjected, Entry::Report},
+        FaultCase{"report_series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_peaks", Call::Realloc, 2, kExtAudioErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_series_growth", Call::Realloc, 3, kExtAudioErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_peaks_growth", Call::Realloc, 4, kExtAudioErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_container_name", Call::GetNames, 1, kInjected, Entry::Report},
+        FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
+        FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected, Entry::Report}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
 
 }  // namespace

@@ -131,15 +131,16 @@ TEST_P(GateTest, QuietRunCountsOnlyWhenItPasses)
 // as long again would lower the gate by 1.7 LU.
 INSTANTIATE_TEST_SUITE_P(
     Gates, GateTest,
-    ::testing::Values(GateCase{"relative_gate_passes_19_5_below_the_mean", {{600, -42.5}, {600, -20.0}}, -42.5},
-                      GateCase{"relative_gate_passes_19_97_below_the_mean", {{600, -42.96}, {600, -20.0}}, -42.96},
-                      GateCase{"relative_gate_drops_20_5_below_the_mean", {{600, -43.5}, {600, -20.0}}, -20.0},
-                      GateCase{"relative_gate_from_the_blocks_over_the_absolute_gate",
-                               {{600, -80.0}, {600, -43.5}, {600, -20.0}},
-                               -20.0},
-                      GateCase{"absolute_gate_passes_minus_69_5", {{600, -69.5}, {600, -60.0}}, -69.5},
-                      GateCase{"absolute_gate_passes_minus_69_95", {{600, -69.95}, {600, -60.0}}, -69.95},
-                      GateCase{"absolute_gate_drops_minus_70_5", {{600, -70.5}, {600, -60.0}}, -60.0}),
+    ::testing::Values(
+        GateCase{"relative_gate_passes_19_5_below_the_mean", {{600, -42.5}, {600, -20.0}}, -42.5},
+        GateCase{"relative_gate_passes_19_97_below_the_mean", {{600, -42.96}, {600, -20.0}}, -42.96},
+        GateCase{"relative_gate_drops_20_5_below_the_mean", {{600, -43.5}, {600, -20.0}}, -20.0},
+        GateCase{"relative_gate_from_the_blocks_over_the_absolute_gate",
+                 {{600, -80.0}, {600, -43.5}, {600, -20.0}},
+                 -20.0},
+        GateCase{"absolute_gate_passes_minus_69_5", {{600, -69.5}, {600, -60.0}}, -69.5},
+        GateCase{"absolute_gate_passes_minus_69_95", {{600, -69.95}, {600, -60.0}}, -69.95},
+        GateCase{"absolute_gate_drops_minus_70_5", {{600, -70.5}, {600, -60.0}}, -60.0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A block of exactly -70 LUFS is not below the gate: 29 silent steps and one

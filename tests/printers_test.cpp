@@ -41,7 +41,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(TableTest, HeaderTitlesTheColumns)
 {
-    EXPECT_EQ(Printed(PrintHeader), "FILE                                       IL (LUFS)    LRA (LU)  MAXTP (dBTP)\n");
+    EXPECT_EQ(Printed(PrintHeader),
+              "FILE                                       IL (LUFS)    LRA (LU)  MAXTP (dBTP)\n");
 }
 
 struct RowCase {
@@ -72,7 +73,8 @@ const std::string kPad = std::string(35, ' ');  // after "a.wav"
 INSTANTIATE_TEST_SUITE_P(
     Rows, RowTest,
     ::testing::Values(
-        RowCase{"measured", "a.wav", -23.0, 7.2, -1.3f, "a.wav" + kPad + "       -23.0        +7.2          -1.3\n"},
+        RowCase{"measured", "a.wav", -23.0, 7.2, -1.3f,
+                "a.wav" + kPad + "       -23.0        +7.2          -1.3\n"},
         RowCase{"signed_zeros", "a.wav", 0.0, -0.0, -0.0f,
                 "a.wav" + kPad + "        +0.0        -0.0          -0.0\n"},
         RowCase{"silence", "a.wav", -kInf, 0.0, -std::numeric_limits<float>::infinity(),
@@ -98,12 +100,12 @@ TEST(ProgressLineTest, ShowsTheWholePercentAndMovesBackOverItself)
         float percent;
         const char* shown;  // before "% \n" and the two sequences; null: nothing written
     };
-    for (const Case c : {Case{0.0f, "  0"}, Case{8.7f, "  8"}, Case{99.9f, " 99"}, Case{100.0f, "100"},
-                         Case{101.5f, "101"}, Case{1234.5f, "1234"}, Case{-0.5f, "  0"}, Case{-3.7f, " -3"},
-                         Case{2147483520.0f, "2147483520"},
-                         Case{2147483648.0f, nullptr}, Case{std::numeric_limits<float>::infinity(), nullptr},
-                         Case{-std::numeric_limits<float>::infinity(), nullptr},
-                         Case{std::numeric_limits<float>::quiet_NaN(), nullptr}}) {
+    for (const Case c :
+         {Case{0.0f, "  0"}, Case{8.7f, "  8"}, Case{99.9f, " 99"}, Case{100.0f, "100"}, Case{101.5f, "101"},
+          Case{1234.5f, "1234"}, Case{-0.5f, "  0"}, Case{-3.7f, " -3"}, Case{2147483520.0f, "2147483520"},
+          Case{2147483648.0f, nullptr}, Case{std::numeric_limits<float>::infinity(), nullptr},
+          Case{-std::numeric_limits<float>::infinity(), nullptr},
+          Case{std::numeric_limits<float>::quiet_NaN(), nullptr}}) {
         SCOPED_TRACE(c.percent);
         const std::string expected = c.shown ? std::string(c.shown) + "% \n\x1b[F\x1b[J" : "";
         EXPECT_EQ(Printed([&] { PrintProgress(c.percent); }), expected);

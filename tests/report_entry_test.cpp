@@ -113,9 +113,8 @@ TEST(StepPeaks, StepsAcrossPiecesAndTheFirstOfEqualPeaks)
 {
     // Steps of 4 stereo frames, given in pieces of 3, 1 and 6 frames: the
     // peaks of steps 0, 1 and of the 2 frames left, which finish keeps.
-    const float frames[] = {0.1f, -0.2f, 0.0f, 0.0f, 0.5f, 0.0f, /**/ 0.0f, -0.5f,
-                            0.3f, NAN,   0.0f, 0.1f, 0.0f, 0.0f, /**/ -0.5f, 0.2f,
-                            0.05f, 0.0f, 0.0f, -0.25f};
+    const float frames[] = {0.1f, -0.2f, 0.0f, 0.0f, 0.5f,       0.0f, /**/ 0.0f, -0.5f, 0.3f, NAN,
+                            0.0f, 0.1f,  0.0f, 0.0f, /**/ -0.5f, 0.2f, 0.05f,     0.0f,  0.0f, -0.25f};
     StepPeaks peaks;
     peaks.start(4);
     ASSERT_TRUE(peaks.scan(frames, 3, 2));

@@ -36,8 +36,8 @@ std::vector<float> Samples(const Programme& programme, unsigned seed)
     const auto frames = static_cast<std::size_t>(programme.seconds * programme.rate);
     std::vector<float> samples(frames * static_cast<std::size_t>(programme.channels));
     for (std::size_t frame = 0; frame < frames; ++frame) {
-        const std::size_t second = std::min(frame / static_cast<std::size_t>(programme.rate),
-                                            programme.levels.size() - 1);
+        const std::size_t second =
+            std::min(frame / static_cast<std::size_t>(programme.rate), programme.levels.size() - 1);
         const auto amplitude = static_cast<float>(FromDb(programme.levels[second]));
         for (int c = 0; c < programme.channels; ++c) {
             samples[frame * static_cast<std::size_t>(programme.channels) + static_cast<std::size_t>(c)] =
@@ -111,9 +111,11 @@ const std::vector<double> kAlbumTrack = {-20, -24, -18, -30, -22, -21, -26, -19}
 INSTANTIATE_TEST_SUITE_P(
     Sets, SetLoudnessTest,
     ::testing::Values(
-        SetCase{"album_of_different_loudness",
-                {{48000, 2, kAlbumTrack, 8.0}, {48000, 2, {-35, -38, -33}, 9.0}, {48000, 2, {-14, -16}, 7.5}}},
-        SetCase{"rates_mixed", {{44100, 2, kAlbumTrack, 6.0}, {48000, 2, {-30, -26}, 5.0}, {96000, 2, {-22}, 3.0}}},
+        SetCase{
+            "album_of_different_loudness",
+            {{48000, 2, kAlbumTrack, 8.0}, {48000, 2, {-35, -38, -33}, 9.0}, {48000, 2, {-14, -16}, 7.5}}},
+        SetCase{"rates_mixed",
+                {{44100, 2, kAlbumTrack, 6.0}, {48000, 2, {-30, -26}, 5.0}, {96000, 2, {-22}, 3.0}}},
         SetCase{"mono_beside_stereo", {{48000, 2, kAlbumTrack, 6.0}, {48000, 1, {-20, -25}, 6.0}}},
         // The quiet programme is all below the 10 LU relative gate of the
         // whole (though above its own), and above a gate 20 LU down.

@@ -112,7 +112,8 @@ std::vector<float> Oversampled(const VectorKernels& kernels, const std::vector<f
     bool ended = false;
     for (;;) {
         if (const std::size_t count = oversampler.read(buffer.data(), room); count > 0) {
-            out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count * channels));
+            out.insert(out.end(), buffer.begin(),
+                       buffer.begin() + static_cast<std::ptrdiff_t>(count * channels));
         } else if (written < frames) {
             const std::size_t next = std::min(piece, frames - written);
             oversampler.write(x.data() + written * channels, next);
@@ -148,15 +149,16 @@ TEST_P(VectorSetTest, OversamplesAsThePlainStages)
     for (const unsigned factor : {2u, 4u}) {
         for (const unsigned channels : kChannelCounts) {
             for (const std::size_t frames : kLengths) {
-                const std::vector<float> x = Noise(frames * channels, channels * 7919u + static_cast<unsigned>(frames));
+                const std::vector<float> x =
+                    Noise(frames * channels, channels * 7919u + static_cast<unsigned>(frames));
                 const std::vector<float> expected = PlainOversampled(x, channels, factor);
                 for (const Feeding feeding : kFeedings) {
                     const std::vector<float> out =
                         Oversampled(kernels(), x, channels, factor, feeding.piece, feeding.room);
                     ASSERT_EQ(FirstDifference(out, expected), std::numeric_limits<std::size_t>::max())
-                        << "x" << factor << ", " << channels << " channels, " << frames << " frames in pieces of "
-                        << feeding.piece << ", read " << feeding.room << " at a time: " << out.size()
-                        << " samples out of " << expected.size();
+                        << "x" << factor << ", " << channels << " channels, " << frames
+                        << " frames in pieces of " << feeding.piece << ", read " << feeding.room
+                        << " at a time: " << out.size() << " samples out of " << expected.size();
                 }
             }
         }
@@ -187,7 +189,8 @@ TEST_P(VectorSetTest, ScanFindsTheLargestMagnitudeAnywhere)
         for (std::size_t loudest = 0; loudest < count; loudest += 1 + count / 7) {
             auto probe = samples;
             probe[loudest] = (loudest % 2) ? -0.9f : 0.9f;
-            EXPECT_EQ(kernels().scanPeak(probe.data(), count, 0.0f), 0.9f) << count << " samples, at " << loudest;
+            EXPECT_EQ(kernels().scanPeak(probe.data(), count, 0.0f), 0.9f)
+                << count << " samples, at " << loudest;
         }
         EXPECT_EQ(kernels().scanPeak(samples.data(), count, 0.0f), PlainPeak(samples, count, 0.0f)) << count;
         EXPECT_EQ(kernels().scanPeak(samples.data(), count, 2.0f), 2.0f) << "an earlier peak stands";

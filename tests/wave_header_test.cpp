@@ -47,7 +47,8 @@ std::vector<std::uint8_t> Riff(std::uint32_t dataBytes)
 
 void PutGuid(std::vector<std::uint8_t>& bytes, const char* name)
 {
-    constexpr std::uint8_t kTail[12] = {0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+    constexpr std::uint8_t kTail[12] = {0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1,
+                                        0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
     Put(bytes, name);
     bytes.insert(bytes.end(), kTail, kTail + 12);
 }
@@ -55,7 +56,7 @@ void PutGuid(std::vector<std::uint8_t>& bytes, const char* name)
 // Wave64's sizes count each chunk's header of 24 bytes.
 std::vector<std::uint8_t> Wave64(std::uint64_t dataChunkBytes)
 {
-    constexpr std::uint8_t kRiff[16] = {'r', 'i', 'f', 'f', 0x2E, 0x91, 0xCF, 0x11,
+    constexpr std::uint8_t kRiff[16] = {'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
                                         0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
     std::vector<std::uint8_t> bytes(kRiff, kRiff + 16);
     Put(bytes, 40 + 40 + dataChunkBytes, 8);

@@ -8,14 +8,14 @@
 
 namespace synthetic {
 
-FileReport Programme(const std::string& path, std::size_t steps, double level, double swing,
-                     double peak, std::size_t burstStep, double burstPeak)
+FileReport Programme(const std::string& path, std::size_t steps, double level, double swing, double peak,
+                     std::size_t burstStep, double burstPeak)
 {
     constexpr std::size_t kBurstSteps = 3;
     FileReport file;
     file.path = path;
-    file.format = {"WAV", "PCM signed 24-bit", 48000.0, 2, "stereo",
-                   static_cast<double>(steps) * kStepSeconds};
+    file.format = {
+        "WAV", "PCM signed 24-bit", 48000.0, 2, "stereo", static_cast<double>(steps) * kStepSeconds};
     file.bytes = steps * 28800;  // 24-bit stereo at 48 kHz
     file.modified = 1'780'000'000;
     file.steps.reserve(steps);
@@ -28,8 +28,8 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
         // A slow swell with a quicker flutter on top; short-term follows the swell.
         const double swell = swing * std::sin(t / 37.0);
         const double momentary = std::rint(10.0 * (level + swell + 0.4 * swing * std::sin(t * 1.7))) / 10.0;
-        const double shortTerm = i < 29 ? -std::numeric_limits<double>::infinity()
-                                        : std::rint(10.0 * (level + swell)) / 10.0;
+        const double shortTerm =
+            i < 29 ? -std::numeric_limits<double>::infinity() : std::rint(10.0 * (level + swell)) / 10.0;
         const double stepPeak = i >= burstStep && i < burstStep + kBurstSteps ? burstPeak : peak;
         file.steps.push_back({momentary, shortTerm});
         // A step's energy at about its momentary level, for the sets it is in.

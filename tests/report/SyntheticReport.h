@@ -13,8 +13,8 @@ namespace synthetic {
 // around level (LUFS) by swing LU, with the true peak of every step at
 // peak dBTP but for a burst of louder steps (burstPeak) from burstStep on.
 // Its maxima, range and the time of its highest peak follow from its steps.
-FileReport Programme(const std::string& path, std::size_t steps, double level, double swing,
-                     double peak, std::size_t burstStep, double burstPeak);
+FileReport Programme(const std::string& path, std::size_t steps, double level, double swing, double peak,
+                     std::size_t burstStep, double burstPeak);
 
 // A file that could not be measured, for the reason given.
 FileReport Unmeasurable(const std::string& path, Unmeasured reason);

@@ -38,8 +38,8 @@ Parsed Parse(std::vector<const char*> args)
     Parsed parsed;
     std::ostringstream out;
     std::ostringstream err;
-    parsed.status = ParseOptions(static_cast<int>(args.size()), args.data(), 7, "1.2.3", &parsed.options,
-                                 out, err);
+    parsed.status =
+        ParseOptions(static_cast<int>(args.size()), args.data(), 7, "1.2.3", &parsed.options, out, err);
     parsed.out = out.str();
     parsed.err = err.str();
     return parsed;
@@ -87,7 +87,8 @@ TEST(Options, HelpVersionAndUsageErrors)
     const Parsed help = Parse({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--target", "--max-lra", "--max-short-term", "--target-name", "--title", "After --,"}) {
+    for (const char* option :
+         {"--target", "--max-lra", "--max-short-term", "--target-name", "--title", "After --,"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const Preset& preset : Presets()) {
@@ -193,8 +194,8 @@ TEST(OutputFile, TheSameFileIsTheSameInodeOnTheSameDevice)
         {{2049, 131}, {28, 132}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a.device << ":" << c.a.inode << " " << c.b.device << ":"
-                                              << c.b.inode;
+        EXPECT_EQ(SameFile(c.a, c.b), c.same)
+            << c.a.device << ":" << c.a.inode << " " << c.b.device << ":" << c.b.inode;
     }
 }
 
@@ -322,8 +323,9 @@ TEST(Scheduler, ResultsInArgumentOrderFromSeveralThreads)
         EXPECT_EQ(lastDone, paths.size());
         EXPECT_GE(ticks, jobs == 1 ? 1u : 2u) << "one while the files are measured, one at the end";
     }
-    EXPECT_TRUE(MeasureFiles({}, 8, [](const std::string&, const ProgressSink&) { return FileReport{}; },
-                             [](const ProgressBoard::Snapshot&) {})
+    EXPECT_TRUE(MeasureFiles(
+                    {}, 8, [](const std::string&, const ProgressSink&) { return FileReport{}; },
+                    [](const ProgressBoard::Snapshot&) {})
                     .empty());
 }
 

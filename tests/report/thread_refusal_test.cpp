@@ -46,8 +46,8 @@ TEST(ThreadRefusal, FilesGoToTheThreadsGivenOrToTheCaller)
     for (const int given : {0, 1, 2}) {
         allowed = given;
         std::size_t lastDone = 0;
-        const std::vector<FileReport> results =
-            MeasureFiles(paths, 8, measure, [&](const ProgressBoard::Snapshot& snapshot) { lastDone = snapshot.done; });
+        const std::vector<FileReport> results = MeasureFiles(
+            paths, 8, measure, [&](const ProgressBoard::Snapshot& snapshot) { lastDone = snapshot.done; });
         allowed = -1;
         ASSERT_EQ(results.size(), paths.size()) << given;
         for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -91,25 +91,34 @@ TEST(Target, ChangedPresetsAndLevelsAreCustom)
         const char* described;
     };
     const Case cases[] = {
-        {{.level = "atsc", .tolerance = 1.0, .maxTruePeak = -1.0}, "custom",
+        {{.level = "atsc", .tolerance = 1.0, .maxTruePeak = -1.0},
+         "custom",
          "Custom, from ATSC A/85: \u221224.0 LKFS ±1.0 LU, true peak at most \u22121.0 dBTP"},
-        {{.level = "ebu", .maxRange = 15.0}, "custom",
+        {{.level = "ebu", .maxRange = 15.0},
+         "custom",
          "Custom, from EBU R 128: \u221223.0 LUFS ±0.5 LU, true peak at most \u22121.0 dBTP, "
          "loudness range at most 15.0 LU"},
-        {{.level = "ebu-s1", .maxShortTerm = -20.0}, "custom",
+        {{.level = "ebu-s1", .maxShortTerm = -20.0},
+         "custom",
          "Custom, from EBU R 128 s1 (short-form): \u221223.0 LUFS ±0.5 LU, true peak at most \u22121.0 dBTP, "
          "short-term at most \u221220.0 LUFS"},
         // The preset's own figures given again change nothing.
-        {{.level = "ebu", .tolerance = 0.5, .maxTruePeak = -1.0}, "ebu",
+        {{.level = "ebu", .tolerance = 0.5, .maxTruePeak = -1.0},
+         "ebu",
          "EBU R 128: \u221223.0 LUFS ±0.5 LU, true peak at most \u22121.0 dBTP"},
-        {{.level = "ebu", .tolerance = 1.0, .title = "Client X"}, "custom",
+        {{.level = "ebu", .tolerance = 1.0, .title = "Client X"},
+         "custom",
          "Client X (custom, from EBU R 128): \u221223.0 LUFS ±1.0 LU, true peak at most \u22121.0 dBTP"},
-        {{.level = "ebu", .title = "House"}, "ebu",
+        {{.level = "ebu", .title = "House"},
+         "ebu",
          "House (EBU R 128): \u221223.0 LUFS ±0.5 LU, true peak at most \u22121.0 dBTP"},
         {{.level = "-16"}, "custom", "Custom: \u221216.0 LUFS ±1.0 LU, true peak at most \u22121.0 dBTP"},
-        {{.level = "-14", .maxTruePeak = 0.5, .title = "Stream"}, "custom",
+        {{.level = "-14", .maxTruePeak = 0.5, .title = "Stream"},
+         "custom",
          "Stream (custom): \u221214.0 LUFS ±1.0 LU, true peak at most +0.5 dBTP"},
-        {{.level = "0", .tolerance = 0.0}, "custom", "Custom: 0.0 LUFS ±0.0 LU, true peak at most \u22121.0 dBTP"},
+        {{.level = "0", .tolerance = 0.0},
+         "custom",
+         "Custom: 0.0 LUFS ±0.0 LU, true peak at most \u22121.0 dBTP"},
     };
     for (const Case& c : cases) {
         const Target target = Make(c.request);
@@ -140,7 +149,7 @@ TEST(Target, PositiveAndUnknownTargetsAreRefused)
 }
 
 struct Edge {
-    double value;   // the figure judged
+    double value;  // the figure judged
     bool pass;
     const char* words;
 };
@@ -168,7 +177,8 @@ TEST(Verdict, IntegratedLoudnessWithinTheTolerance)
         {-20.1, false, "\u221220.1 LUFS: 2.9 LU above the target, outside ±0.5 LU"},
     };
     for (const Edge& edge : edges) {
-        const Criterion criterion = Find(Judge(Measured(edge.value, -3.0f), EbuTarget()), "integrated_loudness");
+        const Criterion criterion =
+            Find(Judge(Measured(edge.value, -3.0f), EbuTarget()), "integrated_loudness");
         EXPECT_EQ(criterion.pass, edge.pass) << edge.value;
         EXPECT_EQ(criterion.words, edge.words);
         EXPECT_EQ(criterion.value, edge.value);
@@ -229,7 +239,8 @@ TEST(Verdict, OptionalLimitsOfRangeAndShortTerm)
     const Case cases[] = {
         {15.0, -18.04, true, true, "15.0 LU: at most 15.0 LU", "\u221218.0 LUFS: at most \u221218.0 LUFS"},
         {15.1, -17.96, false, true, "15.1 LU: above 15.0 LU", "\u221218.0 LUFS: at most \u221218.0 LUFS"},
-        {4.2, -17.94, true, false, "4.2 LU: at most 15.0 LU", "\u221217.9 LUFS at 00:01.3: above \u221218.0 LUFS"},
+        {4.2, -17.94, true, false, "4.2 LU: at most 15.0 LU",
+         "\u221217.9 LUFS at 00:01.3: above \u221218.0 LUFS"},
     };
     for (const Case& c : cases) {
         file.range = c.range;
@@ -306,7 +317,8 @@ TEST(Verdict, TooShortIsNotSilent)
     const Verdict verdict = Judge(quiet, EbuTarget());
     EXPECT_EQ(verdict.outcome, Outcome::Fail);
     EXPECT_EQ(Find(verdict, "integrated_loudness").words, "\u2212inf LUFS: silent, no integrated loudness");
-    EXPECT_EQ(Find(verdict, "true_peak").words, "\u2212inf dBTP: at most \u22121.0 dBTP") << "no time for no peak";
+    EXPECT_EQ(Find(verdict, "true_peak").words, "\u2212inf dBTP: at most \u22121.0 dBTP")
+        << "no time for no peak";
 
     const FileReport loud = Measured(-23.0, -3.0f);
     EXPECT_FALSE(loud.tooShort());
@@ -374,9 +386,9 @@ TEST(Verdict, UnmeasuredFilesSayWhy)
         EXPECT_EQ(verdict.outcome, Outcome::NotMeasured);
         EXPECT_EQ(Reasons(verdict), std::vector<std::string>{words});
     }
-    const OutcomeCounts counts = CountOutcomes(
-        {Judge(Measured(-23.0, -1.0f), EbuTarget()), Judge(Measured(-20.0, -1.0f), EbuTarget()),
-         Judge(synthetic::Unmeasurable("x", Unmeasured::NotAudio), EbuTarget())});
+    const OutcomeCounts counts =
+        CountOutcomes({Judge(Measured(-23.0, -1.0f), EbuTarget()), Judge(Measured(-20.0, -1.0f), EbuTarget()),
+                       Judge(synthetic::Unmeasurable("x", Unmeasured::NotAudio), EbuTarget())});
     EXPECT_EQ(counts.pass, 1u);
     EXPECT_EQ(counts.fail, 1u);
     EXPECT_EQ(counts.notMeasured, 1u);

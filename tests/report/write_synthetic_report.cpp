@@ -23,8 +23,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     std::string error;
-    const Target target =
-        *MakeTarget({.level = "ebu", .maxRange = 15.0, .maxShortTerm = -12.0, .title = "House rules"}, &error);
+    const Target target = *MakeTarget(
+        {.level = "ebu", .maxRange = 15.0, .maxShortTerm = -12.0, .title = "House rules"}, &error);
     // A delivery name of 190 characters without a space, as long as a file
     // system is likely to see in a delivery.
     std::string longName = "takes/NEWS_NIGHTLY_S02E117_PGM_STEREO_MIX_R128_48k24b_20261214_v3_FINAL_approved";

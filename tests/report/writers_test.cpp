@@ -87,12 +87,12 @@ TEST(Escape, InvalidUtf8BecomesReplacementCharacters)
         {"plain.wav", "plain.wav"},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"},
         {"\xff\xfe", "\uFFFD\uFFFD"},
-        {"a\x80z", "a\uFFFDz"},                        // stray continuation
-        {"\xc0\xaf", "\uFFFD\uFFFD"},                  // overlong '/'
-        {"\xe0\x80\xaf", "\uFFFD\uFFFD\uFFFD"},        // overlong, three bytes
-        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},        // a surrogate
+        {"a\x80z", "a\uFFFDz"},                            // stray continuation
+        {"\xc0\xaf", "\uFFFD\uFFFD"},                      // overlong '/'
+        {"\xe0\x80\xaf", "\uFFFD\uFFFD\uFFFD"},            // overlong, three bytes
+        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
         {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"\xe2\x82", "\uFFFD\uFFFD"},                  // cut short
+        {"\xe2\x82", "\uFFFD\uFFFD"},                      // cut short
         {"\xe2\x82z", "\uFFFD\uFFFDz"},
     };
     for (const auto& [bytes, text] : cases) {
@@ -129,7 +129,8 @@ TEST(Timeline, MarksOnlyWhereThePeakIsAboveTheMaximum)
     ASSERT_NE(marks, std::string::npos);
     const std::string group = svg.substr(marks, svg.find("</g>", marks) - marks);
     const std::regex mark("<rect[^>]*><title>([^<]*)</title></rect>");
-    ASSERT_EQ(std::distance(std::sregex_iterator(group.begin(), group.end(), mark), std::sregex_iterator()), 1);
+    ASSERT_EQ(std::distance(std::sregex_iterator(group.begin(), group.end(), mark), std::sregex_iterator()),
+              1);
     std::smatch match;
     ASSERT_TRUE(std::regex_search(group, match, mark));
     EXPECT_EQ(match[1], "true peak \u22120.3 dBTP, above \u22121.0 dBTP, 00:40.0\u201300:40.3");
@@ -181,21 +182,24 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
     hot.format.layout = "5.1(side)";
     hot.format.channels = 6;
     const FileReport fine = synthetic::Programme("fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
-    const std::vector<FileReport> files = {fine, hot, synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
+    const std::vector<FileReport> files = {fine, hot,
+                                           synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
     std::vector<Verdict> verdicts;
     for (const FileReport& file : files) {
         verdicts.push_back(Judge(file, EbuTarget()));
     }
     ASSERT_EQ(verdicts[1].overs.size(), 25u);
     const std::string html = RenderHtml({files, verdicts, {}, {}, EbuTarget(), kRun});
-    EXPECT_EQ(Element(html, "<div class=\"banner", "</div>"),
-              "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
-              "1 not measured</span>");
+    EXPECT_EQ(
+        Element(html, "<div class=\"banner", "</div>"),
+        "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
+        "1 not measured</span>");
     const std::string failing = Element(html, "<nav class=\"failing\"", "</nav>");
     EXPECT_NE(failing.find("2 files do not pass"), std::string::npos) << failing;
-    EXPECT_NE(failing.find("<a class=\"name\" href=\"#file-2\">hot.wav</a> <span class=\"why\">True peak +0.4 dBTP "
-                           "at 00:00.5: above \u22121.0 dBTP, 25 overs</span>"),
-              std::string::npos)
+    EXPECT_NE(
+        failing.find("<a class=\"name\" href=\"#file-2\">hot.wav</a> <span class=\"why\">True peak +0.4 dBTP "
+                     "at 00:00.5: above \u22121.0 dBTP, 25 overs</span>"),
+        std::string::npos)
         << failing;
     EXPECT_NE(failing.find("href=\"#file-3\">gone.wav</a> <span class=\"why\">not measured: no such file"),
               std::string::npos);
@@ -211,7 +215,8 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
               std::string::npos);
     const std::regex row("<tr><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>");
     std::vector<std::string> starts;
-    for (auto it = std::sregex_iterator(overs.begin(), overs.end(), row); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(overs.begin(), overs.end(), row); it != std::sregex_iterator();
+         ++it) {
         starts.push_back((*it)[1]);
         EXPECT_EQ((*it)[3], "+0.4");
     }
@@ -219,10 +224,11 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
     EXPECT_EQ(starts[0], "00:00.5");
     EXPECT_EQ(starts[19], "00:38.5");
     EXPECT_NE(html.find("<dt>Channels</dt><dd>6 (5.1, side)</dd>"), std::string::npos);
-    EXPECT_NE(html.find("role=\"img\" aria-label=\"Loudness timeline of hot.wav, 01:00.0; short-term loudness "
-                        "at most \u221222.0 LUFS; integrated \u221223.0 LUFS; target \u221223.0 LUFS \u00b10.5 LU; "
-                        "25 true-peak overs above \u22121.0 dBTP\">"),
-              std::string::npos)
+    EXPECT_NE(
+        html.find("role=\"img\" aria-label=\"Loudness timeline of hot.wav, 01:00.0; short-term loudness "
+                  "at most \u221222.0 LUFS; integrated \u221223.0 LUFS; target \u221223.0 LUFS \u00b10.5 LU; "
+                  "25 true-peak overs above \u22121.0 dBTP\">"),
+        std::string::npos)
         << "the chart in words for screen readers";
     EXPECT_EQ(Element(html, "<section class=\"file pass\"", "</section>").find("<table class=\"overs\">"),
               std::string::npos)
@@ -242,10 +248,12 @@ TEST(Html, ProvenanceAndTitle)
     EXPECT_NE(html.find("<title>Reel &lt;3&gt;</title>"), std::string::npos);
     EXPECT_NE(html.find("<h1>Reel &lt;3&gt;</h1>"), std::string::npos);
     const std::string footer = Element(html, "<footer>", "</footer>");
-    const std::regex analysed("Analysed <time datetime=\"(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d)\">"
-                              "\\1</time> by quorl-report 7.7");
+    const std::regex analysed(
+        "Analysed <time datetime=\"(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d)\">"
+        "\\1</time> by quorl-report 7.7");
     EXPECT_TRUE(std::regex_search(footer, analysed)) << footer;
-    EXPECT_NE(footer.find("takes/a.wav</span> 1\u202f440\u202f000 bytes, modified 20"), std::string::npos) << footer;
+    EXPECT_NE(footer.find("takes/a.wav</span> 1\u202f440\u202f000 bytes, modified 20"), std::string::npos)
+        << footer;
     EXPECT_NE(footer.find("/dev/stdin</span> no size (not a regular file)"), std::string::npos) << footer;
     const std::string untitled = RenderHtml({{file}, {verdicts[0]}, {}, {}, EbuTarget(), kRun});
     EXPECT_NE(untitled.find("<h1>Loudness report</h1>"), std::string::npos);
@@ -267,51 +275,59 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
     const std::string html = RenderHtml(contents);
     const std::string integrated = Level(contents.sets[0].programme.integrated, true);
 
-    EXPECT_EQ(Element(html, "<div class=\"banner", "</div>"),
-              "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
-              "1 not measured; 1 set: 0 pass, 1 fail</span>");
+    EXPECT_EQ(
+        Element(html, "<div class=\"banner", "</div>"),
+        "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
+        "1 not measured; 1 set: 0 pass, 1 fail</span>");
     const std::string failing = Element(html, "<nav class=\"failing\"", "</nav>");
-    EXPECT_NE(failing.find("1 set and 2 files do not pass</h2><ol>\n<li class=\"fail\"><span class=\"kind\">Set"
-                           "</span> <a class=\"name\" href=\"#set-1\">takes</a> <span class=\"why\">Integrated "
-                           "loudness " +
-                           integrated + " LUFS: "),
-              std::string::npos)
+    EXPECT_NE(
+        failing.find("1 set and 2 files do not pass</h2><ol>\n<li class=\"fail\"><span class=\"kind\">Set"
+                     "</span> <a class=\"name\" href=\"#set-1\">takes</a> <span class=\"why\">Integrated "
+                     "loudness " +
+                     integrated + " LUFS: "),
+        std::string::npos)
         << failing;
     // The sets' table above the files', with the set's figures and verdict.
     const std::string sets = Element(html, "<table class=\"listing summary sets\">", "</table>");
-    EXPECT_NE(sets.find("<tr class=\"fail\"><td class=\"name\"><a href=\"#set-1\">takes</a></td><td class=\"il\" "
-                        "data-label=\"IL\">" +
-                        integrated + "</td>"),
-              std::string::npos)
+    EXPECT_NE(
+        sets.find("<tr class=\"fail\"><td class=\"name\"><a href=\"#set-1\">takes</a></td><td class=\"il\" "
+                  "data-label=\"IL\">" +
+                  integrated + "</td>"),
+        std::string::npos)
         << sets;
-    EXPECT_NE(sets.find("<span class=\"outcome\">fail</span>: integrated loudness</td>"), std::string::npos) << sets;
+    EXPECT_NE(sets.find("<span class=\"outcome\">fail</span>: integrated loudness</td>"), std::string::npos)
+        << sets;
     EXPECT_LT(html.find("summary sets"), html.find("<table class=\"listing summary\">"));
 
     // The set's section as a file's: its head, the criteria with their
     // marks, a chart with the join in its legend; its files, the missing one
     // left out.
     const std::string section = Element(html, "<section class=\"set fail\" id=\"set-1\">", "</section>");
-    EXPECT_NE(section.find("<p class=\"ordinal\">Set 1 of 1</p><h2>takes</h2><p class=\"about\">3 files as one "
-                           "programme</p><p class=\"left-out\">1 of 3 files not measured, left out of its "
-                           "figures</p><p class=\"verdict\"><span class=\"outcome fail\">Fail</span></p>"),
-              std::string::npos)
+    EXPECT_NE(
+        section.find("<p class=\"ordinal\">Set 1 of 1</p><h2>takes</h2><p class=\"about\">3 files as one "
+                     "programme</p><p class=\"left-out\">1 of 3 files not measured, left out of its "
+                     "figures</p><p class=\"verdict\"><span class=\"outcome fail\">Fail</span></p>"),
+        std::string::npos)
         << section;
     EXPECT_NE(section.find("<li class=\"fail\"><span class=\"mark\" aria-hidden=\"true\">\u2717</span><span "
                            "class=\"hidden\">fail: </span><span class=\"label\">Integrated loudness</span>"),
               std::string::npos)
         << section;
     EXPECT_NE(section.find("2:00.0, 2 files one after another;"), std::string::npos) << "the chart in words";
-    EXPECT_EQ(Element(section, "<line class=\"join\"", "</line>"),
-              "<line class=\"join\" x1=\"509.00\" x2=\"509.00\" y1=\"14.00\" y2=\"262.00\"><title>fine.wav from "
-              "01:00.0</title>");
+    EXPECT_EQ(
+        Element(section, "<line class=\"join\"", "</line>"),
+        "<line class=\"join\" x1=\"509.00\" x2=\"509.00\" y1=\"14.00\" y2=\"262.00\"><title>fine.wav from "
+        "01:00.0</title>");
     EXPECT_NE(section.find("<li><i class=\"join\"></i>where the next file starts</li>"), std::string::npos);
-    EXPECT_NE(section.find("<dt>Maximum true peak</dt><dd><span class=\"tp\">\u22126.0</span> dBTP at 00:00.0 in "
-                           "loud.wav</dd>"),
-              std::string::npos)
+    EXPECT_NE(
+        section.find("<dt>Maximum true peak</dt><dd><span class=\"tp\">\u22126.0</span> dBTP at 00:00.0 in "
+                     "loud.wav</dd>"),
+        std::string::npos)
         << section;
     EXPECT_NE(section.find("<td class=\"from\" data-label=\"From\">01:00.0</td>"), std::string::npos);
-    EXPECT_NE(section.find("gone.wav</a></td><td class=\"left-out\" colspan=\"2\">not measured, left out</td>"),
-              std::string::npos);
+    EXPECT_NE(
+        section.find("gone.wav</a></td><td class=\"left-out\" colspan=\"2\">not measured, left out</td>"),
+        std::string::npos);
     EXPECT_LT(html.find("<section class=\"set"), html.find("<section class=\"file"));
 }
 
@@ -321,7 +337,8 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     silent.integrated = -std::numeric_limits<double>::infinity();
     silent.maxTruePeak = -std::numeric_limits<float>::infinity();
     const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
-    const std::vector<FileReport> files = {silent, loud, synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
+    const std::vector<FileReport> files = {silent, loud,
+                                           synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
     ReportContents contents = Contents(files, EbuTarget());
     contents.run = {"9.9", 0, ""};
     const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));

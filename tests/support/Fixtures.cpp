@@ -76,8 +76,8 @@ std::string WavHeader(int rate, int channels, WavOptions options, std::uint64_t 
         Put16(fmt, static_cast<std::uint32_t>(bits));
         Put32(fmt, options.channelMask);
         // The subformat GUID: the format tag, then the fixed tail.
-        static const unsigned char kGuidTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
-                                                  0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        static const unsigned char kGuidTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                  0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         Put16(fmt, tag);
         fmt.append(reinterpret_cast<const char*>(kGuidTail), sizeof kGuidTail);
     }
@@ -135,8 +135,8 @@ void WriteWav(const std::filesystem::path& path, int rate, int channels,
     std::ofstream(path, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
 }
 
-WavStream::WavStream(const std::filesystem::path& fifo, int rate, int channels,
-                     std::uint64_t frames, Fill fill)
+WavStream::WavStream(const std::filesystem::path& fifo, int rate, int channels, std::uint64_t frames,
+                     Fill fill)
 {
     std::signal(SIGPIPE, SIG_IGN);
     if (mkfifo(fifo.c_str(), 0600) != 0) {
@@ -152,10 +152,12 @@ WavStream::WavStream(const std::filesystem::path& fifo, int rate, int channels,
         std::string bytes = WavHeader(rate, channels, {}, frames);
         bool open = WriteAll(fd, bytes);
         for (std::uint64_t first = 0; open && first < frames; first += kChunk) {
-            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, frames - first));
+            const std::size_t count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, frames - first));
             fill(first, count, samples.data());
             bytes.clear();
-            AppendSamples(bytes, samples.data(), count * static_cast<std::size_t>(channels), SampleFormat::Float32);
+            AppendSamples(bytes, samples.data(), count * static_cast<std::size_t>(channels),
+                          SampleFormat::Float32);
             open = WriteAll(fd, bytes);
         }
         ::close(fd);

@@ -54,8 +54,7 @@ private:
 };
 
 // A sine of the given frequency, peak amplitude and starting phase (radians).
-std::vector<float> Sine(double frequency, double amplitude, double seconds, int rate,
-                        double phase = 0.0);
+std::vector<float> Sine(double frequency, double amplitude, double seconds, int rate, double phase = 0.0);
 
 // Fades samples in and out over fadeFrames at each end (raised cosine), so
 // that a tone neither starts nor stops at once: an abrupt edge rings past the

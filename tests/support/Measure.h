@@ -17,7 +17,10 @@ struct Reading {
     double lra = kUntouched;
     float tp = static_cast<float>(kUntouched);
 
-    bool untouched() const { return il == kUntouched && lra == kUntouched && tp == static_cast<float>(kUntouched); }
+    bool untouched() const
+    {
+        return il == kUntouched && lra == kUntouched && tp == static_cast<float>(kUntouched);
+    }
 };
 
 inline Reading Measure(const std::filesystem::path& path)
