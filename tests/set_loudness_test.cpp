@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace fixtures;
@@ -124,6 +126,76 @@ INSTANTIATE_TEST_SUITE_P(
                 {{48000, 2, {-200}, 5.0}, {48000, 2, kAlbumTrack, 6.0}, {48000, 2, {-10}, 0.35}}},
         SetCase{"nothing_above_the_absolute_gate", {{48000, 2, {-200}, 2.0}, {48000, 2, {-80}, 2.0}}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The set's gating on programmes of steady levels, whose blocks are each
+// its programme's level: 400 ms blocks taken within each programme, the
+// relative gate 10 LU below the power mean of the blocks over the
+// absolute gate, and one block enough for a loudness.
+struct Steady {
+    std::size_t steps;
+    double lufs;
+};
+
+struct GatedSet {
+    const char* name;
+    std::vector<Steady> programmes;
+    double integrated;
+};
+
+std::ostream& operator<<(std::ostream& out, const GatedSet& c)
+{
+    return out << c.name;
+}
+
+// The power mean of the blocks of the given counts and levels.
+double Mean(std::initializer_list<std::pair<double, double>> blocks)
+{
+    double energy = 0.0;
+    double count = 0.0;
+    for (const auto& [n, lufs] : blocks) {
+        energy += n * EnergyOf(lufs);
+        count += n;
+    }
+    return LoudnessOf(energy / count);
+}
+
+class SetGatingTest : public ::testing::TestWithParam<GatedSet> {};
+
+TEST_P(SetGatingTest, GatesTheBlocksOfEveryProgramme)
+{
+    std::vector<std::vector<double>> steps;
+    std::vector<StepEnergies> programmes;
+    for (const Steady& programme : GetParam().programmes) {
+        steps.emplace_back(programme.steps, EnergyOf(programme.lufs));
+    }
+    for (const std::vector<double>& energies : steps) {
+        programmes.push_back({energies.data(), energies.size()});
+    }
+    SetLoudness set{};
+    ASSERT_TRUE(MeasureSetLoudness(programmes.data(), programmes.size(), &set));
+    if (std::isinf(GetParam().integrated)) {
+        EXPECT_EQ(set.integrated, GetParam().integrated);
+    } else {
+        EXPECT_NEAR(set.integrated, GetParam().integrated, 1e-9);
+    }
+}
+
+// Beside a programme at -20 LUFS as long as it, a quiet one meets a gate
+// near -32.79 LUFS.
+INSTANTIATE_TEST_SUITE_P(Gates, SetGatingTest,
+                         ::testing::Values(GatedSet{"quiet_programme_just_over_the_relative_gate_counts",
+                                                    {{100, -20.0}, {100, -32.75}},
+                                                    Mean({{97, -20.0}, {97, -32.75}})},
+                                           GatedSet{"quiet_programme_just_under_the_relative_gate_is_dropped",
+                                                    {{100, -20.0}, {100, -32.85}},
+                                                    -20.0},
+                                           GatedSet{"blocks_of_four_steps_within_each_programme",
+                                                    {{20, -20.0}, {100, -30.0}},
+                                                    Mean({{17, -20.0}, {97, -30.0}})},
+                                           GatedSet{
+                                               "one_block_is_a_loudness", {{4, -20.0}, {3, -10.0}}, -20.0},
+                                           GatedSet{"no_block_is_none", {{3, -20.0}, {3, -10.0}}, -HUGE_VAL}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A set of one file is that file: its integrated loudness as the file's
 // meter gives it, its range exactly the file's.

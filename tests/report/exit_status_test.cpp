@@ -1,6 +1,6 @@
 // quorl-report's exit status, run as a user runs it, on files a few seconds
-// long: 0 when every file passes, 1 when one fails or is not measured, 2
-// for an output that is one of the files to measure.
+// long: 0 when every file and set passes, 1 when one fails or is not
+// measured, 2 for an output that is one of the files to measure.
 
 #include "Fixtures.h"
 
@@ -34,6 +34,9 @@ TEST(ExitStatus, PassFailNotMeasuredAndAnOutputThatIsAnInput)
     fixtures::TempDir dir;
     WriteTone(dir.file("on.wav"), -23.0);
     WriteTone(dir.file("loud.wav"), -13.0);
+    // Each within the range limit alone; as one set, 0.8 LU apart, beyond it.
+    WriteTone(dir.file("low.wav"), -23.4);
+    WriteTone(dir.file("high.wav"), -22.6);
     const auto report = [&](const std::string& arguments) {
         return fixtures::RunShell("cd " + fixtures::Quoted(dir.file("")) + " && " QUORL_REPORT_PATH " -j 1 " +
                                   arguments + " 2>/dev/null");
@@ -48,6 +51,8 @@ TEST(ExitStatus, PassFailNotMeasuredAndAnOutputThatIsAnInput)
         {"-o out.html on.wav loud.wav", 1},
         {"-o out.html on.wav missing.wav", 1},
         {"-o out.html --target -13 loud.wav", 0},
+        {"-o out.html --max-lra 0.5 low.wav high.wav", 0},
+        {"-o out.html --max-lra 0.5 --set low.wav high.wav", 1},
         {"-o on.wav on.wav", 2},
         {"-o out.html --json loud.wav loud.wav", 2},
         {"-o ./on.wav loud.wav on.wav", 2},
