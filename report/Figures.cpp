@@ -1,24 +1,26 @@
 #include "Figures.h"
 
 #include "Gain.h"
+#include "Words.h"
 
 #include <cmath>
 
 namespace {
 
-std::optional<double> Tenths(double value)
+// A figure in tenths, none where it is not finite.
+std::optional<double> TenthsOrNone(double value)
 {
     if (!std::isfinite(value)) {
         return std::nullopt;
     }
     // Adding 0 makes a -0.0 (a level of -0.04 rounded) plain 0.
-    return std::rint(value * 10.0) / 10.0 + 0.0;
+    return Tenths(value) + 0.0;
 }
 
 // The time of a level, none where the level is none.
 std::optional<double> TimeOf(double level, double seconds)
 {
-    return std::isfinite(level) ? Tenths(seconds) : std::nullopt;
+    return std::isfinite(level) ? TenthsOrNone(seconds) : std::nullopt;
 }
 
 }  // namespace
@@ -51,16 +53,16 @@ Figures FiguresOf(const FileReport& programme, const Target& target)
         return figures;
     }
     const double peak = programme.maxTruePeak;
-    figures.integrated = Tenths(programme.integrated);
-    figures.range = Tenths(programme.range);
-    figures.maxTruePeak = Tenths(peak);
+    figures.integrated = TenthsOrNone(programme.integrated);
+    figures.range = TenthsOrNone(programme.range);
+    figures.maxTruePeak = TenthsOrNone(peak);
     figures.maxTruePeakSeconds = TimeOf(peak, programme.maxTruePeakSeconds);
-    figures.maxMomentary = Tenths(programme.maxMomentary);
+    figures.maxMomentary = TenthsOrNone(programme.maxMomentary);
     figures.maxMomentarySeconds = TimeOf(programme.maxMomentary, programme.maxMomentarySeconds);
-    figures.maxShortTerm = Tenths(programme.maxShortTerm);
+    figures.maxShortTerm = TenthsOrNone(programme.maxShortTerm);
     figures.maxShortTermSeconds = TimeOf(programme.maxShortTerm, programme.maxShortTermSeconds);
-    figures.rangeLow = Tenths(programme.rangeLow);
-    figures.rangeHigh = Tenths(programme.rangeHigh);
+    figures.rangeLow = TenthsOrNone(programme.rangeLow);
+    figures.rangeHigh = TenthsOrNone(programme.rangeHigh);
     figures.tooShort = programme.tooShort();
     figures.silent = programme.silent();
     if (const std::optional<GainToTarget> gain = GainFor(programme, target)) {

@@ -25,7 +25,7 @@ json NumberOrNull(const std::optional<T>& value)
 // A level every step rounded to a tenth, null for -inf.
 json TenthsOrNull(double value)
 {
-    return std::isfinite(value) ? json(std::rint(value * 10.0) / 10.0) : json(nullptr);
+    return std::isfinite(value) ? json(Tenths(value)) : json(nullptr);
 }
 
 json Format(const FileReport& file)
@@ -86,8 +86,8 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
     }
     json overs = json::array();
     for (const Over& over : verdict.overs) {
-        overs.push_back({{"start_seconds", std::rint(over.start * 10.0) / 10.0},
-                         {"end_seconds", std::rint(over.end * 10.0) / 10.0},
+        overs.push_back({{"start_seconds", Tenths(over.start)},
+                         {"end_seconds", Tenths(over.end)},
                          {"peak_dbtp", TenthsOrNull(over.peak)}});
     }
     entry["verdict"] = OutcomeName(verdict.outcome);

@@ -12,11 +12,6 @@ namespace {
 // exactly the limit inside it.
 constexpr double kMargin = 1e-9;
 
-double Tenths(double value)
-{
-    return std::isfinite(value) ? std::rint(value * 10.0) / 10.0 : value;
-}
-
 Criterion IntegratedLoudness(const FileReport& file, const Target& target)
 {
     Criterion criterion{"integrated_loudness",
@@ -38,7 +33,7 @@ Criterion IntegratedLoudness(const FileReport& file, const Target& target)
     }
     const double difference = file.integrated - target.integrated;
     criterion.pass = std::fabs(difference) <= target.tolerance + kMargin;
-    const double tenths = std::rint(difference * 10.0) / 10.0;
+    const double tenths = Tenths(difference);
     if (tenths == 0.0) {
         criterion.words = figure + "on target";
         return criterion;

@@ -10,12 +10,17 @@ constexpr char kMinus[] = "\u2212";
 
 }  // namespace
 
+double Tenths(double value)
+{
+    return std::rint(value * 10.0) / 10.0;
+}
+
 std::string Level(double value, bool withPlus)
 {
     if (std::isnan(value)) {
         return "nan";
     }
-    const double tenths = std::rint(value * 10.0) / 10.0;
+    const double tenths = Tenths(value);
     std::string sign;
     if (tenths < 0.0) {
         sign = kMinus;

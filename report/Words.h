@@ -9,6 +9,10 @@
 // "−23.0", "0.4", "+1.5" with plus; "−inf" for minus infinity.
 std::string Level(double value, bool withPlus = false);
 
+// value rounded to a tenth, as every figure of the report is judged and
+// written; infinities and nan as they are.
+double Tenths(double value);
+
 // A figure as quorl's table prints it: "%+.1f", "-inf", "nan".
 std::string RowFigure(double value);
 
