@@ -8,9 +8,21 @@
 #include <cstring>
 #include <utility>
 
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// A fuzz input of a few kilobytes can decode to minutes of audio (a FLAC
+// frame of one constant, silence in Monkey's Audio), and the fuzzer spends
+// its time in the loops over samples instead of in the parsing it steers.
+// A fuzz build reads at most three fills of the engine's largest buffer and
+// a little over, so that every path between fills is still taken.
+constexpr std::uint64_t kFuzzReadLimitFrames = 600000;
+#endif
+
 struct ExtAudioFile {
     std::unique_ptr<AudioDecoder> decoder;
     bool clientFormatSet = false;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    std::uint64_t framesLeft = kFuzzReadLimitFrames;
+#endif
 };
 
 namespace {
@@ -113,6 +125,9 @@ AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames
     }
     const std::uint32_t frameBytes = 4 * stream.channels;
     std::uint32_t frames = std::min(*ioNumberFrames, buffer.mDataByteSize / frameBytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, file->framesLeft));
+#endif
     if (frames > 0 && !buffer.mData) {
         return kAudioErr_InvalidParameter;
     }
@@ -122,6 +137,9 @@ AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames
             return err;
         }
     }
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    file->framesLeft -= frames;
+#endif
     *ioNumberFrames = frames;
     buffer.mDataByteSize = frames * frameBytes;
     return 0;
