@@ -15,6 +15,10 @@
 #include "FileSource.h"
 #include "ProbeName.h"
 
+extern "C" {
+#include <libavutil/mem.h>
+}
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -22,6 +26,19 @@
 #include <vector>
 
 namespace {
+
+// The largest block the libraries may allocate at once. No audio stream
+// needs a packet, frame or table near it (an index of a day of AAC is about
+// 100 MB), but a damaged header can state frames of gigabytes, which the
+// libraries allocate before they read a byte of them: a Monkey's Audio file
+// of 181 bytes took 2 to 4 GB. Refused, such a file fails as out of memory.
+constexpr std::size_t kLargestLibraryBlock = std::size_t{256} << 20;
+
+void LimitLibraryBlocks()
+{
+    static const bool limited = (av_max_alloc(kLargestLibraryBlock), true);
+    (void)limited;
+}
 
 // A library's long name for a format or codec, or its short one.
 std::string LongName(const char* longName, const char* name)
@@ -362,6 +379,7 @@ AudioStatus FfmpegDecoder::read(float* out, std::uint32_t* ioFrames)
 AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecoder>* outDecoder)
 {
     InstallFfmpegLog();
+    LimitLibraryBlocks();
     LoggedErrors before = FfmpegErrorsLogged();
     FfmpegTallyErrorPositions();
     std::unique_ptr<FileSource> source;

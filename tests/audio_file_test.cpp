@@ -264,6 +264,29 @@ TEST_F(AudioFileTest, DamagedDataFailsTheRead)
     }
 }
 
+// Monkey's Audio files of a few hundred bytes whose headers state frames of
+// gigabytes, found by fuzzing: the libraries would allocate the frames
+// before reading them (2 to 4 GB) and one would read as audio; refused,
+// each fails as out of memory.
+TEST_F(AudioFileTest, FramesStatedInGigabytesAreRefused)
+{
+    int tried = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUORL_FUZZ_REGRESSIONS)) {
+        if (!entry.path().filename().string().starts_with("ape-")) {
+            continue;
+        }
+        ++tried;
+        File file(entry.path());
+        AudioStatus status = file.openStatus;
+        if (status == 0) {
+            ASSERT_EQ(file.useFloat(), 0);
+            file.readAll(4096, &status);
+        }
+        EXPECT_EQ(status, kAudioErr_OutOfMemory) << entry.path();
+    }
+    EXPECT_GE(tried, 8);
+}
+
 // Each reason a file cannot be opened has a status of its own, and the
 // layer tells which reason it names.
 TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)

@@ -5,6 +5,7 @@ import shutil
 import subprocess
 import sys
 import unittest
+from pathlib import Path
 
 from support import (QUORL, SANITIZED, SHARED, TempDirTest, damage, ffmpeg, nan_row, row_lines,
                      sine, split_output, tone_on_first_channel, write_wav)
@@ -95,6 +96,18 @@ class FlatMemoryTest(TempDirTest):
         # about 2 KiB a file; the two peaks lie within 0.3 MiB of each other.
         self.assertLessEqual(many_rss - few_rss, 2048,
                              "peak RSS %d KiB over 1000 files, %d KiB over 50" % (many_rss, few_rss))
+
+    def test_frames_stated_in_gigabytes_are_refused_not_allocated(self):
+        """Monkey's Audio files of 181 bytes to 8 KB whose headers state
+        frames of gigabytes (found by fuzzing) read nan. The libraries took 2
+        to 4 GB for each before their blocks were bounded, and one read as
+        silence."""
+        inputs = sorted(Path(__file__).parent.parent.joinpath("fuzz", "regressions").glob("ape-*"))
+        self.assertGreaterEqual(len(inputs), 8)
+        peak, out = self.run_measured([str(path) for path in inputs])
+        self.assertEqual(row_lines(out), [nan_row(path.name) for path in inputs])
+        if not SANITIZED:
+            self.assertLess(peak, 1024 * 1024, "peak RSS %d KiB" % peak)
 
 
 @unittest.skipIf(SANITIZED, "valgrind cannot run a sanitized build")
