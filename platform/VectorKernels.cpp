@@ -8,9 +8,9 @@ using vector_loops::Vec4;
 
 // Four floats: an SSE register on x86-64, a NEON one on ARM.
 void StagePortable(const float* x, std::size_t frames, std::size_t frameSize, const float* c,
-                   std::size_t taps, float* scratch, float* out)
+                   std::size_t taps, float* scratch, float* out, bool stream)
 {
-    vector_loops::Stage<Vec4>(x, frames, frameSize, c, taps, scratch, out);
+    vector_loops::Stage<Vec4>(x, frames, frameSize, c, taps, scratch, out, stream);
 }
 
 float ScanPeakPortable(const float* samples, std::size_t count, float peak)
@@ -31,9 +31,10 @@ using vector_loops::Vec8;
 
 __attribute__((target(QUORL_AVX2_TARGET))) void StageAvx2(const float* x, std::size_t frames,
                                                           std::size_t frameSize, const float* c,
-                                                          std::size_t taps, float* scratch, float* out)
+                                                          std::size_t taps, float* scratch, float* out,
+                                                          bool stream)
 {
-    vector_loops::Stage<Vec8>(x, frames, frameSize, c, taps, scratch, out);
+    vector_loops::Stage<Vec8>(x, frames, frameSize, c, taps, scratch, out, stream);
 }
 
 __attribute__((target(QUORL_AVX2_TARGET))) float ScanPeakAvx2(const float* samples, std::size_t count,
@@ -44,9 +45,10 @@ __attribute__((target(QUORL_AVX2_TARGET))) float ScanPeakAvx2(const float* sampl
 
 __attribute__((target(QUORL_AVX512_TARGET))) void StageAvx512(const float* x, std::size_t frames,
                                                               std::size_t frameSize, const float* c,
-                                                              std::size_t taps, float* scratch, float* out)
+                                                              std::size_t taps, float* scratch, float* out,
+                                                              bool stream)
 {
-    vector_loops::Stage<Vec16>(x, frames, frameSize, c, taps, scratch, out);
+    vector_loops::Stage<Vec16>(x, frames, frameSize, c, taps, scratch, out, stream);
 }
 
 __attribute__((target(QUORL_AVX512_TARGET))) float ScanPeakAvx512(const float* samples, std::size_t count,
