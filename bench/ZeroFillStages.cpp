@@ -11,7 +11,7 @@
 namespace {
 
 void ZeroFillStage(const float*, std::size_t frames, std::size_t frameSize, const float*, std::size_t, float*,
-                   float* out, bool)
+                   float* out)
 {
     std::fill_n(out, 2 * frames * frameSize, 0.0f);
 }

@@ -1,13 +1,10 @@
 #include "Oversampler.h"
 
-#include "CacheSize.h"
 #include "VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <mutex>
 #include <numbers>
 
@@ -131,19 +128,15 @@ public:
     // after them.
     std::size_t ready() const { return end_ - next_ > taps() ? end_ - next_ - taps() : 0; }
 
-    // Puts out the two frames of each of up to maxFrames / 2 ready inputs;
-    // where stream holds, past the cache (VectorKernels::halfbandStage), from
-    // the first frame on whose output is aligned for it.
-    std::size_t read(float* out, std::size_t maxFrames, bool stream)
+    // Puts out the two frames of each of up to maxFrames / 2 ready inputs.
+    std::size_t read(float* out, std::size_t maxFrames)
     {
         const std::size_t inputs = std::min(ready(), maxFrames / 2);
-        const std::size_t lead = stream ? leadFrames(out) : kNever;
         for (std::size_t done = 0; done < inputs;) {
-            const std::size_t end = done < lead ? std::min(lead, inputs) : inputs;
-            const std::size_t block = std::min(kBlockFrames, end - done);
+            const std::size_t block = std::min(kBlockFrames, inputs - done);
             const float* x = buffer_.get() + (next_ + done) * channels_;
             kernels_.halfbandStage(x, block, channels_, coefficients_.data(), taps(), scratch_.get(),
-                                   out + 2 * done * channels_, done >= lead);
+                                   out + 2 * done * channels_);
             done += block;
         }
         next_ += inputs;
@@ -151,21 +144,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
-
     std::size_t taps() const { return coefficients_.size(); }
-
-    // The inputs whose output comes before the first aligned for streaming
-    // stores, or kNever where none is.
-    std::size_t leadFrames(const float* out) const
-    {
-        for (std::size_t k = 0; k < kStreamAlignment; ++k) {
-            if (reinterpret_cast<std::uintptr_t>(out + 2 * k * channels_) % kStreamAlignment == 0) {
-                return k;
-            }
-        }
-        return kNever;
-    }
 
     const VectorKernels& kernels_;
     const std::vector<float>& coefficients_;
@@ -178,19 +157,8 @@ private:
     bool ended_ = false;
 };
 
-std::size_t DefaultStreamBytes()
-{
-    static const std::size_t bytes = [] {
-        const std::size_t cache = LastLevelCacheBytes();
-        return cache > 0 ? cache / 2 : std::numeric_limits<std::size_t>::max();
-    }();
-    return bytes;
-}
-
-Oversampler::Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels,
-                         std::size_t streamBytes)
+Oversampler::Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels)
     : channels_(channels),
-      streamBytes_(streamBytes),
       first_(std::make_unique<HalfbandStage>(SharpStageWeights(), channels, kernels)),
       second_(factor == 4 ? std::make_unique<HalfbandStage>(ShortStageWeights(), channels, kernels) : nullptr)
 {
@@ -214,8 +182,7 @@ std::size_t Oversampler::read(float* out, std::size_t maxFrames)
     HalfbandStage& last = second_ ? *second_ : *first_;
     std::size_t done = 0;
     while (maxFrames - done >= 2) {
-        const std::size_t room = maxFrames - done;
-        done += last.read(out + done * channels_, room, room * channels_ * sizeof(float) >= streamBytes_);
+        done += last.read(out + done * channels_, maxFrames - done);
         if (maxFrames - done < 2 || !feed()) {
             break;
         }
@@ -230,7 +197,7 @@ bool Oversampler::feed()
 {
     if (second_) {
         if (const std::size_t inputs = std::min(first_->ready(), kFeedFrames); inputs > 0) {
-            second_->commit(first_->read(second_->space(2 * inputs), 2 * inputs, false));
+            second_->commit(first_->read(second_->space(2 * inputs), 2 * inputs));
             return true;
         }
         if (first_->ended()) {

@@ -23,20 +23,10 @@ class HalfbandStage;
 const std::vector<float>& SharpStageWeights();
 const std::vector<float>& ShortStageWeights();
 
-// The room for output, in bytes, from which a read streams the frames past
-// the cache: half the last-level cache (LastLevelCacheBytes), since a read
-// that fills more has let its first frames go from the cache by the time the
-// caller reads them. Never, where the system does not say.
-std::size_t DefaultStreamBytes();
-
 class Oversampler {
 public:
     // The tool's converter runs the chosen kernels; the tests run each set's.
-    // A read with room for at least streamBytes of output writes it past the
-    // cache (streaming stores), where the kernels can; the frames are the
-    // same either way.
-    Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels = ChosenKernels(),
-                std::size_t streamBytes = DefaultStreamBytes());
+    Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels = ChosenKernels());
     ~Oversampler();
     Oversampler(const Oversampler&) = delete;
     Oversampler& operator=(const Oversampler&) = delete;
@@ -58,7 +48,6 @@ private:
     bool feed();
 
     unsigned channels_;
-    std::size_t streamBytes_;
     std::unique_ptr<HalfbandStage> first_;
     std::unique_ptr<HalfbandStage> second_;  // null for x2
     const float* pending_ = nullptr;         // input written, not yet in the first stage

@@ -8,9 +8,9 @@ using vector_loops::Vec4;
 
 // Four floats: an SSE register on x86-64, a NEON one on ARM.
 void StagePortable(const float* x, std::size_t frames, std::size_t frameSize, const float* c,
-                   std::size_t taps, float* scratch, float* out, bool stream)
+                   std::size_t taps, float* scratch, float* out)
 {
-    vector_loops::Stage<Vec4>(x, frames, frameSize, c, taps, scratch, out, stream);
+    vector_loops::Stage<Vec4>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 float ScanPeakPortable(const float* samples, std::size_t count, float peak)
@@ -31,10 +31,9 @@ using vector_loops::Vec8;
 
 __attribute__((target(QUORL_AVX2_TARGET))) void StageAvx2(const float* x, std::size_t frames,
                                                           std::size_t frameSize, const float* c,
-                                                          std::size_t taps, float* scratch, float* out,
-                                                          bool stream)
+                                                          std::size_t taps, float* scratch, float* out)
 {
-    vector_loops::Stage<Vec8>(x, frames, frameSize, c, taps, scratch, out, stream);
+    vector_loops::Stage<Vec8>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 __attribute__((target(QUORL_AVX2_TARGET))) float ScanPeakAvx2(const float* samples, std::size_t count,
@@ -45,10 +44,9 @@ __attribute__((target(QUORL_AVX2_TARGET))) float ScanPeakAvx2(const float* sampl
 
 __attribute__((target(QUORL_AVX512_TARGET))) void StageAvx512(const float* x, std::size_t frames,
                                                               std::size_t frameSize, const float* c,
-                                                              std::size_t taps, float* scratch, float* out,
-                                                              bool stream)
+                                                              std::size_t taps, float* scratch, float* out)
 {
-    vector_loops::Stage<Vec16>(x, frames, frameSize, c, taps, scratch, out, stream);
+    vector_loops::Stage<Vec16>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 __attribute__((target(QUORL_AVX512_TARGET))) float ScanPeakAvx512(const float* samples, std::size_t count,

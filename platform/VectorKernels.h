@@ -21,10 +21,6 @@ inline constexpr std::size_t kScratchSlack = 16;
 // The most taps a half-band stage may have.
 inline constexpr std::size_t kMaxHalfbandTaps = 32;
 
-// The alignment of an output that a stage kernel can stream to: the widest
-// vector.
-inline constexpr std::size_t kStreamAlignment = 64;
-
 // The most segments a stage kernel cuts a block into: the lanes of the
 // widest vector.
 inline constexpr std::size_t kMaxSegments = 16;
@@ -44,13 +40,9 @@ struct VectorKernels {
     //   sum over k < taps of c[k] * (x[i - k*frameSize] + x[i + (k+1)*frameSize]),
     // the sum taken in the order of k, for taps up to kMaxHalfbandTaps. x must
     // hold taps - 1 frames before the frames and taps after them. scratch
-    // holds HalfbandScratchFloats(frames, frameSize, taps) floats. stream:
-    // out will not be read before the cache has let it go, so where out is
-    // aligned to kStreamAlignment bytes, the output is written past the cache
-    // (streaming stores) for the frame sizes that fill whole vectors of it.
-    // The samples are the same either way.
+    // holds HalfbandScratchFloats(frames, frameSize, taps) floats.
     void (*halfbandStage)(const float* x, std::size_t frames, std::size_t frameSize, const float* c,
-                          std::size_t taps, float* scratch, float* out, bool stream);
+                          std::size_t taps, float* scratch, float* out);
     // The larger of peak and the largest |sample| among count samples. A NaN
     // sample never raises the peak.
     float (*scanPeak)(const float* samples, std::size_t count, float peak);

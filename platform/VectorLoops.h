@@ -49,44 +49,6 @@ template <typename Vec>
     std::memcpy(p, &v, sizeof v);
 }
 
-// Stores v at p, which must be aligned to the vector: past the cache where
-// kStream holds (a streaming store; plainly where the target has none).
-// GCC has no builtin for it and its intrinsics need the instruction set in
-// every function they are inlined through, and these are compiled for
-// several: it takes the instruction in assembly.
-template <bool kStream, typename Vec>
-[[gnu::always_inline]] inline void StoreOut(float* p, Vec v)
-{
-    if constexpr (kStream) {
-#if defined(__clang__)
-        __builtin_nontemporal_store(v, reinterpret_cast<Vec*>(p));
-        return;
-#elif defined(__x86_64__)
-        if constexpr (sizeof(Vec) == 16) {
-            asm("movntps %1, %0" : "=m"(*reinterpret_cast<Vec*>(p)) : "x"(v));
-        } else {
-            asm("vmovntps %1, %0" : "=m"(*reinterpret_cast<Vec*>(p)) : "v"(v));
-        }
-        return;
-#endif
-    }
-    Store(p, v);
-}
-
-// Orders the streaming stores before the stores after them.
-inline void EndStreaming()
-{
-#if defined(__x86_64__)
-    asm volatile("sfence" ::: "memory");
-#endif
-}
-
-// Whether the output at out is aligned for StoreOut's streaming stores.
-inline bool StreamsTo(const float* out)
-{
-    return reinterpret_cast<std::uintptr_t>(out) % kStreamAlignment == 0;
-}
-
 // The taps' weights, each in every lane of a vector.
 template <typename Vec>
 struct LaneWeights {
@@ -171,14 +133,13 @@ template <typename Vec, std::size_t C, std::size_t Half, std::size_t... P>
     return __builtin_shufflevector(even, odd, InterleavedLane<kLanes<Vec>, C, Half, P>()...);
 }
 
-// Stores the frames of even and odd alternating, two vectors from out on,
-// streaming where kStream holds.
-template <typename Vec, std::size_t C, bool kStream = false>
+// Stores the frames of even and odd alternating, two vectors from out on.
+template <typename Vec, std::size_t C>
 [[gnu::always_inline]] inline void StoreInterleaved(float* out, Vec even, Vec odd)
 {
     constexpr auto kLaneIndices = std::make_index_sequence<kLanes<Vec>>{};
-    StoreOut<kStream>(out, Interleaved<Vec, C, 0>(even, odd, kLaneIndices));
-    StoreOut<kStream>(out + kLanes<Vec>, Interleaved<Vec, C, 1>(even, odd, kLaneIndices));
+    Store(out, Interleaved<Vec, C, 0>(even, odd, kLaneIndices));
+    Store(out + kLanes<Vec>, Interleaved<Vec, C, 1>(even, odd, kLaneIndices));
 }
 
 // The odd samples of the count samples from x, in vectors where they fill
@@ -213,16 +174,15 @@ template <typename Vec, std::size_t kC, std::size_t kTaps, typename Sink>
 }
 
 // Puts the odd samples and the input interleaved into out, frames of C
-// samples, C a divisor of the lanes: in registers, a vector at a time,
-// streaming where kStream holds.
-template <typename Vec, std::size_t C, bool kStream>
+// samples, C a divisor of the lanes: in registers, a vector at a time.
+template <typename Vec, std::size_t C>
 struct InterleavingSink {
     const float* x;
     float* out;
 
     [[gnu::always_inline]] void vector(std::size_t i, Vec even, Vec odd) const
     {
-        StoreInterleaved<Vec, C, kStream>(out + 2 * i, even, odd);
+        StoreInterleaved<Vec, C>(out + 2 * i, even, odd);
     }
 
     [[gnu::always_inline]] void sample(std::size_t i, float odd) const
@@ -244,121 +204,39 @@ struct ScratchSink {
 
 // VectorKernels::halfbandStage for frames of C samples, C a divisor of the
 // lanes: the odd samples are interleaved with the input in registers.
-template <typename Vec, std::size_t C, std::size_t kTaps, bool kStream>
+template <typename Vec, std::size_t C, std::size_t kTaps>
 [[gnu::always_inline]] inline void InterleavedStage(const float* x, std::size_t frames, const float* c,
                                                     std::size_t taps, float* out)
 {
-    InterleavingSink<Vec, C, kStream> sink{x, out};
+    InterleavingSink<Vec, C> sink{x, out};
     ForOddSamples<Vec, C, kTaps>(x, frames * C, C, c, taps, sink);
 }
 
-// Whether BlendedCopy takes frames of C samples: C at most a vector, and
-// every output vector, which starts where a multiple of the lanes falls,
-// holds pieces of just two frames.
-template <typename Vec, std::size_t C>
-inline constexpr bool kBlended = C > 0 && C < kLanes<Vec>&& kLanes<Vec> % C != 0 &&
-                                 kLanes<Vec> - std::gcd(kLanes<Vec>, C) <= C;
-
-// Lane P of output vector V of BlendedCopy's period: the lanes of the frame
-// the vector starts in come from the first vector, the rest from the second.
-template <std::size_t kL, std::size_t C, std::size_t V, std::size_t P>
-constexpr int BlendedLane()
-{
-    return static_cast<int>(P < C - V * kL % C ? P : kL + P);
-}
-
-// Where a load starts that puts sample r of output frame f in lane 0: even
-// frames are x's, odd frame g is at oddFrame(g).
-template <std::size_t C, typename OddFrame>
-[[gnu::always_inline]] inline const float* FrameAt(const float* x, const OddFrame& oddFrame, std::size_t f,
-                                                   long r)
-{
-    return (f % 2 == 0 ? x + f / 2 * C : oddFrame(f / 2)) + r;
-}
-
-// Output vector V of the period from out on: the rest of the frame it starts
-// in, from one load, and the start of the next, from another.
-template <typename Vec, std::size_t C, bool kStream, std::size_t V, typename OddFrame, std::size_t... P>
-[[gnu::always_inline]] inline void StoreBlended(const float* x, const OddFrame& oddFrame, float* out,
-                                                std::index_sequence<P...>)
-{
-    constexpr std::size_t kL = kLanes<Vec>;
-    constexpr std::size_t f = V * kL / C;
-    constexpr long r = static_cast<long>(V * kL % C);
-    const Vec a = Load<Vec>(FrameAt<C>(x, oddFrame, f, r));
-    const Vec b = Load<Vec>(FrameAt<C>(x, oddFrame, f + 1, r - static_cast<long>(C)));
-    StoreOut<kStream>(out + V * kL, __builtin_shufflevector(a, b, BlendedLane<kL, C, V, P>()...));
-}
-
-template <typename Vec, std::size_t C, bool kStream, typename OddFrame, std::size_t... V>
-[[gnu::always_inline]] inline void StoreBlendedPeriod(const float* x, const OddFrame& oddFrame, float* out,
-                                                      std::index_sequence<V...>)
-{
-    (StoreBlended<Vec, C, kStream, V>(x, oddFrame, out, std::make_index_sequence<kLanes<Vec>>{}), ...);
-}
-
-// Input frames in one period of BlendedCopy's blends.
-template <typename Vec, std::size_t C>
-inline constexpr std::size_t kBlendedFrames = std::lcm(kLanes<Vec>, 2 * C) / (2 * C);
-
-// Puts the frames of x and the odd frames alternating into out, frames of C
-// samples where kBlended holds, each output vector stored once, whole: a
-// blend of two loads, one from x and one from an odd frame, odd frame g at
-// oddFrame(g). The loads reach up to a frame before and a vector after the
-// frames they put out: x must hold a vector's floats after its last frame,
-// and a frame's floats before each odd frame and a vector's after it must be
-// readable. The pattern of blends repeats every kBlendedFrames input frames;
-// returns the input frames put out, those of the whole periods. Streams
-// where kStream holds.
-template <typename Vec, std::size_t C, bool kStream, typename OddFrame>
-[[gnu::always_inline]] inline std::size_t BlendedCopy(const float* x, const OddFrame& oddFrame,
-                                                      std::size_t frames, float* out)
-{
-    constexpr std::size_t kFrames = kBlendedFrames<Vec, C>;
-    std::size_t j = 0;
-    for (; j + kFrames <= frames; j += kFrames) {
-        const auto shifted = [&](std::size_t g) { return oddFrame(j + g); };
-        StoreBlendedPeriod<Vec, C, kStream>(x + j * C, shifted, out + 2 * j * C,
-                                            std::make_index_sequence<2 * kFrames * C / kLanes<Vec>>{});
-    }
-    return j;
-}
-
 // VectorKernels::halfbandStage for any frame size: the odd samples go to
-// scratch, and the frames are copied from there and from x. Frames of C
-// samples where kBlended holds are copied by BlendedCopy (the odd samples a
-// vector into scratch, so that its loads stay within it). Other frames of
-// more than half a vector's samples, but not more than a vector's, are
-// copied as whole vectors, whose lanes beyond the frame the next copy
-// overwrites, as long as the vector ends within the output and within the
-// frames x holds after its own; the rest frame by frame.
-template <typename Vec, std::size_t kC, std::size_t kTaps, bool kStream = false>
+// scratch, and the frames are copied from there and from x. A frame of more
+// than half a vector's samples, but not more than a vector's, is copied as a
+// whole vector, whose lanes beyond the frame the next copy overwrites, as long
+// as the vector ends within the output and within the frames x holds after
+// its own; the rest frame by frame.
+template <typename Vec, std::size_t kC, std::size_t kTaps>
 [[gnu::always_inline]] inline void CopiedStage(const float* x, std::size_t frames, std::size_t givenFrameSize,
                                                const float* c, std::size_t taps, float* scratch, float* out)
 {
     constexpr std::size_t kL = kLanes<Vec>;
     const std::size_t frameSize = Fixed<kC>(givenFrameSize);
     const std::size_t count = frames * frameSize;
-    const bool blended = kBlended<Vec, kC> && kL <= taps * frameSize;
-    float* odd = blended ? scratch + kL : scratch;
-    ScratchSink<Vec> sink{odd};
+    ScratchSink<Vec> sink{scratch};
     ForOddSamples<Vec, kC, kTaps>(x, count, frameSize, c, taps, sink);
     std::size_t j = 0;
-    if constexpr (kBlended<Vec, kC>) {
-        if (blended) {
-            const auto oddFrame = [odd](std::size_t g) { return odd + g * kC; };
-            j = BlendedCopy<Vec, kC, kStream>(x, oddFrame, frames, out);
-        }
-    }
-    if (!blended && frameSize <= kL && kL < 2 * frameSize && kL <= (taps + 1) * frameSize) {
+    if (frameSize <= kL && kL < 2 * frameSize && kL <= (taps + 1) * frameSize) {
         for (; (2 * j + 1) * frameSize + kL <= 2 * count; ++j) {
             Store(out + 2 * j * frameSize, Load<Vec>(x + j * frameSize));
-            Store(out + (2 * j + 1) * frameSize, Load<Vec>(odd + j * frameSize));
+            Store(out + (2 * j + 1) * frameSize, Load<Vec>(scratch + j * frameSize));
         }
     }
     for (; j < frames; ++j) {
         std::memcpy(out + 2 * j * frameSize, x + j * frameSize, frameSize * sizeof(float));
-        std::memcpy(out + (2 * j + 1) * frameSize, odd + j * frameSize, frameSize * sizeof(float));
+        std::memcpy(out + (2 * j + 1) * frameSize, scratch + j * frameSize, frameSize * sizeof(float));
     }
 }
 
@@ -568,12 +446,6 @@ template <typename Vec, std::size_t C, std::size_t kTaps>
                 StoreInterleaved<Vec, C>(out + 2 * j * C, Load<Vec>(x + j * C), v[s]);
             }
         }
-    } else if constexpr (kBlended<Vec, C>) {
-        static_assert(kRows % kBlendedFrames<Vec, C> == 0, "segments of whole periods");
-        for (std::size_t s = 0; s < kS; ++s) {
-            const auto oddFrame = [odd, s](std::size_t g) { return odd + g * kRow + s * C; };
-            BlendedCopy<Vec, C, false>(x + s * n * C, oddFrame, n, out + 2 * s * n * C);
-        }
     } else {
         // In the order of the output, so that each copy overwrites what the
         // one before put beyond its frame; the last frame exactly, within the
@@ -593,27 +465,13 @@ template <typename Vec, std::size_t C, std::size_t kTaps>
 }
 
 // Frames of C samples: interleaved in registers where C divides the lanes,
-// else through scratch. Where stream holds and out is aligned for it, the
-// vectors of output interleaved in registers or blended go past the cache.
+// else through scratch.
 template <typename Vec, std::size_t C, std::size_t kTaps>
 [[gnu::always_inline]] inline void UnsegmentedStage(const float* x, std::size_t frames, const float* c,
-                                                    std::size_t taps, float* scratch, float* out, bool stream)
+                                                    std::size_t taps, float* scratch, float* out)
 {
-    const bool streamed = stream && StreamsTo(out);
     if constexpr (kLanes<Vec> % C == 0) {
-        if (streamed) {
-            InterleavedStage<Vec, C, kTaps, true>(x, frames, c, taps, out);
-            EndStreaming();
-        } else {
-            InterleavedStage<Vec, C, kTaps, false>(x, frames, c, taps, out);
-        }
-    } else if constexpr (kBlended<Vec, C>) {
-        if (streamed) {
-            CopiedStage<Vec, C, kTaps, true>(x, frames, C, c, taps, scratch, out);
-            EndStreaming();
-        } else {
-            CopiedStage<Vec, C, kTaps, false>(x, frames, C, c, taps, scratch, out);
-        }
+        InterleavedStage<Vec, C, kTaps>(x, frames, c, taps, out);
     } else {
         CopiedStage<Vec, C, kTaps>(x, frames, C, c, taps, scratch, out);
     }
@@ -628,7 +486,7 @@ inline constexpr std::size_t kSegmentedTaps = 12;
 // the lanes, else through scratch.
 template <typename Vec, std::size_t C, std::size_t kTaps>
 [[gnu::always_inline]] inline void StageOfSize(const float* x, std::size_t frames, const float* c,
-                                               std::size_t taps, float* scratch, float* out, bool stream)
+                                               std::size_t taps, float* scratch, float* out)
 {
     std::size_t done = 0;
     if constexpr (kSegmented<Vec, C>) {
@@ -636,24 +494,22 @@ template <typename Vec, std::size_t C, std::size_t kTaps>
             done = SegmentedStage<Vec, C, kTaps>(x, frames, c, taps, scratch, out);
         }
     }
-    UnsegmentedStage<Vec, C, kTaps>(x + done * C, frames - done, c, taps, scratch, out + 2 * done * C,
-                                    stream);
+    UnsegmentedStage<Vec, C, kTaps>(x + done * C, frames - done, c, taps, scratch, out + 2 * done * C);
 }
 
 template <typename Vec, std::size_t kTaps>
 [[gnu::always_inline]] inline void StageOfTaps(const float* x, std::size_t frames, std::size_t frameSize,
-                                               const float* c, std::size_t taps, float* scratch, float* out,
-                                               bool stream)
+                                               const float* c, std::size_t taps, float* scratch, float* out)
 {
     switch (frameSize) {
-    case 1: return StageOfSize<Vec, 1, kTaps>(x, frames, c, taps, scratch, out, stream);
-    case 2: return StageOfSize<Vec, 2, kTaps>(x, frames, c, taps, scratch, out, stream);
-    case 3: return StageOfSize<Vec, 3, kTaps>(x, frames, c, taps, scratch, out, stream);
-    case 4: return StageOfSize<Vec, 4, kTaps>(x, frames, c, taps, scratch, out, stream);
-    case 5: return StageOfSize<Vec, 5, kTaps>(x, frames, c, taps, scratch, out, stream);
-    case 6: return StageOfSize<Vec, 6, kTaps>(x, frames, c, taps, scratch, out, stream);
-    case 7: return StageOfSize<Vec, 7, kTaps>(x, frames, c, taps, scratch, out, stream);
-    case 8: return StageOfSize<Vec, 8, kTaps>(x, frames, c, taps, scratch, out, stream);
+    case 1: return StageOfSize<Vec, 1, kTaps>(x, frames, c, taps, scratch, out);
+    case 2: return StageOfSize<Vec, 2, kTaps>(x, frames, c, taps, scratch, out);
+    case 3: return StageOfSize<Vec, 3, kTaps>(x, frames, c, taps, scratch, out);
+    case 4: return StageOfSize<Vec, 4, kTaps>(x, frames, c, taps, scratch, out);
+    case 5: return StageOfSize<Vec, 5, kTaps>(x, frames, c, taps, scratch, out);
+    case 6: return StageOfSize<Vec, 6, kTaps>(x, frames, c, taps, scratch, out);
+    case 7: return StageOfSize<Vec, 7, kTaps>(x, frames, c, taps, scratch, out);
+    case 8: return StageOfSize<Vec, 8, kTaps>(x, frames, c, taps, scratch, out);
     default: return CopiedStage<Vec, 0, kTaps>(x, frames, frameSize, c, taps, scratch, out);
     }
 }
@@ -662,13 +518,12 @@ template <typename Vec, std::size_t kTaps>
 // its loop is unrolled.
 template <typename Vec>
 [[gnu::always_inline]] inline void Stage(const float* x, std::size_t frames, std::size_t frameSize,
-                                         const float* c, std::size_t taps, float* scratch, float* out,
-                                         bool stream)
+                                         const float* c, std::size_t taps, float* scratch, float* out)
 {
     if (taps == 6) {
-        return StageOfTaps<Vec, 6>(x, frames, frameSize, c, taps, scratch, out, stream);
+        return StageOfTaps<Vec, 6>(x, frames, frameSize, c, taps, scratch, out);
     }
-    return StageOfTaps<Vec, 0>(x, frames, frameSize, c, taps, scratch, out, stream);
+    return StageOfTaps<Vec, 0>(x, frames, frameSize, c, taps, scratch, out);
 }
 
 // |p[0]|, |p[1]|, ...: the sign bits cleared.

@@ -100,12 +100,11 @@ std::vector<float> PlainOversampled(const std::vector<float>& x, unsigned channe
 }
 
 // The oversampler's whole output, the input written in pieces of piece frames
-// and read with room for room frames at a time, streamed past the cache or
-// not.
+// and read with room for room frames at a time.
 std::vector<float> Oversampled(const VectorKernels& kernels, const std::vector<float>& x, unsigned channels,
-                               unsigned factor, std::size_t piece, std::size_t room, bool stream)
+                               unsigned factor, std::size_t piece, std::size_t room)
 {
-    Oversampler oversampler(factor, channels, kernels, stream ? 0 : std::numeric_limits<std::size_t>::max());
+    Oversampler oversampler(factor, channels, kernels);
     const std::size_t frames = x.size() / channels;
     std::vector<float> out;
     std::vector<float> buffer(room * channels);
@@ -145,11 +144,8 @@ TEST_P(VectorSetTest, OversamplesAsThePlainStages)
     struct Feeding {
         std::size_t piece;  // frames written at a time
         std::size_t room;   // frames read at a time
-        bool stream;        // streaming stores wherever the output is aligned for them
     };
-    // Streamed, read in rooms of 4099 frames, so that the reads start at
-    // every alignment, and the first frames of each go out plainly.
-    constexpr Feeding kFeedings[] = {{1u << 20, 4096, false}, {37, 6, false}, {1u << 20, 4099, true}};
+    constexpr Feeding kFeedings[] = {{1u << 20, 4096}, {37, 6}};
     for (const unsigned factor : {2u, 4u}) {
         for (const unsigned channels : kChannelCounts) {
             for (const std::size_t frames : kLengths) {
@@ -157,13 +153,12 @@ TEST_P(VectorSetTest, OversamplesAsThePlainStages)
                     Noise(frames * channels, channels * 7919u + static_cast<unsigned>(frames));
                 const std::vector<float> expected = PlainOversampled(x, channels, factor);
                 for (const Feeding feeding : kFeedings) {
-                    const std::vector<float> out = Oversampled(kernels(), x, channels, factor, feeding.piece,
-                                                               feeding.room, feeding.stream);
+                    const std::vector<float> out =
+                        Oversampled(kernels(), x, channels, factor, feeding.piece, feeding.room);
                     ASSERT_EQ(FirstDifference(out, expected), std::numeric_limits<std::size_t>::max())
                         << "x" << factor << ", " << channels << " channels, " << frames
                         << " frames in pieces of " << feeding.piece << ", read " << feeding.room
-                        << " at a time" << (feeding.stream ? ", streamed" : "") << ": " << out.size()
-                        << " samples out of " << expected.size();
+                        << " at a time: " << out.size() << " samples out of " << expected.size();
                 }
             }
         }
