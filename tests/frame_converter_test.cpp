@@ -53,6 +53,8 @@ TEST(FrameConverterTest, EachChannelCarriesOnInItsPlace)
     const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     const AVChannelLayout side = AV_CHANNEL_LAYOUT_5POINT1;
     const AVChannelLayout back = AV_CHANNEL_LAYOUT_5POINT1_BACK;
+    const AVChannelLayout quad = AV_CHANNEL_LAYOUT_QUAD;
+    const AVChannelLayout wide = AV_CHANNEL_LAYOUT_7POINT1_WIDE;
     const struct {
         const char* what;
         AVChannelLayout stream;
@@ -62,6 +64,8 @@ TEST(FrameConverterTest, EachChannelCarriesOnInItsPlace)
         {"the same", side, side, {0, 1, 2, 3, 4, 5}},
         {"unnamed six, then 5.1", Unnamed(6), side, {0, 1, 2, 3, 4, 5}},
         {"unnamed six, then 5.1 with back surrounds", Unnamed(6), back, {0, 1, 2, 3, 4, 5}},
+        {"unnamed four, then quad", Unnamed(4), quad, {0, 1, 2, 3}},
+        {"unnamed eight, then 7.1 with wide fronts", Unnamed(8), wide, {0, 1, 2, 3, 4, 5, 6, 7}},
         {"5.1 with back surrounds, then unnamed six", back, Unnamed(6), {0, 1, 2, 3, 4, 5}},
         {"5.1, then its front pair", back, stereo, {0, 1, -1, -1, -1, -1}},
     };
