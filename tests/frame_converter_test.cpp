@@ -24,13 +24,14 @@ AVChannelLayout Unnamed(int channels)
     return layout;
 }
 
-// Planar float at kRate, kSamples of each channel, every sample its own
-// value: channel c's sample i is Value(c, i).
+// Each sample of a frame its own value, so that one out of place shows.
 float Value(int channel, int sample)
 {
     return 0.1f * static_cast<float>(channel + 1) + 0.01f * static_cast<float>(sample);
 }
 
+// A frame of planar float at kRate in layout, kSamples of each channel:
+// channel c's sample i is Value(c, i).
 FramePtr Frame(const AVChannelLayout& layout)
 {
     FramePtr frame(av_frame_alloc());
