@@ -4,7 +4,6 @@
 #include "StreamChoice.h"
 #include "WaveHeader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -111,18 +110,12 @@ AudioStatus OpenOnce(FileSource& source, const std::string& probeName, PcmProbe 
 // packets reach.
 bool PcmBeginsSilent(const Demuxer& demuxer, const FileSource& source)
 {
-    constexpr std::size_t kPacketBytes = 4096;
     if (std::strcmp(demuxer.format->iformat->name, "wav") != 0 ||
         demuxer.stream()->codecpar->codec_id != AV_CODEC_ID_PCM_S16LE) {
         return false;
     }
     const std::vector<std::uint8_t> head = source.head();
-    const WaveData data = FindWaveData(head.data(), head.size());
-    if (data.offset < 0 || head.size() - static_cast<std::size_t>(data.offset) < kPacketBytes) {
-        return false;
-    }
-    const auto begin = head.begin() + data.offset;
-    return std::all_of(begin, begin + kPacketBytes, [](std::uint8_t byte) { return byte == 0; });
+    return DataBeginsSilent(head.data(), head.size());
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ std::optional<std::int64_t> StatedDuration(const AVFormatContext& format, const 
     return av_rescale_q(format.duration, AVRational{1, AV_TIME_BASE}, stream.time_base);
 }
 
+bool AddDuration(std::int64_t* sum, std::int64_t duration)
+{
+    constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
+    if (duration <= 0 || duration > kMaxCount - *sum) {
+        return false;
+    }
+    *sum += duration;
+    return true;
+}
+
 std::optional<std::int64_t> PacketCount::frames(int rate) const
 {
     if (!known) {
@@ -87,7 +97,6 @@ std::optional<std::int64_t> PacketCount::frames(int rate) const
 
 PacketCount CountPackets(Demuxer& demuxer)
 {
-    constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
     PacketCount count;
     PacketPtr packet(av_packet_alloc());
     if (!packet) {
@@ -96,10 +105,9 @@ PacketCount CountPackets(Demuxer& demuxer)
     count.timeBase = demuxer.stream()->time_base;
     while (av_read_frame(demuxer.format.get(), packet.get()) >= 0) {
         if (packet->stream_index == demuxer.streamIndex) {
-            if (packet->duration <= 0 || packet->duration > kMaxCount - count.duration) {
+            if (!AddDuration(&count.duration, packet->duration)) {
                 return count;
             }
-            count.duration += packet->duration;
             std::size_t size = 0;
             if (const std::uint8_t* skip =
                     av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);

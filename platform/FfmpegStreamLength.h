@@ -41,6 +41,11 @@ struct PacketCount {
     std::optional<std::int64_t> frames(int rate) const;
 };
 
+// Adds a packet's duration to *sum, the durations of the packets before it.
+// False, with *sum as it was, where the packet does not say how long it is (a
+// duration of 0 or less) or the sum would pass the largest count.
+bool AddDuration(std::int64_t* sum, std::int64_t duration);
+
 // Reads every packet of the demuxer to the end. The demuxer is spent
 // afterwards: reading starts again on a new one.
 PacketCount CountPackets(Demuxer& demuxer);

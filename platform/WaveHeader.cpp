@@ -1,5 +1,6 @@
 #include "WaveHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -100,4 +101,15 @@ WaveData FindWaveData(const std::uint8_t* bytes, std::size_t size)
         return Wave64Data(bytes, size);
     }
     return {};
+}
+
+bool DataBeginsSilent(const std::uint8_t* bytes, std::size_t size)
+{
+    constexpr std::size_t kPacketBytes = 4096;
+    const WaveData data = FindWaveData(bytes, size);
+    if (data.offset < 0 || size - static_cast<std::size_t>(data.offset) < kPacketBytes) {
+        return false;
+    }
+    const std::uint8_t* begin = bytes + data.offset;
+    return std::all_of(begin, begin + kPacketBytes, [](std::uint8_t byte) { return byte == 0; });
 }

@@ -1,8 +1,9 @@
-// The length a WAV or Wave64 header states for its data, read from the
-// file's first bytes. FFmpeg takes no length from such a header where the
-// data would run past the end of the file, or where the file's size is not
-// known (a pipe): the header still tells a file cut right after it, and the
-// length of a stream read through a pipe.
+// The length a WAV or Wave64 header states for its data, and whether the
+// data begins silent, read from the file's first bytes. FFmpeg takes no
+// length from such a header where the data would run past the end of the
+// file, or where the file's size is not known (a pipe): the header still
+// tells a file cut right after it, and the length of a stream read through a
+// pipe.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +19,8 @@ struct WaveData {
 // they state no length (no format chunk before the data, a data size left at
 // 0 or at its placeholder).
 WaveData FindWaveData(const std::uint8_t* bytes, std::size_t size);
+
+// True where the data of the chunk FindWaveData finds in the first size bytes
+// begins with a packet of digital silence: 4096 bytes, every one 0. False
+// where they hold no data chunk, or fewer than 4096 bytes of its data.
+bool DataBeginsSilent(const std::uint8_t* bytes, std::size_t size);

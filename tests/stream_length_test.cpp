@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -70,6 +71,31 @@ TEST(StreamLengthTest, ACafFileStatesItsFramesOrNone)
         const auto format = Container("caf", &stream);
         stream->nb_frames = frames;
         EXPECT_EQ(HeaderLength(*format, *stream, source), length) << frames << " frames";
+    }
+}
+
+TEST(StreamLengthTest, PacketDurationsAddUpToTheLargestCountAndNoFurther)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        const char* what;
+        std::int64_t sum;
+        std::int64_t duration;
+        bool added;
+    } cases[] = {
+        {"a packet", 1024, 960, true},
+        {"the first packet", 0, 960, true},
+        {"up to the largest count exactly", kMax - 960, 960, true},
+        {"one past it", kMax - 959, 960, false},
+        {"a duration as large as the count, to nothing", 0, kMax, true},
+        {"a packet of no duration", 1024, 0, false},
+        {"a negative duration", 1024, -960, false},
+        {"no duration stated", 1024, AV_NOPTS_VALUE, false},
+    };
+    for (const auto& c : cases) {
+        std::int64_t sum = c.sum;
+        EXPECT_EQ(AddDuration(&sum, c.duration), c.added) << c.what;
+        EXPECT_EQ(sum, c.added ? c.sum + c.duration : c.sum) << c.what;
     }
 }
 

@@ -92,4 +92,47 @@ TEST(WaveHeaderTest, TheDataLengthOrNoneStated)
     }
 }
 
+// A RIFF file whose data begins with the bytes given.
+std::vector<std::uint8_t> RiffWith(std::vector<std::uint8_t> data)
+{
+    std::vector<std::uint8_t> bytes = Riff(static_cast<std::uint32_t>(data.size()));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+// count bytes of fill, but for the one at index at, which is other.
+std::vector<std::uint8_t> Filled(std::size_t count, std::uint8_t fill, std::size_t at, std::uint8_t other)
+{
+    std::vector<std::uint8_t> data(count, fill);
+    data.at(at) = other;
+    return data;
+}
+
+TEST(WaveHeaderTest, DataBeginsSilentOnlyWithAPacketOfZeros)
+{
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool silent;
+    } cases[] = {
+        {"4096 zeros", RiffWith(std::vector<std::uint8_t>(4096, 0)), true},
+        {"4096 zeros, then a sound", RiffWith(Filled(4097, 0, 4096, 1)), true},
+        {"4095 zeros, then a sound", RiffWith(Filled(4096, 0, 4095, 1)), false},
+        {"a sound first", RiffWith(Filled(4096, 0, 0, 1)), false},
+        {"one zero among sounds", RiffWith(Filled(4096, 0x55, 2000, 0)), false},
+        {"4095 zeros, all there is", RiffWith(std::vector<std::uint8_t>(4095, 0)), false},
+        {"Wave64, 4096 zeros",
+         [] {
+             std::vector<std::uint8_t> bytes = Wave64(24 + 4096);
+             bytes.resize(bytes.size() + 4096, 0);
+             return bytes;
+         }(),
+         true},
+        {"no data chunk", std::vector<std::uint8_t>(8192, 0), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DataBeginsSilent(c.bytes.data(), c.bytes.size()), c.silent) << c.what;
+    }
+}
+
 }  // namespace
