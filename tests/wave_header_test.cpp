@@ -1,4 +1,5 @@
-// The data length a WAV or Wave64 header states.
+// The data length a WAV or Wave64 header states, and whether its data begins
+// silent.
 
 #include "WaveHeader.h"
 
@@ -92,10 +93,18 @@ TEST(WaveHeaderTest, TheDataLengthOrNoneStated)
     }
 }
 
-// A RIFF file whose data begins with the bytes given.
-std::vector<std::uint8_t> RiffWith(std::vector<std::uint8_t> data)
+// A RIFF file whose data is the bytes given.
+std::vector<std::uint8_t> RiffWith(const std::vector<std::uint8_t>& data)
 {
     std::vector<std::uint8_t> bytes = Riff(static_cast<std::uint32_t>(data.size()));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+// A Wave64 file whose data is the bytes given.
+std::vector<std::uint8_t> Wave64With(const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> bytes = Wave64(24 + data.size());
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }
@@ -121,13 +130,7 @@ TEST(WaveHeaderTest, DataBeginsSilentOnlyWithAPacketOfZeros)
         {"a sound first", RiffWith(Filled(4096, 0, 0, 1)), false},
         {"one zero among sounds", RiffWith(Filled(4096, 0x55, 2000, 0)), false},
         {"4095 zeros, all there is", RiffWith(std::vector<std::uint8_t>(4095, 0)), false},
-        {"Wave64, 4096 zeros",
-         [] {
-             std::vector<std::uint8_t> bytes = Wave64(24 + 4096);
-             bytes.resize(bytes.size() + 4096, 0);
-             return bytes;
-         }(),
-         true},
+        {"Wave64, 4096 zeros", Wave64With(std::vector<std::uint8_t>(4096, 0)), true},
         {"no data chunk", std::vector<std::uint8_t>(8192, 0), false},
     };
     for (const auto& c : cases) {
