@@ -264,10 +264,10 @@ TEST_F(AudioFileTest, DamagedDataFailsTheRead)
     }
 }
 
-// Monkey's Audio files of a few hundred bytes whose headers state frames of
-// gigabytes, found by fuzzing: the libraries would allocate the frames
-// before reading them (2 to 4 GB) and one would read as audio; refused,
-// each fails as out of memory.
+// Monkey's Audio files of 181 bytes to 8 KB whose headers state frames of
+// hundreds of megabytes to gigabytes, found by fuzzing: the libraries would
+// allocate the frames before reading them (up to 4 GB) and two would read as
+// figures; refused, each fails as out of memory.
 TEST_F(AudioFileTest, FramesStatedInGigabytesAreRefused)
 {
     int tried = 0;

@@ -99,9 +99,9 @@ class FlatMemoryTest(TempDirTest):
 
     def test_frames_stated_in_gigabytes_are_refused_not_allocated(self):
         """Monkey's Audio files of 181 bytes to 8 KB whose headers state
-        frames of gigabytes (found by fuzzing) read nan. The libraries took 2
-        to 4 GB for each before their blocks were bounded, and one read as
-        silence."""
+        frames of hundreds of megabytes to gigabytes (found by fuzzing) read
+        nan. The libraries took up to 4 GB for each before their blocks were
+        bounded, and two read as figures (silence, and -1.5 LUFS)."""
         inputs = sorted(Path(__file__).parent.parent.joinpath("fuzz", "regressions").glob("ape-*"))
         self.assertGreaterEqual(len(inputs), 8)
         peak, out = self.run_measured([str(path) for path in inputs])
