@@ -2,7 +2,7 @@
 // one set (quorl_avx2 and the others, bench/CMakeLists.txt): linked in place
 // of the tool's own, which takes the widest set the processor has.
 
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // bench/speed --limit times it: what quorl costs without the stages'
 // arithmetic, the oversampled frames still written and scanned.
 
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // without the oversampling converter and the peak scan, and prints the
 // integrated loudness and loudness range.
 
-#include "Handles.h"
-#include "LoudnessRange.h"
-#include "SeriesRecorder.h"
+#include "engine/Handles.h"
+#include "engine/LoudnessRange.h"
+#include "engine/SeriesRecorder.h"
 
 #include <cstdio>
 #include <string>

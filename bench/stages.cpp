@@ -10,8 +10,8 @@
 //
 //   quorl_stages [--seconds N] [--repeat N]
 
-#include "Oversampler.h"
-#include "VectorKernels.h"
+#include "dsp/Oversampler.h"
+#include "dsp/VectorKernels.h"
 
 #include <algorithm>
 #include <chrono>

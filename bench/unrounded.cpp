@@ -2,7 +2,7 @@
 // named, before it is rounded to the tenth, one line a file ("nan" where it
 // cannot be measured): the figure bench/low-rates compares in hundredths.
 
-#include "ExtAudioProcessor.h"
+#include "engine/ExtAudioProcessor.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // first: the first is the one quorl runs, and each names a build bench/speed
 // can time (quorl_NAME).
 
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 #include <cstdio>
 

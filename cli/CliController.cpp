@@ -1,7 +1,7 @@
-#include "CliController.h"
+#include "cli/CliController.h"
 
-#include "ExtAudioProcessor.h"
-#include "ProgressLine.h"
+#include "engine/ExtAudioProcessor.h"
+#include "cli/ProgressLine.h"
 
 #include <limits>
 

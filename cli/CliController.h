@@ -2,7 +2,7 @@
 // results of its last measurement.
 #pragma once
 
-#include "NotificationCenter.h"
+#include "services/NotificationCenter.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Table.h"
+#include "cli/Table.h"
 
 #include <cmath>
 #include <cstdio>

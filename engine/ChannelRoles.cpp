@@ -1,6 +1,6 @@
-#include "ChannelRoles.h"
+#include "engine/ChannelRoles.h"
 
-#include "ExtAudioStatus.h"
+#include "engine/ExtAudioStatus.h"
 
 #include <ebur128.h>
 

@@ -1,8 +1,8 @@
 // Which role each decoded channel plays on the loudness meter.
 #pragma once
 
-#include "ChannelPosition.h"
-#include "ExtAudioFile.h"
+#include "base/ChannelPosition.h"
+#include "services/ExtAudioFile.h"
 
 #include <ebur128.h>
 

@@ -1,6 +1,6 @@
-#include "ExtAudioConvCallback.h"
+#include "engine/ExtAudioConvCallback.h"
 
-#include "NotificationCenter.h"
+#include "services/NotificationCenter.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "ExtAudioProcessor.h"
+#include "engine/ExtAudioProcessor.h"
 
-#include "ChannelRoles.h"
-#include "ExtAudioConvCallback.h"
-#include "Handles.h"
-#include "VectorKernels.h"
+#include "engine/ChannelRoles.h"
+#include "engine/ExtAudioConvCallback.h"
+#include "engine/Handles.h"
+#include "dsp/VectorKernels.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,12 +2,12 @@
 // and maximum true peak, in a single streamed pass.
 #pragma once
 
-#include "ExtAudioProgress.h"
-#include "ExtAudioStatus.h"
-#include "FileDescription.h"
-#include "LoudnessRange.h"
-#include "LoudnessSeries.h"
-#include "StepPeaks.h"
+#include "engine/ExtAudioProgress.h"
+#include "engine/ExtAudioStatus.h"
+#include "engine/FileDescription.h"
+#include "engine/LoudnessRange.h"
+#include "engine/LoudnessSeries.h"
+#include "engine/StepPeaks.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ExtAudioReport.h"
+#include "engine/ExtAudioReport.h"
 
 #include <utility>
 

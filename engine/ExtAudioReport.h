@@ -2,11 +2,11 @@
 // shows, from the same pass, and what the report draws besides them.
 #pragma once
 
-#include "ExtAudioProcessor.h"
-#include "FileDescription.h"
-#include "LoudnessRange.h"
-#include "LoudnessSeries.h"
-#include "StepPeaks.h"
+#include "engine/ExtAudioProcessor.h"
+#include "engine/FileDescription.h"
+#include "engine/LoudnessRange.h"
+#include "engine/LoudnessSeries.h"
+#include "engine/StepPeaks.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // positive number, which no four-character code is.
 #pragma once
 
-#include "AudioStatus.h"
+#include "base/AudioStatus.h"
 
 // The status of a measurement that failed where no platform call failed: the
 // meter refused a channel role or frames, or failed a query, or memory ran

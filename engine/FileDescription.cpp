@@ -1,4 +1,4 @@
-#include "FileDescription.h"
+#include "engine/FileDescription.h"
 
 #include <cstdio>
 #include <utility>

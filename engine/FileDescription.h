@@ -1,7 +1,7 @@
 // A file as a person would describe it, from the audio file service.
 #pragma once
 
-#include "ExtAudioFile.h"
+#include "services/ExtAudioFile.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Gating.h"
+#include "engine/Gating.h"
 
 #include <algorithm>
 #include <cstdlib>

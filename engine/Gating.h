@@ -3,7 +3,7 @@
 // range's (3 s blocks, 20 LU).
 #pragma once
 
-#include "LoudnessSeries.h"
+#include "engine/LoudnessSeries.h"
 
 #include <cstddef>
 #include <memory>

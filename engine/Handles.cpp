@@ -1,8 +1,8 @@
-#include "Handles.h"
+#include "engine/Handles.h"
 
-#include "ChannelRoles.h"
-#include "ExtAudioStatus.h"
-#include "FileURL.h"
+#include "engine/ChannelRoles.h"
+#include "engine/ExtAudioStatus.h"
+#include "services/FileURL.h"
 
 AudioStatus OpenFile(const std::string& path, FilePtr* file)
 {

@@ -3,8 +3,8 @@
 // engine does.
 #pragma once
 
-#include "AudioConverter.h"
-#include "ExtAudioFile.h"
+#include "services/AudioConverter.h"
+#include "services/ExtAudioFile.h"
 
 #include <ebur128.h>
 

@@ -1,6 +1,6 @@
-#include "LoudnessRange.h"
+#include "engine/LoudnessRange.h"
 
-#include "Gating.h"
+#include "engine/Gating.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // programmes played one after another.
 #pragma once
 
-#include "LoudnessSeries.h"
+#include "engine/LoudnessSeries.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "LoudnessSeries.h"
+#include "engine/LoudnessSeries.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // any step follow.
 #pragma once
 
-#include "GrowingBuffer.h"
+#include "engine/GrowingBuffer.h"
 
 #include <cstddef>
 

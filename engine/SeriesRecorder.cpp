@@ -1,6 +1,6 @@
-#include "SeriesRecorder.h"
+#include "engine/SeriesRecorder.h"
 
-#include "ExtAudioStatus.h"
+#include "engine/ExtAudioStatus.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "SetLoudness.h"
+#include "engine/SetLoudness.h"
 
-#include "Gating.h"
+#include "engine/Gating.h"
 
 #include <cmath>
 

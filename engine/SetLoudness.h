@@ -4,7 +4,7 @@
 // blocks of several meters.
 #pragma once
 
-#include "LoudnessRange.h"
+#include "engine/LoudnessRange.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "StepPeaks.h"
+#include "engine/StepPeaks.h"
 
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // oversampled frames as the peak scan reads them.
 #pragma once
 
-#include "GrowingBuffer.h"
+#include "engine/GrowingBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,19 +2,19 @@
 // a person can look at, with a verdict for each file against a delivery
 // target.
 
-#include "CsvReport.h"
-#include "HtmlReport.h"
-#include "Interrupts.h"
-#include "JsonReport.h"
-#include "Measurement.h"
-#include "Options.h"
-#include "OutputFile.h"
-#include "ProgressBar.h"
-#include "RunInfo.h"
-#include "Scheduler.h"
-#include "SetMeasurement.h"
-#include "Target.h"
-#include "Verdict.h"
+#include "data/CsvTable.h"
+#include "page/HtmlPage.h"
+#include "command/Interrupts.h"
+#include "data/JsonDocument.h"
+#include "measure/MeasureFile.h"
+#include "command/Options.h"
+#include "command/OutputFile.h"
+#include "command/ProgressBar.h"
+#include "model/RunInfo.h"
+#include "measure/Scheduler.h"
+#include "measure/SetMeasurement.h"
+#include "model/Target.h"
+#include "verdict/Judge.h"
 
 #include <algorithm>
 #include <chrono>

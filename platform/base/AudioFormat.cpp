@@ -1,4 +1,4 @@
-#include "AudioFormat.h"
+#include "base/AudioFormat.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // the sample-rate converter, and the statuses of both (AudioStatus.h).
 #pragma once
 
-#include "AudioStatus.h"
+#include "base/AudioStatus.h"
 
 #include <cstdint>
 

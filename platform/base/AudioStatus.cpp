@@ -1,10 +1,4 @@
-#include "AudioStatus.h"
-
-extern "C" {
-#include <libavutil/error.h>
-}
-
-static_assert(kAudioErr_OutOfMemory == AVERROR(ENOMEM));
+#include "base/AudioStatus.h"
 
 AudioStatusReason StatusReason(AudioStatus status)
 {

@@ -1,4 +1,4 @@
-#include "CFTypes.h"
+#include "base/CFTypes.h"
 
 #include <cstring>
 #include <new>

@@ -2,7 +2,7 @@
 // exception leaves the layer.
 #pragma once
 
-#include "AudioStatus.h"
+#include "base/AudioStatus.h"
 
 #include <new>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "PathComponent.h"
+#include "base/PathComponent.h"
 
 std::string lastPathComponent(const std::string& path)
 {

@@ -2,8 +2,8 @@
 // operations: open, format and length, read, close (the destructor).
 #pragma once
 
-#include "AudioFormat.h"
-#include "ChannelPosition.h"
+#include "base/AudioFormat.h"
+#include "base/ChannelPosition.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "FfmpegChannelLayout.h"
+#include "decode/FfmpegChannelLayout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // FFmpeg's channel layouts in the terms of the audio file service.
 #pragma once
 
-#include "ChannelPosition.h"
+#include "base/ChannelPosition.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

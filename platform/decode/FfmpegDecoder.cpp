@@ -3,17 +3,17 @@
 // (FfmpegFrameConverter). What it meets on the way it reports to a
 // DamageJudge, which decides whether the stream is damaged or has ended.
 
-#include "AudioDecoder.h"
-#include "DamageJudge.h"
-#include "FfmpegChannelLayout.h"
-#include "FfmpegDemuxer.h"
-#include "FfmpegFrameConverter.h"
-#include "FfmpegHandles.h"
-#include "FfmpegLog.h"
-#include "FfmpegStatus.h"
-#include "FfmpegStreamLength.h"
-#include "FileSource.h"
-#include "ProbeName.h"
+#include "decode/AudioDecoder.h"
+#include "judge/DamageJudge.h"
+#include "decode/FfmpegChannelLayout.h"
+#include "decode/FfmpegDemuxer.h"
+#include "decode/FfmpegFrameConverter.h"
+#include "decode/FfmpegHandles.h"
+#include "decode/FfmpegLog.h"
+#include "decode/FfmpegStatus.h"
+#include "decode/FfmpegStreamLength.h"
+#include "decode/FileSource.h"
+#include "decode/ProbeName.h"
 
 extern "C" {
 #include <libavutil/mem.h>

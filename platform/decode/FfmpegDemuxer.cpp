@@ -1,8 +1,8 @@
-#include "FfmpegDemuxer.h"
+#include "decode/FfmpegDemuxer.h"
 
-#include "FfmpegStatus.h"
-#include "StreamChoice.h"
-#include "WaveHeader.h"
+#include "decode/FfmpegStatus.h"
+#include "decode/StreamChoice.h"
+#include "headers/WaveHeader.h"
 
 #include <cstring>
 #include <utility>

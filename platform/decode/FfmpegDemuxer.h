@@ -6,9 +6,9 @@
 // item, an external reference) is refused it.
 #pragma once
 
-#include "AudioFormat.h"
-#include "FfmpegHandles.h"
-#include "FileSource.h"
+#include "base/AudioFormat.h"
+#include "decode/FfmpegHandles.h"
+#include "decode/FileSource.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "FfmpegFrameConverter.h"
+#include "decode/FfmpegFrameConverter.h"
 
-#include "LayoutFit.h"
+#include "decode/LayoutFit.h"
 
 #include <bit>
 #include <vector>

@@ -3,8 +3,8 @@
 // layout at the stream's rate (libswresample).
 #pragma once
 
-#include "AudioFormat.h"
-#include "FfmpegHandles.h"
+#include "base/AudioFormat.h"
+#include "decode/FfmpegHandles.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -1,4 +1,4 @@
-#include "FfmpegLog.h"
+#include "decode/FfmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -4,7 +4,7 @@
 // (DamageJudge decides which of them are damage).
 #pragma once
 
-#include "DamageJudge.h"
+#include "judge/DamageJudge.h"
 
 #include <cstdint>
 

@@ -1,11 +1,14 @@
 // FFmpeg's results as the statuses of the audio file service.
 #pragma once
 
-#include "AudioFormat.h"
+#include "base/AudioFormat.h"
 
 extern "C" {
 #include <libavutil/error.h>
 }
+
+// The layer's one status for memory that runs out is the libraries' own.
+static_assert(kAudioErr_OutOfMemory == AVERROR(ENOMEM));
 
 // A library call's result as a status: its own error code, or 0 where it
 // only asks for more input or reports the end.

@@ -1,7 +1,7 @@
-#include "FfmpegStreamLength.h"
+#include "decode/FfmpegStreamLength.h"
 
-#include "DsdiffHeader.h"
-#include "WaveHeader.h"
+#include "headers/DsdiffHeader.h"
+#include "headers/WaveHeader.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>

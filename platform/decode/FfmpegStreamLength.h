@@ -2,7 +2,7 @@
 // states it, or counted from its packets where the container only estimates.
 #pragma once
 
-#include "FfmpegDemuxer.h"
+#include "decode/FfmpegDemuxer.h"
 
 #include <cstdint>
 #include <optional>

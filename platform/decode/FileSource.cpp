@@ -1,4 +1,4 @@
-#include "FileSource.h"
+#include "decode/FileSource.h"
 
 extern "C" {
 #include <libavformat/avio.h>

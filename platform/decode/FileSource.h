@@ -3,7 +3,7 @@
 // demuxers can read the same open file.
 #pragma once
 
-#include "AudioFormat.h"
+#include "base/AudioFormat.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "LayoutFit.h"
+#include "decode/LayoutFit.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "ProbeName.h"
+#include "decode/ProbeName.h"
 
-#include "PathComponent.h"
+#include "base/PathComponent.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "StreamChoice.h"
+#include "decode/StreamChoice.h"
 
 #include <tuple>
 

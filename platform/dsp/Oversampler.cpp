@@ -1,6 +1,6 @@
-#include "Oversampler.h"
+#include "dsp/Oversampler.h"
 
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // first and after the last are taken as silence.
 #pragma once
 
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 VectorSet ChosenVectorSet()
 {

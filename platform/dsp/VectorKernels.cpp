@@ -1,6 +1,6 @@
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
-#include "VectorLoops.h"
+#include "dsp/VectorLoops.h"
 
 namespace {
 

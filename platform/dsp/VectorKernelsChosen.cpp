@@ -1,7 +1,7 @@
 // The kernels the tool runs, in a file of their own, so that a build can link
 // others in their place (bench/ZeroFillStages.cpp).
 
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 const VectorKernels& ChosenKernels()
 {

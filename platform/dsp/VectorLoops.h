@@ -4,7 +4,7 @@
 // set; include this header nowhere else.
 #pragma once
 
-#include "VectorKernels.h"
+#include "dsp/VectorKernels.h"
 
 #include <algorithm>
 #include <bit>

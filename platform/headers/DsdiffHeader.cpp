@@ -1,4 +1,4 @@
-#include "DsdiffHeader.h"
+#include "headers/DsdiffHeader.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "Id3v2Header.h"
+#include "headers/Id3v2Header.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "WaveHeader.h"
+#include "headers/WaveHeader.h"
 
 #include <algorithm>
 #include <cstring>

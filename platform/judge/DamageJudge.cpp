@@ -1,6 +1,6 @@
-#include "DamageJudge.h"
+#include "judge/DamageJudge.h"
 
-#include "Id3v2Header.h"
+#include "headers/Id3v2Header.h"
 
 #include <algorithm>
 

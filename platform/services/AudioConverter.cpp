@@ -2,10 +2,10 @@
 // half-band stages (Oversampler.h); between equal rates the frames are copied
 // through. No other ratio is ever asked for, and none is taken.
 
-#include "AudioConverter.h"
+#include "services/AudioConverter.h"
 
-#include "OutOfMemory.h"
-#include "Oversampler.h"
+#include "base/OutOfMemory.h"
+#include "dsp/Oversampler.h"
 
 #include <algorithm>
 #include <cmath>

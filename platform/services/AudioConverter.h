@@ -3,7 +3,7 @@
 // Memory that runs out fails a call with kAudioErr_OutOfMemory.
 #pragma once
 
-#include "AudioFormat.h"
+#include "base/AudioFormat.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "ExtAudioFile.h"
+#include "services/ExtAudioFile.h"
 
-#include "AudioDecoder.h"
-#include "ChannelPosition.h"
-#include "OutOfMemory.h"
+#include "decode/AudioDecoder.h"
+#include "base/ChannelPosition.h"
+#include "base/OutOfMemory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,8 @@
 // in FFmpeg, fails a call with kAudioErr_OutOfMemory.
 #pragma once
 
-#include "AudioFormat.h"
-#include "FileURL.h"
+#include "base/AudioFormat.h"
+#include "services/FileURL.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "FileURL.h"
+#include "services/FileURL.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 // bytes it was given: no scheme, protocol or device name is ever read from it.
 #pragma once
 
-#include "CFTypes.h"
+#include "base/CFTypes.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "NotificationCenter.h"
+#include "services/NotificationCenter.h"
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {

@@ -2,7 +2,7 @@
 // at once on the posting thread to every observer registered for the name.
 #pragma once
 
-#include "CFTypes.h"
+#include "base/CFTypes.h"
 
 #include <functional>
 #include <new>

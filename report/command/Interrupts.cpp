@@ -1,4 +1,4 @@
-#include "Interrupts.h"
+#include "command/Interrupts.h"
 
 #include <atomic>
 #include <csignal>

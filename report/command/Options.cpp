@@ -1,6 +1,7 @@
-#include "Options.h"
+#include "command/Options.h"
 
-#include "Presets.h"
+#include "verdict/TargetRequest.h"
+#include "verdict/Presets.h"
 
 #include <CLI/CLI.hpp>
 

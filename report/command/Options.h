@@ -1,8 +1,8 @@
 // The command line of quorl-report.
 #pragma once
 
-#include "SetReport.h"
-#include "Target.h"
+#include "model/SetReport.h"
+#include "model/Target.h"
 
 #include <ostream>
 #include <string>

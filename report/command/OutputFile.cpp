@@ -1,7 +1,7 @@
-#include "OutputFile.h"
+#include "command/OutputFile.h"
 
-#include "PathComponent.h"
-#include "Interrupts.h"
+#include "base/PathComponent.h"
+#include "command/Interrupts.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "ProgressBar.h"
+#include "command/ProgressBar.h"
 
-#include "PathComponent.h"
+#include "base/PathComponent.h"
 
 #include <algorithm>
 #include <cmath>

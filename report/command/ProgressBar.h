@@ -3,7 +3,7 @@
 // percentage.
 #pragma once
 
-#include "ProgressBoard.h"
+#include "measure/ProgressBoard.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CsvWriter.h"
+#include "data/CsvWriter.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "Figures.h"
+#include "data/Figures.h"
 
-#include "Gain.h"
-#include "Words.h"
+#include "verdict/Gain.h"
+#include "text/Words.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 // names from the one table here.
 #pragma once
 
-#include "FileReport.h"
-#include "Target.h"
+#include "model/FileReport.h"
+#include "model/Target.h"
 
 #include <array>
 #include <optional>

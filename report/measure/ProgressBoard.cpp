@@ -1,4 +1,4 @@
-#include "ProgressBoard.h"
+#include "measure/ProgressBoard.h"
 
 #include <limits>
 

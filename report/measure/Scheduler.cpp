@@ -1,4 +1,4 @@
-#include "Scheduler.h"
+#include "measure/Scheduler.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "SetMeasurement.h"
+#include "measure/SetMeasurement.h"
 
-#include "ExtAudioProcessor.h"
-#include "SetLoudness.h"
+#include "engine/ExtAudioProcessor.h"
+#include "engine/SetLoudness.h"
 
 #include <algorithm>
 #include <cmath>

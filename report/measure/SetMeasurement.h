@@ -1,7 +1,7 @@
 // A set's figures from its files' measurements.
 #pragma once
 
-#include "SetReport.h"
+#include "model/SetReport.h"
 
 #include <vector>
 

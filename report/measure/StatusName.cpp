@@ -1,6 +1,6 @@
-#include "StatusName.h"
+#include "measure/StatusName.h"
 
-#include "ExtAudioProcessor.h"
+#include "engine/ExtAudioProcessor.h"
 
 #include <array>
 #include <utility>

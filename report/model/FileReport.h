@@ -3,6 +3,8 @@
 // the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
+#include "model/Unmeasured.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,19 +13,6 @@
 #include <string>
 #include <vector>
 
-// Why a file could not be measured, in the words the report uses.
-enum class Unmeasured {
-    None,               // it was measured
-    NoSuchFile,         // nothing at the path
-    Unreadable,         // there, but the system refuses to open it
-    Directory,          // a directory
-    NotAudio,           // no audio stream to decode
-    Damaged,            // the decoder rejected or reported damaged data
-    LayoutChanges,      // the channel layout changes to one with a channel the first lacks
-    RateNotMeasurable,  // a sample rate the meter cannot take
-    TooManyChannels,    // more channels than the meter takes
-    Failed,             // any other failure (its status is kept)
-};
 
 struct FileFormat {
     std::string container;  // "WAV", "FLAC", ... as the file service names it

@@ -2,11 +2,11 @@
 // the target and where the report comes from.
 #pragma once
 
-#include "FileReport.h"
-#include "RunInfo.h"
-#include "SetReport.h"
-#include "Target.h"
-#include "Verdict.h"
+#include "model/FileReport.h"
+#include "model/RunInfo.h"
+#include "model/SetReport.h"
+#include "model/Target.h"
+#include "model/Verdict.h"
 
 #include <vector>
 

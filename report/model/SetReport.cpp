@@ -1,4 +1,4 @@
-#include "SetReport.h"
+#include "model/SetReport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -80,26 +80,6 @@ std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileRep
         }
     }
     return starts;
-}
-
-Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target)
-{
-    if (!set.programme.measured()) {
-        Verdict verdict;
-        verdict.note = "none of its files could be measured";
-        return verdict;
-    }
-    std::vector<Over> overs;
-    const std::vector<double> starts = MemberStarts(set, files);
-    for (std::size_t i = 0; i < set.members.size(); ++i) {
-        const FileReport& file = files[set.members[i]];
-        if (file.measured()) {
-            for (const Over& over : Overs(file, target.maxTruePeak)) {
-                overs.push_back({starts[i] + over.start, starts[i] + over.end, over.peak});
-            }
-        }
-    }
-    return Judge(set.programme, target, std::move(overs));
 }
 
 std::string LeftOutNote(const SetReport& set)

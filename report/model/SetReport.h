@@ -3,9 +3,7 @@
 // the order given, each file's blocks its own (none spans a join).
 #pragma once
 
-#include "FileReport.h"
-#include "Target.h"
-#include "Verdict.h"
+#include "model/FileReport.h"
 
 #include <cstddef>
 #include <string>
@@ -39,10 +37,6 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
 // order of its members. A file not measured takes no time on it: it starts
 // where the next one does.
 std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files);
-
-// The verdict on a set's figures as on a file's, its overs those of its
-// files on the set's axis; not measured when none of its files was.
-Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target);
 
 // "2 of 5 files not measured, left out of its figures"; empty when none was.
 std::string LeftOutNote(const SetReport& set);

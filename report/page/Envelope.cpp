@@ -1,4 +1,4 @@
-#include "Envelope.h"
+#include "page/Envelope.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // A long series reduced for drawing, without losing its peaks.
 #pragma once
 
-#include "FileReport.h"
+#include "model/FileReport.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "PageParts.h"
+#include "page/PageParts.h"
 
-#include "Escape.h"
-#include "Timeline.h"
-#include "Words.h"
+#include "page/HtmlEscape.h"
+#include "page/Timeline.h"
+#include "text/Words.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // table of overs.
 #pragma once
 
-#include "FileReport.h"
-#include "Target.h"
-#include "Verdict.h"
+#include "model/FileReport.h"
+#include "model/Target.h"
+#include "verdict/Judge.h"
 
 #include <cstddef>
 #include <string>

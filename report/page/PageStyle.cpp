@@ -1,4 +1,4 @@
-#include "PageStyle.h"
+#include "page/PageStyle.h"
 
 // Every colour a mark of the timeline is drawn in stands at least 3:1
 // against the plot and every band under it, in either scheme; text at least

@@ -1,10 +1,10 @@
-#include "SetSection.h"
+#include "page/SetSection.h"
 
-#include "Escape.h"
-#include "PageParts.h"
-#include "PathComponent.h"
-#include "Timeline.h"
-#include "Words.h"
+#include "page/HtmlEscape.h"
+#include "page/PageParts.h"
+#include "base/PathComponent.h"
+#include "page/Timeline.h"
+#include "text/Words.h"
 
 #include <algorithm>
 #include <cmath>

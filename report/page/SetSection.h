@@ -4,7 +4,7 @@
 // the joins marked.
 #pragma once
 
-#include "ReportContents.h"
+#include "model/ReportContents.h"
 
 #include <cstddef>
 #include <string>

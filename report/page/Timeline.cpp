@@ -1,9 +1,9 @@
-#include "Timeline.h"
+#include "page/Timeline.h"
 
-#include "Envelope.h"
-#include "Escape.h"
-#include "PathComponent.h"
-#include "Words.h"
+#include "page/Envelope.h"
+#include "page/HtmlEscape.h"
+#include "base/PathComponent.h"
+#include "text/Words.h"
 
 #include <algorithm>
 #include <array>

@@ -6,9 +6,9 @@
 // included.
 #pragma once
 
-#include "FileReport.h"
-#include "Target.h"
-#include "Verdict.h"
+#include "model/FileReport.h"
+#include "model/Target.h"
+#include "verdict/Judge.h"
 
 #include <cstddef>
 #include <string>

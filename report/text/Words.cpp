@@ -1,4 +1,4 @@
-#include "Words.h"
+#include "text/Words.h"
 
 #include <cmath>
 #include <cstdio>

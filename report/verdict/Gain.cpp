@@ -1,7 +1,7 @@
-#include "Gain.h"
+#include "verdict/Gain.h"
 
-#include "Verdict.h"
-#include "Words.h"
+#include "verdict/Judge.h"
+#include "text/Words.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // true peak: whether plain gain is enough or a limiter is needed.
 #pragma once
 
-#include "FileReport.h"
-#include "Target.h"
+#include "model/FileReport.h"
+#include "model/Target.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "Presets.h"
+#include "verdict/Presets.h"
 
 #include <array>
 #include <cctype>

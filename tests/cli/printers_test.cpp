@@ -1,8 +1,8 @@
 // What the command line prints, byte for byte: the table's header and rows,
 // and the progress line.
 
-#include "ProgressLine.h"
-#include "Table.h"
+#include "cli/ProgressLine.h"
+#include "cli/Table.h"
 
 #include <gtest/gtest.h>
 

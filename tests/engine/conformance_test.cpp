@@ -3,8 +3,8 @@
 // 192 kHz: the readings must not depend on the rate. The range is checked
 // against FFmpeg's reading too.
 
-#include "Fixtures.h"
-#include "Measure.h"
+#include "support/Fixtures.h"
+#include "support/Measure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The measurement of one file, on fixtures written by the tests.
 
-#include "ExtAudioConvCallback.h"
-#include "Fixtures.h"
-#include "Handles.h"
-#include "Measure.h"
-#include "NotificationCenter.h"
+#include "engine/ExtAudioConvCallback.h"
+#include "support/Fixtures.h"
+#include "engine/Handles.h"
+#include "support/Measure.h"
+#include "services/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

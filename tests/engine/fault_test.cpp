@@ -8,11 +8,11 @@
 // functions below (its --wrap option); each forwards to the real call unless
 // the fault under test names it.
 
-#include "AudioConverter.h"
-#include "ExtAudioFile.h"
-#include "ExtAudioReport.h"
-#include "Fixtures.h"
-#include "Measure.h"
+#include "services/AudioConverter.h"
+#include "services/ExtAudioFile.h"
+#include "engine/ExtAudioReport.h"
+#include "support/Fixtures.h"
+#include "support/Measure.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The loudness range read from a series of 100 ms energies: which blocks it
 // takes, its gates and its percentiles.
 
-#include "LoudnessRange.h"
-#include "LoudnessSeries.h"
+#include "engine/LoudnessRange.h"
+#include "engine/LoudnessSeries.h"
 
 #include <gtest/gtest.h>
 

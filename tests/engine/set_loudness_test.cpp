@@ -2,9 +2,9 @@
 // libebur128's own pooling of the same programmes' meters
 // (ebur128_loudness_global_multiple), and a set of one against the file.
 
-#include "ExtAudioReport.h"
-#include "Fixtures.h"
-#include "SetLoudness.h"
+#include "engine/ExtAudioReport.h"
+#include "support/Fixtures.h"
+#include "engine/SetLoudness.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>

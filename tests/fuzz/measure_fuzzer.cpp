@@ -4,7 +4,7 @@
 
 #include "MeasureBytes.h"
 
-#include "ExtAudioProcessor.h"
+#include "engine/ExtAudioProcessor.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // long: 0 when every file and set passes, 1 when one fails or is not
 // measured, 2 for an output that is one of the files to measure.
 
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -15,12 +15,12 @@ import unittest
 from pathlib import Path
 
 from report_reading import ReportPage, Timeline, page_number, section_level
-from support import SANITIZED, SHARED, TempDirTest, ffmpeg, rows, run, sine, write_wav
+from support import SANITIZED, SHARED, TempDirTest, ffmpeg, make_failures, rows, run, sine, write_wav
 
 REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
 SYNTHETIC = os.environ.get("QUORL_SYNTHETIC_REPORT", "quorl_synthetic_report")
 ROOT = Path(__file__).resolve().parents[2]
-SCHEMA = ROOT / "report" / "quorl-report.schema.json"
+SCHEMA = ROOT / "report" / "data" / "quorl-report.schema.json"
 AGREEMENT = ROOT / "bench" / ".cache" / "agreement"
 # Where the browser test leaves its screenshot of a report of real files
 # (docs/quorl-report.png is one, taken once).
@@ -220,7 +220,6 @@ class CommandTest(TempDirTest):
 
     def test_reasons_in_plain_words(self):
         """Each way a file fails has its words, and counts as not measured."""
-        from test_memory import make_failures
         make_failures(self.dir)
         (self.dir / "notes.txt").write_text("not audio, only words\n" * 50)
         for name, layout in (("stereo.aac", "stereo"), ("surround.aac", "5.1")):
@@ -377,7 +376,6 @@ class ThreadsTest(TempDirTest):
     reports in one file fails that file alone, on any thread."""
 
     def test_damaged_and_good_files_at_once(self):
-        from test_memory import make_failures
         files, damaged = make_failures(self.dir)
         ffmpeg("-i", self.dir / "long.wav", self.dir / "good.flac")
         ffmpeg("-i", self.dir / "long.wav", self.dir / "good.mp3")
@@ -507,7 +505,6 @@ class MemoryTest(TempDirTest):
     files measured at once: damaged and odd files, the corpus too."""
 
     def test_odd_and_damaged_files_under_memcheck(self):
-        from test_memory import make_failures
         files, damaged = make_failures(self.dir)
         names = [name for name, _ in files] + damaged
         corpus = SHARED / "corpus" / "mutagen"

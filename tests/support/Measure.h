@@ -1,7 +1,7 @@
 // Runs the engine on a file and keeps everything it returned.
 #pragma once
 
-#include "ExtAudioProcessor.h"
+#include "engine/ExtAudioProcessor.h"
 
 #include <filesystem>
 

@@ -133,3 +133,35 @@ class TempDirTest(unittest.TestCase):
         """The run completed: exit status 0 and nothing on standard error."""
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr, b"")
+
+
+def make_failures(folder):
+    """A good file and one of each way a file fails, each with the name its
+    row shows and whether it is measured; and two more damaged files, whose
+    rows test_hostile checks."""
+    write_wav(folder / "source.wav", 44100, 2, sine(440, 0.5, 3, 44100) * 2)
+    write_wav(folder / "long.wav", 44100, 2, sine(440, 0.5, 6, 44100) * 2)
+    files = [("source.wav", True), ("missing.wav", False), ("folder.wav", False),
+             ("text.mp3", False), ("8-hz.wav", False), ("65-channels.wav", False),
+             ("damaged.flac", False), ("cut.m4a", False), ("cut-faststart.m4a", False)]
+    (folder / "folder.wav").mkdir()
+    (folder / "text.mp3").write_text("not audio, only words\n" * 50)
+    write_wav(folder / "8-hz.wav", 8, 1, sine(1, 0.5, 10, 8))
+    tone_on_first_channel(folder / "65-channels.wav", 65)
+    # The FLAC fails three quarters in, after its first pieces are measured.
+    ffmpeg("-i", folder / "long.wav", folder / "damaged.flac")
+    data = bytearray((folder / "damaged.flac").read_bytes())
+    point = len(data) * 3 // 4
+    data[point:point + 4096] = bytes((i * 7919) & 0xFF for i in range(4096))
+    (folder / "damaged.flac").write_bytes(bytes(data))
+    for name in ("damaged.mp3", "damaged.ogg"):
+        ffmpeg("-i", folder / "source.wav", folder / name)
+        damage(folder / name)
+    # Cut to two thirds: without its index (at the end), and with it (at the
+    # start) but short of data.
+    ffmpeg("-i", folder / "source.wav", folder / "cut.m4a")
+    ffmpeg("-i", folder / "source.wav", "-movflags", "+faststart", folder / "cut-faststart.m4a")
+    for name in ("cut.m4a", "cut-faststart.m4a"):
+        data = (folder / name).read_bytes()
+        (folder / name).write_bytes(data[:len(data) * 2 // 3])
+    return files, ["damaged.mp3", "damaged.ogg"]

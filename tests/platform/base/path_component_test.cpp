@@ -1,4 +1,4 @@
-#include "PathComponent.h"
+#include "base/PathComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What a decoded frame becomes in the stream's layout: each channel in its
 // place, never remixed.
 
-#include "FfmpegFrameConverter.h"
+#include "decode/FfmpegFrameConverter.h"
 
 #include <gtest/gtest.h>
 

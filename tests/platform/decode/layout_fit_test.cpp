@@ -1,7 +1,7 @@
 // Whether a frame whose layout differs from the stream's is delivered in the
 // stream's layout, and how.
 
-#include "LayoutFit.h"
+#include "decode/LayoutFit.h"
 
 #include <gtest/gtest.h>
 

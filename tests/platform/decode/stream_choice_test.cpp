@@ -1,6 +1,6 @@
 // Which audio stream of several is measured.
 
-#include "StreamChoice.h"
+#include "decode/StreamChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The length a container states for the stream measured, which the
 // percentage is of: less what the decoder drops, never below 0.
 
-#include "FfmpegStreamLength.h"
+#include "decode/FfmpegStreamLength.h"
 
 #include <gtest/gtest.h>
 

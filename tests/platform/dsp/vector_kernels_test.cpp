@@ -4,8 +4,8 @@
 // so every set's output is the portable one's, sample for sample. A set the
 // processor cannot run is skipped, and says so.
 
-#include "Oversampler.h"
-#include "VectorKernels.h"
+#include "dsp/Oversampler.h"
+#include "dsp/VectorKernels.h"
 
 #include <gtest/gtest.h>
 

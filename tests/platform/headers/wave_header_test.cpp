@@ -1,7 +1,7 @@
 // The data length a WAV or Wave64 header states, and whether its data begins
 // silent.
 
-#include "WaveHeader.h"
+#include "headers/WaveHeader.h"
 
 #include <gtest/gtest.h>
 

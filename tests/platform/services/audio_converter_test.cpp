@@ -1,6 +1,6 @@
 // The sample-rate converter's pull contract.
 
-#include "AudioConverter.h"
+#include "services/AudioConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The audio file service: formats, lengths, channel names and reads.
 
-#include "ExtAudioFile.h"
-#include "ChannelPosition.h"
-#include "Fixtures.h"
+#include "services/ExtAudioFile.h"
+#include "base/ChannelPosition.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The local notification center: delivery before the post returns, to every
 // observer of the name, with the object posted.
 
-#include "NotificationCenter.h"
+#include "services/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

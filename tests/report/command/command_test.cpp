@@ -1,11 +1,11 @@
 // The command line, the output files and the scheduler of quorl-report.
 
-#include "Options.h"
-#include "Presets.h"
-#include "OutputFile.h"
-#include "ProgressBar.h"
-#include "Scheduler.h"
-#include "Fixtures.h"
+#include "command/Options.h"
+#include "verdict/Presets.h"
+#include "command/OutputFile.h"
+#include "command/ProgressBar.h"
+#include "measure/Scheduler.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The scheduler where the system refuses threads: this program's own
 // pthread_create stands in front of the C library's and fails as told.
 
-#include "Scheduler.h"
+#include "measure/Scheduler.h"
 
 #include <gtest/gtest.h>
 

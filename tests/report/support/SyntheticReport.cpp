@@ -1,6 +1,6 @@
-#include "SyntheticReport.h"
+#include "support/SyntheticReport.h"
 
-#include "StatusName.h"
+#include "measure/StatusName.h"
 
 #include <algorithm>
 #include <cmath>

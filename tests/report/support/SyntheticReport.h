@@ -2,7 +2,7 @@
 // to test the report's writers on figures known in advance.
 #pragma once
 
-#include "FileReport.h"
+#include "model/FileReport.h"
 
 #include <cstddef>
 #include <string>

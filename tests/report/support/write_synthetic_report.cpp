@@ -4,13 +4,14 @@
 // programme of two hours that swings across the target all along:
 //   quorl_synthetic_report OUT.html OUT.json [two-hours]
 
-#include "HtmlReport.h"
-#include "JsonReport.h"
-#include "SetMeasurement.h"
-#include "SyntheticReport.h"
-#include "RunInfo.h"
-#include "Target.h"
-#include "Verdict.h"
+#include "page/HtmlPage.h"
+#include "data/JsonDocument.h"
+#include "measure/SetMeasurement.h"
+#include "support/SyntheticReport.h"
+#include "model/RunInfo.h"
+#include "model/Target.h"
+#include "verdict/TargetRequest.h"
+#include "verdict/Judge.h"
 
 #include <fstream>
 #include <iostream>

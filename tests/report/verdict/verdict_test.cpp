@@ -1,11 +1,12 @@
 // Targets and verdicts: presets and custom targets, which figures pass each
 // criterion and in what words, too short against silent, and the overs.
 
-#include "SyntheticReport.h"
-#include "Presets.h"
-#include "Target.h"
-#include "Verdict.h"
-#include "Words.h"
+#include "support/SyntheticReport.h"
+#include "verdict/Presets.h"
+#include "model/Target.h"
+#include "verdict/TargetRequest.h"
+#include "verdict/Judge.h"
+#include "text/Words.h"
 
 #include <gtest/gtest.h>
 

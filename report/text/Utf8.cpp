@@ -1,11 +1,9 @@
-#include "Escape.h"
+#include "text/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-constexpr char kReplacement[] = "\uFFFD";
 
 // The length of the well-formed UTF-8 sequence at bytes[i], or 0.
 std::size_t SequenceLength(const std::string& bytes, std::size_t i)
@@ -53,32 +51,9 @@ std::string ValidUtf8(const std::string& bytes)
             text.append(bytes, i, length);
             i += length;
         } else {
-            text += kReplacement;
+            text += kReplacementCharacter;
             ++i;
         }
     }
     return text;
-}
-
-std::string EscapeHtml(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : ValidUtf8(text)) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        case '\t':
-        case '\n': escaped += c; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                escaped += kReplacement;
-            } else {
-                escaped += c;
-            }
-        }
-    }
-    return escaped;
 }

@@ -1,6 +1,6 @@
-#include "Verdict.h"
+#include "verdict/Judge.h"
 
-#include "Words.h"
+#include "text/Words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +114,7 @@ Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> ov
 {
     Verdict verdict;
     if (!file.measured()) {
-        verdict.note = UnmeasuredReason(file);
+        verdict.note = UnmeasuredReason(file.unmeasured, file.status);
         return verdict;
     }
     verdict.overs = std::move(overs);
@@ -132,6 +132,26 @@ Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> ov
                           [](const Criterion& criterion) { return !criterion.pass; });
     verdict.outcome = verdict.criteria.front().pass ? Outcome::Pass : Outcome::Fail;
     return verdict;
+}
+
+Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target)
+{
+    if (!set.programme.measured()) {
+        Verdict verdict;
+        verdict.note = "none of its files could be measured";
+        return verdict;
+    }
+    std::vector<Over> overs;
+    const std::vector<double> starts = MemberStarts(set, files);
+    for (std::size_t i = 0; i < set.members.size(); ++i) {
+        const FileReport& file = files[set.members[i]];
+        if (file.measured()) {
+            for (const Over& over : Overs(file, target.maxTruePeak)) {
+                overs.push_back({starts[i] + over.start, starts[i] + over.end, over.peak});
+            }
+        }
+    }
+    return Judge(set.programme, target, std::move(overs));
 }
 
 std::vector<std::string> Reasons(const Verdict& verdict)

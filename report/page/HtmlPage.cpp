@@ -1,12 +1,13 @@
-#include "HtmlReport.h"
+#include "page/HtmlPage.h"
 
-#include "Escape.h"
-#include "PageParts.h"
-#include "PageStyle.h"
-#include "SetSection.h"
-#include "PathComponent.h"
-#include "Timeline.h"
-#include "Words.h"
+#include "verdict/TargetRequest.h"
+#include "page/HtmlEscape.h"
+#include "page/PageParts.h"
+#include "page/PageStyle.h"
+#include "page/SetSection.h"
+#include "base/PathComponent.h"
+#include "page/Timeline.h"
+#include "text/Words.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,10 @@
-#include "JsonReport.h"
+#include "data/JsonDocument.h"
+#include "verdict/Judge.h"
 
-#include "Escape.h"
-#include "Figures.h"
-#include "PathComponent.h"
-#include "Words.h"
+#include "text/Utf8.h"
+#include "data/Figures.h"
+#include "base/PathComponent.h"
+#include "text/Words.h"
 
 #include <nlohmann/json.hpp>
 

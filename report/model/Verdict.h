@@ -1,9 +1,7 @@
-// A file's figures judged against a target, criterion by criterion, and the
-// stretches where its true peak is above the target's maximum.
+// A file's or a set's figures judged against a target: the outcome, each
+// criterion with what the programme gives, and the stretches where its true
+// peak is above the target's maximum.
 #pragma once
-
-#include "FileReport.h"
-#include "Target.h"
 
 #include <cstddef>
 #include <optional>
@@ -39,33 +37,8 @@ struct Verdict {
     std::vector<Over> overs;          // in time order
 };
 
-// Judges the figures as quorl prints them, edges included: the integrated
-// loudness within the tolerance of the target (a file too short or silent
-// has none, and fails); the true peak at most the maximum; where the target
-// sets them, the loudness range and the maximum short-term loudness at most
-// theirs. A file passes when every criterion does.
-Verdict Judge(const FileReport& file, const Target& target);
-// The same with the overs found elsewhere (a set's, from its files').
-Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> overs);
-
-// The stretches of steps whose peak (as printed) is above maxTruePeak, the
-// file's last step cut short included.
-std::vector<Over> Overs(const FileReport& file, double maxTruePeak);
-
-// True when a figure as printed (in tenths) is above limit.
-bool AboveLimit(double value, double limit);
-
-// The verdict in lines of words: why the file was not measured, or each
-// criterion's label and words ("true peak +0.4 dBTP at 00:40.0: above
-// −1.0 dBTP, 1 over"), the failing first.
-std::vector<std::string> Reasons(const Verdict& verdict);
-
 struct OutcomeCounts {
     std::size_t pass = 0;
     std::size_t fail = 0;
     std::size_t notMeasured = 0;
 };
-OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts);
-
-// "pass", "fail" or "not measured".
-const char* OutcomeName(Outcome outcome);

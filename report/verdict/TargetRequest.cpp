@@ -1,7 +1,7 @@
-#include "Target.h"
+#include "verdict/TargetRequest.h"
 
-#include "Presets.h"
-#include "Words.h"
+#include "verdict/Presets.h"
+#include "text/Words.h"
 
 #include <charconv>
 #include <cmath>
@@ -111,21 +111,4 @@ std::string DescribeTarget(const Target& target)
         text += ", short-term at most " + Level(*target.maxShortTerm, true) + " " + target.unit;
     }
     return text;
-}
-
-std::string UnmeasuredReason(const FileReport& file)
-{
-    switch (file.unmeasured) {
-    case Unmeasured::None: return "";
-    case Unmeasured::NoSuchFile: return "no such file";
-    case Unmeasured::Unreadable: return "cannot be read";
-    case Unmeasured::Directory: return "a directory";
-    case Unmeasured::NotAudio: return "not audio";
-    case Unmeasured::Damaged: return "damaged data";
-    case Unmeasured::LayoutChanges: return "a layout that changes";
-    case Unmeasured::RateNotMeasurable: return "a sample rate that cannot be measured";
-    case Unmeasured::TooManyChannels: return "more channels than can be measured";
-    case Unmeasured::Failed: break;
-    }
-    return "could not be measured (status " + std::to_string(file.status) + ")";
 }

@@ -1,24 +1,13 @@
-// The delivery target a file is judged against: a preset as its document
-// gives it, or a custom target (a level of the user's, or a preset changed).
+// The target the command line asks for: a preset as its document gives it,
+// or a custom target (a level of the user's, or a preset changed), and the
+// words that name it.
 #pragma once
 
-#include "FileReport.h"
+#include "model/Target.h"
 
 #include <optional>
 #include <string>
 
-struct Target {
-    std::string name;                    // the preset's name ("ebu", "atsc", ...) or "custom"
-    std::string source;                  // an unchanged preset's document; empty for a custom target
-    std::string basedOn;                 // the document a custom target was changed from; empty for none
-    std::string title;                   // the user's name for the target (--target-name); may be empty
-    std::string unit = "LUFS";           // the loudness word of its document: "LUFS" or "LKFS"
-    double integrated = 0.0;             // LUFS
-    double tolerance = 0.0;              // LU either side
-    double maxTruePeak = 0.0;            // dBTP, the highest permitted
-    std::optional<double> maxRange;      // LU, the widest loudness range permitted
-    std::optional<double> maxShortTerm;  // LUFS, the loudest short-term level permitted
-};
 
 // What the command line asks for.
 struct TargetRequest {
@@ -52,6 +41,3 @@ std::string TargetOrigin(const Target& target);
 // The origin and the figures, with true minus signs: "EBU R 128: −23.0 LUFS
 // ±0.5 LU, true peak at most −1.0 dBTP", and the other limits where set.
 std::string DescribeTarget(const Target& target);
-
-// Why a file could not be measured, in plain words.
-std::string UnmeasuredReason(const FileReport& file);

@@ -4,7 +4,7 @@
 // has null.
 #pragma once
 
-#include "ReportContents.h"
+#include "model/ReportContents.h"
 
 #include <string>
 

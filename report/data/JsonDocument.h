@@ -2,7 +2,7 @@
 // report/quorl-report.schema.json describes.
 #pragma once
 
-#include "ReportContents.h"
+#include "model/ReportContents.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The report as one self-contained HTML page: no scripts, nothing fetched.
 #pragma once
 
-#include "ReportContents.h"
+#include "model/ReportContents.h"
 
 #include <string>
 

@@ -1,8 +1,9 @@
-#include "CsvReport.h"
+#include "data/CsvTable.h"
+#include "verdict/Judge.h"
 
-#include "CsvWriter.h"
-#include "Figures.h"
-#include "PathComponent.h"
+#include "data/CsvWriter.h"
+#include "data/Figures.h"
+#include "base/PathComponent.h"
 
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "Measurement.h"
+#include "measure/MeasureFile.h"
 
-#include "ExtAudioReport.h"
-#include "StatusName.h"
+#include "engine/ExtAudioReport.h"
+#include "measure/StatusName.h"
 
 #include <algorithm>
 #include <limits>
