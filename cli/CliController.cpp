@@ -1,7 +1,7 @@
 #include "cli/CliController.h"
 
-#include "engine/ExtAudioProcessor.h"
 #include "cli/ProgressLine.h"
+#include "engine/ExtAudioProcessor.h"
 
 #include <limits>
 

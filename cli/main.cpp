@@ -1,11 +1,11 @@
 // quorl: measures the loudness of audio files as EBU R 128 defines it and
 // prints one row per file.
 
+#include "base/PathComponent.h"
 #include "cli/CliController.h"
+#include "cli/Table.h"
 #include "engine/ExtAudioProcessor.h"
 #include "services/NotificationCenter.h"
-#include "base/PathComponent.h"
-#include "cli/Table.h"
 
 #include <cstdio>
 #include <memory>

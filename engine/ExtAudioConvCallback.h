@@ -3,10 +3,10 @@
 // directly; the front ends know only ExtAudioProcessor.h.
 #pragma once
 
-#include "services/AudioConverter.h"
-#include "services/ExtAudioFile.h"
 #include "engine/ExtAudioProgress.h"
 #include "engine/SeriesRecorder.h"
+#include "services/AudioConverter.h"
+#include "services/ExtAudioFile.h"
 
 #include <ebur128.h>
 

@@ -1,9 +1,9 @@
 #include "engine/ExtAudioProcessor.h"
 
+#include "dsp/VectorKernels.h"
 #include "engine/ChannelRoles.h"
 #include "engine/ExtAudioConvCallback.h"
 #include "engine/Handles.h"
-#include "dsp/VectorKernels.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Feeds a loudness meter and takes down its loudness every 100 ms.
 #pragma once
 
-#include "services/AudioConverter.h"
 #include "engine/LoudnessSeries.h"
+#include "services/AudioConverter.h"
 
 #include <ebur128.h>
 

@@ -2,18 +2,18 @@
 // a person can look at, with a verdict for each file against a delivery
 // target.
 
-#include "data/CsvTable.h"
-#include "page/HtmlPage.h"
 #include "command/Interrupts.h"
-#include "data/JsonDocument.h"
-#include "measure/MeasureFile.h"
 #include "command/Options.h"
 #include "command/OutputFile.h"
 #include "command/ProgressBar.h"
-#include "model/RunInfo.h"
+#include "data/CsvTable.h"
+#include "data/JsonDocument.h"
+#include "measure/MeasureFile.h"
 #include "measure/Scheduler.h"
 #include "measure/SetMeasurement.h"
+#include "model/RunInfo.h"
 #include "model/Target.h"
+#include "page/HtmlPage.h"
 #include "verdict/Judge.h"
 
 #include <algorithm>

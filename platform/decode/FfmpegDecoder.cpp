@@ -4,7 +4,6 @@
 // DamageJudge, which decides whether the stream is damaged or has ended.
 
 #include "decode/AudioDecoder.h"
-#include "judge/DamageJudge.h"
 #include "decode/FfmpegChannelLayout.h"
 #include "decode/FfmpegDemuxer.h"
 #include "decode/FfmpegFrameConverter.h"
@@ -14,6 +13,7 @@
 #include "decode/FfmpegStreamLength.h"
 #include "decode/FileSource.h"
 #include "decode/ProbeName.h"
+#include "judge/DamageJudge.h"
 
 extern "C" {
 #include <libavutil/mem.h>

@@ -5,11 +5,12 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 AudioStatus FileSource::Open(const std::string& path, std::unique_ptr<FileSource>* out)
 {

@@ -1,8 +1,8 @@
 #include "services/ExtAudioFile.h"
 
-#include "decode/AudioDecoder.h"
 #include "base/ChannelPosition.h"
 #include "base/OutOfMemory.h"
+#include "decode/AudioDecoder.h"
 
 #include <algorithm>
 #include <cstring>

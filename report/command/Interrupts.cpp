@@ -1,8 +1,9 @@
 #include "command/Interrupts.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
-#include <unistd.h>
 
 namespace {
 

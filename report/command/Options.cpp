@@ -1,7 +1,7 @@
 #include "command/Options.h"
 
-#include "verdict/TargetRequest.h"
 #include "verdict/Presets.h"
+#include "verdict/TargetRequest.h"
 
 #include <CLI/CLI.hpp>
 

@@ -3,11 +3,12 @@
 #include "base/PathComponent.h"
 #include "command/Interrupts.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {

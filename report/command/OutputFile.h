@@ -2,8 +2,9 @@
 // standard output for "-".
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 class OutputFile {

@@ -2,12 +2,13 @@
 
 #include "base/PathComponent.h"
 
-#include <algorithm>
-#include <cmath>
-#include <utility>
-#include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace {
 

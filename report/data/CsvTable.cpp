@@ -1,9 +1,9 @@
 #include "data/CsvTable.h"
-#include "verdict/Judge.h"
 
+#include "base/PathComponent.h"
 #include "data/CsvWriter.h"
 #include "data/Figures.h"
-#include "base/PathComponent.h"
+#include "verdict/Judge.h"
 
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "data/Figures.h"
 
-#include "verdict/Gain.h"
 #include "text/Words.h"
+#include "verdict/Gain.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "data/JsonDocument.h"
-#include "verdict/Judge.h"
 
-#include "text/Utf8.h"
-#include "data/Figures.h"
 #include "base/PathComponent.h"
+#include "data/Figures.h"
+#include "text/Utf8.h"
 #include "text/Words.h"
+#include "verdict/Judge.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,9 +3,10 @@
 #include "engine/ExtAudioReport.h"
 #include "measure/StatusName.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 

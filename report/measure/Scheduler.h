@@ -2,8 +2,8 @@
 // and hands back the results in the order the files were given.
 #pragma once
 
-#include "model/FileReport.h"
 #include "measure/ProgressBoard.h"
+#include "model/FileReport.h"
 
 #include <functional>
 #include <string>

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 struct FileFormat {
     std::string container;  // "WAV", "FLAC", ... as the file service names it
     std::string codec;

@@ -1,13 +1,13 @@
 #include "page/HtmlPage.h"
 
-#include "verdict/TargetRequest.h"
+#include "base/PathComponent.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/PageStyle.h"
 #include "page/SetSection.h"
-#include "base/PathComponent.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
+#include "verdict/TargetRequest.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "page/SetSection.h"
 
+#include "base/PathComponent.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
-#include "base/PathComponent.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
 

@@ -1,8 +1,8 @@
 #include "page/Timeline.h"
 
+#include "base/PathComponent.h"
 #include "page/Envelope.h"
 #include "page/HtmlEscape.h"
-#include "base/PathComponent.h"
 #include "text/Words.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "verdict/Gain.h"
 
-#include "verdict/Judge.h"
 #include "text/Words.h"
+#include "verdict/Judge.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "verdict/TargetRequest.h"
 
-#include "verdict/Presets.h"
 #include "text/Words.h"
+#include "verdict/Presets.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-
 // What the command line asks for.
 struct TargetRequest {
     std::string level = "ebu";  // a preset's name in any case, or a level in LUFS

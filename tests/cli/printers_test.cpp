@@ -5,6 +5,7 @@
 #include "cli/Table.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include <limits>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The measurement of one file, on fixtures written by the tests.
 
 #include "engine/ExtAudioConvCallback.h"
-#include "support/Fixtures.h"
 #include "engine/Handles.h"
-#include "support/Measure.h"
 #include "services/NotificationCenter.h"
+#include "support/Fixtures.h"
+#include "support/Measure.h"
 
 #include <gtest/gtest.h>
 

@@ -8,23 +8,23 @@
 // functions below (its --wrap option); each forwards to the real call unless
 // the fault under test names it.
 
+#include "engine/ExtAudioReport.h"
 #include "services/AudioConverter.h"
 #include "services/ExtAudioFile.h"
-#include "engine/ExtAudioReport.h"
 #include "support/Fixtures.h"
 #include "support/Measure.h"
 
 #include <ebur128.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace fixtures;

@@ -2,11 +2,11 @@
 // same pass, the true peak of every step and where the highest falls, the
 // file's description, and progress told to the caller alone.
 
+#include "dsp/VectorKernels.h"
 #include "engine/ExtAudioReport.h"
+#include "services/NotificationCenter.h"
 #include "support/Fixtures.h"
 #include "support/Measure.h"
-#include "services/NotificationCenter.h"
-#include "dsp/VectorKernels.h"
 
 #include <gtest/gtest.h>
 

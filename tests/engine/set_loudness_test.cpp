@@ -3,8 +3,8 @@
 // (ebur128_loudness_global_multiple), and a set of one against the file.
 
 #include "engine/ExtAudioReport.h"
-#include "support/Fixtures.h"
 #include "engine/SetLoudness.h"
+#include "support/Fixtures.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>

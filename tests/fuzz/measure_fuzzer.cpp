@@ -3,16 +3,15 @@
 // is a fault; a failed measurement is not.
 
 #include "MeasureBytes.h"
-
 #include "engine/ExtAudioProcessor.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <string>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace {
 

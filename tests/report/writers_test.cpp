@@ -1,16 +1,16 @@
 // The report's writers on results put together by hand: the envelope that
 // keeps long curves small, escaping, the timeline, the HTML and the JSON.
 
-#include "verdict/TargetRequest.h"
-#include "page/Envelope.h"
-#include "page/HtmlEscape.h"
-#include "text/Utf8.h"
-#include "page/HtmlPage.h"
 #include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
-#include "support/SyntheticReport.h"
+#include "page/Envelope.h"
+#include "page/HtmlEscape.h"
+#include "page/HtmlPage.h"
 #include "page/Timeline.h"
+#include "support/SyntheticReport.h"
+#include "text/Utf8.h"
 #include "text/Words.h"
+#include "verdict/TargetRequest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,9 +2,9 @@
 // reports and the verdict at the end. The judge is asked after every event,
 // as the decoder asks after every call into the libraries.
 
-#include "judge/DamageJudge.h"
 #include "headers/DsdiffHeader.h"
 #include "headers/Id3v2Header.h"
+#include "judge/DamageJudge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 // The audio file service: formats, lengths, channel names and reads.
 
-#include "services/ExtAudioFile.h"
 #include "base/ChannelPosition.h"
+#include "services/ExtAudioFile.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace fixtures;
 

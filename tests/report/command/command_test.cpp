@@ -1,14 +1,13 @@
 // The command line, the output files and the scheduler of quorl-report.
 
 #include "command/Options.h"
-#include "verdict/Presets.h"
 #include "command/OutputFile.h"
 #include "command/ProgressBar.h"
 #include "measure/Scheduler.h"
 #include "support/Fixtures.h"
+#include "verdict/Presets.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -3,11 +3,11 @@
 
 #include "measure/Scheduler.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cerrno>
-#include <dlfcn.h>
-#include <pthread.h>
 
 namespace {
 

@@ -4,14 +4,14 @@
 // programme of two hours that swings across the target all along:
 //   quorl_synthetic_report OUT.html OUT.json [two-hours]
 
-#include "page/HtmlPage.h"
 #include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
-#include "support/SyntheticReport.h"
 #include "model/RunInfo.h"
 #include "model/Target.h"
-#include "verdict/TargetRequest.h"
+#include "page/HtmlPage.h"
+#include "support/SyntheticReport.h"
 #include "verdict/Judge.h"
+#include "verdict/TargetRequest.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,12 +1,12 @@
 // Targets and verdicts: presets and custom targets, which figures pass each
 // criterion and in what words, too short against silent, and the overs.
 
-#include "support/SyntheticReport.h"
-#include "verdict/Presets.h"
 #include "model/Target.h"
-#include "verdict/TargetRequest.h"
-#include "verdict/Judge.h"
+#include "support/SyntheticReport.h"
 #include "text/Words.h"
+#include "verdict/Judge.h"
+#include "verdict/Presets.h"
+#include "verdict/TargetRequest.h"
 
 #include <gtest/gtest.h>
 
