@@ -10,8 +10,8 @@ int main(int argc, char** argv)
 {
     int failures = 0;
     for (int i = 1; i < argc; ++i) {
-        ExtAudioLoudness loudness;
-        if (ExtAudioMeasure(argv[i], &loudness, nullptr) != 0) {
+        MeasuredLoudness loudness;
+        if (MeasureLoudness(argv[i], &loudness, nullptr) != 0) {
             std::printf("nan\n");
             ++failures;
             continue;

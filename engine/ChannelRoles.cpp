@@ -1,6 +1,6 @@
 #include "engine/ChannelRoles.h"
 
-#include "engine/ExtAudioStatus.h"
+#include "engine/EngineStatus.h"
 
 #include <ebur128.h>
 
@@ -94,7 +94,7 @@ AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur12
     MeterRoles(positions, channels, roles);
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
         if (ebur128_set_channel(meter, channel, roles[channel]) != EBUR128_SUCCESS) {
-            return kExtAudioErr_MeterOrMemory;
+            return kEngineErr_MeterOrMemory;
         }
     }
     return 0;

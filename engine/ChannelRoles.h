@@ -24,6 +24,6 @@ void MeterRoles(const ChannelPosition* positions, std::size_t count, int* roles)
 // Sets the role of each of the file's channels on the meter, from the
 // positions the file names. Returns the property read's status,
 // kAudioErr_UnsupportedChannelCount for more than kMeterMaxChannels, or
-// kExtAudioErr_MeterOrMemory when the meter refuses a role. Allocates
+// kEngineErr_MeterOrMemory when the meter refuses a role. Allocates
 // nothing.
 AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur128_state* meter);

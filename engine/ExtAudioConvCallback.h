@@ -1,9 +1,9 @@
 // The converter's input procedure of a measurement, and what it is handed.
-// Internal to the engine: ExtAudioMeasure uses it, and the tests call it
+// Internal to the engine: MeasureLoudness uses it, and the tests call it
 // directly; the front ends know only ExtAudioProcessor.h.
 #pragma once
 
-#include "engine/ExtAudioProgress.h"
+#include "engine/Progress.h"
 #include "engine/SeriesRecorder.h"
 #include "services/AudioConverter.h"
 #include "services/ExtAudioFile.h"
@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-// What ExtAudioMeasure hands its converter input callback.
+// What MeasureLoudness hands its converter input callback.
 struct ExtAudioConvContext {
     ExtAudioFileRef file;               // the open file
     void* inputBuffer;                  // where native-rate frames are read to
@@ -21,7 +21,7 @@ struct ExtAudioConvContext {
     std::uint64_t framesRead;       // native-rate frames read so far
     std::int64_t fileLengthFrames;  // as the file reports it; 0 when unknown
     SeriesRecorder* recorder;       // feeds the meter, takes down its loudness
-    ExtAudioProgressProc progress;  // told the progress; null: it is posted
+    ProgressProc progress;          // told the progress; null: it is posted
     void* progressData;
 };
 

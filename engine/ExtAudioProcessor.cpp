@@ -52,15 +52,15 @@ static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
 
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP)
 {
-    ExtAudioLoudness loudness;
-    if (const AudioStatus err = ExtAudioMeasure(path, &loudness, nullptr)) {
+    MeasuredLoudness loudness;
+    if (const AudioStatus err = MeasureLoudness(path, &loudness, nullptr)) {
         return err;
     }
     RoundLoudness(loudness, outIL, outLRA, outMaxTP);
     return 0;
 }
 
-void RoundLoudness(const ExtAudioLoudness& loudness, double* outIL, double* outLRA, float* outMaxTP)
+void RoundLoudness(const MeasuredLoudness& loudness, double* outIL, double* outLRA, float* outMaxTP)
 {
     *outIL = std::rint(10.0 * loudness.integrated) / 10.0;
     *outLRA = std::rint(10.0 * loudness.range.width) / 10.0;
@@ -72,8 +72,8 @@ float RoundedTruePeak(float peak)
     return std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(peak)))) / 10.0f;
 }
 
-AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries,
-                            const ExtAudioMeasureExtras* extras)
+AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
+                            const MeasureExtras* extras)
 {
     // Declared in the order of release: input buffer, meter, output buffer,
     // converter, file.
@@ -121,7 +121,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     const std::uint32_t outputBytes = fillFrames * 4 * channels;
     outputBuffer.reset(std::malloc(outputBytes));
     if (!outputBuffer) {
-        return kExtAudioErr_MeterOrMemory;
+        return kEngineErr_MeterOrMemory;
     }
     AudioBufferList outputData{1, {{channels, outputBytes, outputBuffer.get()}}};
 
@@ -133,7 +133,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     }
     inputBuffer.reset(std::malloc(inputBytes));
     if (!inputBuffer) {
-        return kExtAudioErr_MeterOrMemory;
+        return kEngineErr_MeterOrMemory;
     }
 
     if (const AudioStatus err = CreateMeter(file.get(), rate, channels, &meter)) {
@@ -179,7 +179,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
             peak = ScanPeak(static_cast<const float*>(out.mData), std::size_t{produced} * out.mNumberChannels,
                             peak);
         } else if (!steps->scan(static_cast<const float*>(out.mData), produced, out.mNumberChannels)) {
-            return kExtAudioErr_MeterOrMemory;
+            return kEngineErr_MeterOrMemory;
         }
         if (status != 0 && status != kAudioConverterErr_InvalidInputSize) {
             return status;
@@ -187,7 +187,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     } while (produced > 0);
     if (steps) {
         if (!steps->finish()) {
-            return kExtAudioErr_MeterOrMemory;
+            return kEngineErr_MeterOrMemory;
         }
         peak = steps->maximum();
     }
@@ -196,7 +196,7 @@ AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudne
     LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
         !MeasureRange(recorder.series(), &range)) {
-        return kExtAudioErr_MeterOrMemory;
+        return kEngineErr_MeterOrMemory;
     }
     if (extras && extras->description) {
         if (const AudioStatus err = DescribeFile(file.get(), extras->description)) {

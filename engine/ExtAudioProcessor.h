@@ -2,18 +2,18 @@
 // and maximum true peak, in a single streamed pass.
 #pragma once
 
-#include "engine/ExtAudioProgress.h"
-#include "engine/ExtAudioStatus.h"
+#include "engine/EngineStatus.h"
 #include "engine/FileDescription.h"
 #include "engine/LoudnessRange.h"
 #include "engine/LoudnessSeries.h"
+#include "engine/Progress.h"
 #include "engine/StepPeaks.h"
 
 #include <cstdint>
 #include <string>
 
 // One file's figures, unrounded.
-struct ExtAudioLoudness {
+struct MeasuredLoudness {
     double integrated;  // LUFS; -inf for silence
     LoudnessRange range;
     float peak;  // the largest oversampled magnitude, full scale 1.0
@@ -25,28 +25,28 @@ struct ExtAudioLoudness {
 // silence. On failure returns the failing call's status,
 // kAudioErr_UnsupportedSampleRate or kAudioErr_UnsupportedChannelCount for a
 // format that cannot be measured (below 5226 Hz, above 2822400 Hz, more than
-// 64 channels), or kExtAudioErr_MeterOrMemory, and leaves the outputs
+// 64 channels), or kEngineErr_MeterOrMemory, and leaves the outputs
 // untouched.
 AudioStatus ExtAudioReader(const std::string& path, double* outIL, double* outLRA, float* outMaxTP);
 
 // The figures as ExtAudioReader gives them: each rounded to a tenth, the
 // peak in dBTP.
-void RoundLoudness(const ExtAudioLoudness& loudness, double* outIL, double* outLRA, float* outMaxTP);
+void RoundLoudness(const MeasuredLoudness& loudness, double* outIL, double* outLRA, float* outMaxTP);
 // A peak (full scale 1.0) in dBTP, rounded to a tenth as the maximum is.
 float RoundedTruePeak(float peak);
 
 // What a front end may ask of a measurement besides its figures. What peaks
 // and description point to is the measurement's to fill as it goes: it holds
 // the results only once the measurement has succeeded.
-struct ExtAudioMeasureExtras {
+struct MeasureExtras {
     // When not null, started at the file's step and given every oversampled
     // frame: the true peak of every 100 ms step. The maximum true peak is
     // then its maximum, the same figure.
     StepPeaks* peaks;
     // When not null, receives the file's names, format and frames read.
-    ExtAudioFileDescription* description;
+    FileDescription* description;
     // When not null, told the progress in place of the notification.
-    ExtAudioProgressProc progress;
+    ProgressProc progress;
     void* progressData;
 };
 
@@ -54,5 +54,5 @@ struct ExtAudioMeasureExtras {
 // not null it also receives the loudness every 100 ms that the range was
 // read from; extras, when not null, asks for more of the same pass. Returns
 // as ExtAudioReader does, and writes the outputs only on success.
-AudioStatus ExtAudioMeasure(const std::string& path, ExtAudioLoudness* outLoudness, LoudnessSeries* outSeries,
-                            const ExtAudioMeasureExtras* extras = nullptr);
+AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
+                            const MeasureExtras* extras = nullptr);

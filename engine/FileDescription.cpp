@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-AudioStatus DescribeFile(ExtAudioFileRef file, ExtAudioFileDescription* out)
+AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out)
 {
     const std::pair<ExtAudioFilePropertyID, char*> names[] = {
         {kExtAudioFileProperty_ContainerName, out->container},

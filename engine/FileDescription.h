@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct ExtAudioFileDescription {
+struct FileDescription {
     // As the file service names them, cut to fit; the layout is empty when
     // the file names no channels.
     char container[96];
@@ -16,9 +16,9 @@ struct ExtAudioFileDescription {
     std::uint64_t framesRead;  // what was measured, at the file's rate
     std::uint32_t stepFrames;  // of those, in a 100 ms step of the series
 };
-static_assert(sizeof ExtAudioFileDescription{}.container == sizeof ExtAudioFileDescription{}.codec &&
-              sizeof ExtAudioFileDescription{}.codec == sizeof ExtAudioFileDescription{}.layout);
+static_assert(sizeof FileDescription{}.container == sizeof FileDescription{}.codec &&
+              sizeof FileDescription{}.codec == sizeof FileDescription{}.layout);
 
 // Fills the names, the rate and the channels of the open file; the frames
 // are left to the measurement. Returns the file service's status.
-AudioStatus DescribeFile(ExtAudioFileRef file, ExtAudioFileDescription* out);
+AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out);

@@ -1,7 +1,7 @@
 #include "engine/Handles.h"
 
 #include "engine/ChannelRoles.h"
-#include "engine/ExtAudioStatus.h"
+#include "engine/EngineStatus.h"
 #include "services/FileURL.h"
 
 AudioStatus OpenFile(const std::string& path, FilePtr* file)
@@ -21,7 +21,7 @@ AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channel
 {
     meter->reset(ebur128_init(channels, static_cast<unsigned long>(rate), kMeterModes));
     if (!*meter) {
-        return kExtAudioErr_MeterOrMemory;
+        return kEngineErr_MeterOrMemory;
     }
     return SetChannelRoles(file, channels, meter->get());
 }

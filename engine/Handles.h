@@ -47,6 +47,6 @@ AudioStatus OpenFile(const std::string& path, FilePtr* file);
 
 // Creates the meter for the file's channels at its rate (truncated to whole
 // hertz) and sets each channel's role (ChannelRoles.h). Returns 0,
-// kExtAudioErr_MeterOrMemory when the meter cannot be made, or the status of
+// kEngineErr_MeterOrMemory when the meter cannot be made, or the status of
 // setting the roles.
 AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, MeterPtr* meter);

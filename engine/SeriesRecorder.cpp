@@ -1,6 +1,6 @@
 #include "engine/SeriesRecorder.h"
 
-#include "engine/ExtAudioStatus.h"
+#include "engine/EngineStatus.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,7 +18,7 @@ AudioStatus SeriesRecorder::record(ebur128_state* meter, const float* frames, st
     while (count > 0) {
         const std::uint32_t piece = std::min(count, stepFrames_ - framesInStep_);
         if (ebur128_add_frames_float(meter, frames, piece) != EBUR128_SUCCESS) {
-            return kExtAudioErr_MeterOrMemory;
+            return kEngineErr_MeterOrMemory;
         }
         frames += std::size_t{piece} * channels;
         count -= piece;
@@ -29,7 +29,7 @@ AudioStatus SeriesRecorder::record(ebur128_state* meter, const float* frames, st
             if (ebur128_loudness_window(meter, LoudnessSeries::kStepMilliseconds, &loudness) !=
                     EBUR128_SUCCESS ||
                 !series_.append(EnergyOf(loudness))) {
-                return kExtAudioErr_MeterOrMemory;
+                return kEngineErr_MeterOrMemory;
             }
         }
     }

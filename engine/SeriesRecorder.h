@@ -17,7 +17,7 @@ public:
     // end where a 100 ms step ends, and after each whole step appends the
     // energy the meter measured over it to the series. Frames short of a
     // whole step wait for the next call's to complete it. Returns 0, or
-    // kExtAudioErr_MeterOrMemory when the meter or the series fails.
+    // kEngineErr_MeterOrMemory when the meter or the series fails.
     AudioStatus record(ebur128_state* meter, const float* frames, std::uint32_t count,
                        std::uint32_t channels);
 

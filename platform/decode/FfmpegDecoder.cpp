@@ -64,7 +64,7 @@ std::size_t FixedFrameBytes(const AVCodecParameters& parameters)
 
 class FfmpegDecoder final : public AudioDecoder {
 public:
-    FfmpegDecoder(std::unique_ptr<FileSource> source, std::unique_ptr<Demuxer> demuxer)
+    FfmpegDecoder(std::unique_ptr<FileSource> source, std::unique_ptr<FfmpegDemuxer> demuxer)
         : source_(std::move(source)), demuxer_(std::move(demuxer))
     {
     }
@@ -84,11 +84,11 @@ private:
     AudioStatus judgedSamples();
 
     std::unique_ptr<FileSource> source_;
-    std::unique_ptr<Demuxer> demuxer_;
+    std::unique_ptr<FfmpegDemuxer> demuxer_;
     CodecContextPtr codec_;
     PacketPtr packet_;
     FramePtr frame_;
-    FrameConverter converter_;
+    FfmpegFrameConverter converter_;
     std::optional<DamageJudge> judge_;
     LoggedErrors logged_;  // the libraries' error log, as last reported
     // The codec parameters the decoder was opened with, as the stream holds
@@ -387,7 +387,7 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
         return err;
     }
     const std::string probeName = ProbeName(path);
-    std::unique_ptr<Demuxer> demuxer;
+    std::unique_ptr<FfmpegDemuxer> demuxer;
     if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
         return err;
     }

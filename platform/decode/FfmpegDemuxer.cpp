@@ -44,9 +44,9 @@ int ChooseAudioStream(const AVFormatContext& format, const AVCodec** codec)
 enum class PcmProbe { Full, Short };
 
 AudioStatus OpenOnce(FileSource& source, const std::string& probeName, PcmProbe pcmProbe,
-                     std::unique_ptr<Demuxer>* out)
+                     std::unique_ptr<FfmpegDemuxer>* out)
 {
-    auto demuxer = std::make_unique<Demuxer>();
+    auto demuxer = std::make_unique<FfmpegDemuxer>();
     demuxer->cursor = FileCursor{&source, 0};
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     if (!buffer) {
@@ -108,7 +108,7 @@ AudioStatus OpenOnce(FileSource& source, const std::string& probeName, PcmProbe 
 // True for 16-bit PCM in a WAV file whose data begins with a packet of
 // digital silence: a compressed stream may start after it, beyond where four
 // packets reach.
-bool PcmBeginsSilent(const Demuxer& demuxer, const FileSource& source)
+bool PcmBeginsSilent(const FfmpegDemuxer& demuxer, const FileSource& source)
 {
     if (std::strcmp(demuxer.format->iformat->name, "wav") != 0 ||
         demuxer.stream()->codecpar->codec_id != AV_CODEC_ID_PCM_S16LE) {
@@ -120,7 +120,7 @@ bool PcmBeginsSilent(const Demuxer& demuxer, const FileSource& source)
 
 }  // namespace
 
-AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName, std::unique_ptr<Demuxer>* out)
+AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName, std::unique_ptr<FfmpegDemuxer>* out)
 {
     // Probing all 32 packets of a short PCM file costs seven times what the
     // rest of opening and measuring it does (68 million instructions against

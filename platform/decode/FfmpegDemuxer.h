@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-struct Demuxer {
+struct FfmpegDemuxer {
     FileCursor cursor;
     IoContextPtr io;
     FormatContextPtr format;
@@ -26,4 +26,5 @@ struct Demuxer {
 // Opens source from its start, probing with probeName (ProbeName.h), reads
 // the stream information and chooses the audio stream as FFmpeg's command
 // line does; every other stream is discarded.
-AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName, std::unique_ptr<Demuxer>* out);
+AudioStatus OpenDemuxer(FileSource& source, const std::string& probeName,
+                        std::unique_ptr<FfmpegDemuxer>* out);

@@ -25,21 +25,21 @@ bool AllAudio(const float* samples, std::size_t count)
 
 }  // namespace
 
-FrameConverter::~FrameConverter()
+FfmpegFrameConverter::~FfmpegFrameConverter()
 {
     // A layout in a custom order holds a channel map of its own.
     av_channel_layout_uninit(&outputLayout_);
     av_channel_layout_uninit(&inputLayout_);
 }
 
-AudioStatus FrameConverter::setOutput(const AVChannelLayout& layout, int rate)
+AudioStatus FfmpegFrameConverter::setOutput(const AVChannelLayout& layout, int rate)
 {
     outputRate_ = rate;
     av_channel_layout_uninit(&outputLayout_);
     return av_channel_layout_copy(&outputLayout_, &layout);
 }
 
-AudioStatus FrameConverter::configure(const AVFrame& frame)
+AudioStatus FfmpegFrameConverter::configure(const AVFrame& frame)
 {
     if (swr_ && frame.format == inputFormat_ && frame.sample_rate == inputRate_ &&
         av_channel_layout_compare(&frame.ch_layout, &inputLayout_) == 0) {
@@ -83,7 +83,7 @@ AudioStatus FrameConverter::configure(const AVFrame& frame)
     return av_channel_layout_copy(&inputLayout_, &frame.ch_layout);
 }
 
-AudioStatus FrameConverter::convertFrame(const AVFrame& frame, float* out, int room, int* produced)
+AudioStatus FfmpegFrameConverter::convertFrame(const AVFrame& frame, float* out, int room, int* produced)
 {
     if (const AudioStatus err = configure(frame)) {
         return err;
@@ -91,7 +91,7 @@ AudioStatus FrameConverter::convertFrame(const AVFrame& frame, float* out, int r
     return convert(frame.extended_data, frame.nb_samples, out, room, produced);
 }
 
-AudioStatus FrameConverter::convertHeld(bool atEnd, float* out, int room, int* produced)
+AudioStatus FfmpegFrameConverter::convertHeld(bool atEnd, float* out, int room, int* produced)
 {
     // A resampler flushes its delay only when given no input buffers at all;
     // given empty ones, it delivers what it holds and keeps its input open.
@@ -103,8 +103,8 @@ AudioStatus FrameConverter::convertHeld(bool atEnd, float* out, int room, int* p
     return convert(atEnd ? nullptr : kNoInput, 0, out, room, produced);
 }
 
-AudioStatus FrameConverter::convert(const std::uint8_t* const* in, int inFrames, float* out, int room,
-                                    int* produced)
+AudioStatus FfmpegFrameConverter::convert(const std::uint8_t* const* in, int inFrames, float* out, int room,
+                                          int* produced)
 {
     auto* target = reinterpret_cast<std::uint8_t*>(out);
     const int converted =

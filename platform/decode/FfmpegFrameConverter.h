@@ -12,12 +12,12 @@ extern "C" {
 
 #include <cstdint>
 
-class FrameConverter {
+class FfmpegFrameConverter {
 public:
-    FrameConverter() = default;
-    ~FrameConverter();
-    FrameConverter(const FrameConverter&) = delete;
-    FrameConverter& operator=(const FrameConverter&) = delete;
+    FfmpegFrameConverter() = default;
+    ~FfmpegFrameConverter();
+    FfmpegFrameConverter(const FfmpegFrameConverter&) = delete;
+    FfmpegFrameConverter& operator=(const FfmpegFrameConverter&) = delete;
 
     // The layout and rate every frame is delivered in.
     AudioStatus setOutput(const AVChannelLayout& layout, int rate);

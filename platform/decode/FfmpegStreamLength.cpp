@@ -95,7 +95,7 @@ std::optional<std::int64_t> PacketCount::frames(int rate) const
     return LessDropped(av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF), dropped);
 }
 
-PacketCount CountPackets(Demuxer& demuxer)
+PacketCount CountPackets(FfmpegDemuxer& demuxer)
 {
     PacketCount count;
     PacketPtr packet(av_packet_alloc());

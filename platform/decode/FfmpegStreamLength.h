@@ -48,4 +48,4 @@ bool AddDuration(std::int64_t* sum, std::int64_t duration);
 
 // Reads every packet of the demuxer to the end. The demuxer is spent
 // afterwards: reading starts again on a new one.
-PacketCount CountPackets(Demuxer& demuxer);
+PacketCount CountPackets(FfmpegDemuxer& demuxer);

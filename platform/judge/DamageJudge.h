@@ -41,6 +41,8 @@
 //    cut short) is decoded over its whole frames.
 #pragma once
 
+#include "judge/StreamLength.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,15 +59,6 @@ enum class ErrorSource {
 inline constexpr std::size_t kErrorSources = 4;
 
 using ErrorCounts = std::array<std::uint64_t, kErrorSources>;
-
-// What the container and a first pass over its packets say of the stream's
-// length.
-struct StreamLength {
-    std::optional<std::int64_t> statedFrames = std::nullopt;   // in decoded frames
-    std::optional<std::int64_t> statedEnd = std::nullopt;      // in the time base: where the packets end
-    bool counted = false;                                      // a first pass read every packet
-    std::optional<std::int64_t> countedFrames = std::nullopt;  // where each packet it read told its duration
-};
 
 // What opening the file logged.
 struct OpenReport {

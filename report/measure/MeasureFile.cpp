@@ -1,6 +1,6 @@
 #include "measure/MeasureFile.h"
 
-#include "engine/ExtAudioReport.h"
+#include "engine/ProgrammeMeasurement.h"
 #include "measure/StatusName.h"
 
 #include <sys/stat.h>
@@ -30,7 +30,7 @@ void TellProgress(float percent, void* sink)
     (*static_cast<ProgressSink*>(sink))(percent);
 }
 
-FileFormat FormatOf(const ExtAudioFileDescription& description)
+FileFormat FormatOf(const FileDescription& description)
 {
     return {description.container,  description.codec,
             description.sampleRate, description.channels,
@@ -54,9 +54,9 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     FileReport file;
     file.path = path;
     FindOnDisk(path, &file);
-    ExtAudioReport measured;
+    ProgrammeMeasurement measured;
     ProgressSink sink = progress;
-    if (const AudioStatus status = ExtAudioReportMeasure(path, TellProgress, &sink, &measured)) {
+    if (const AudioStatus status = MeasureProgramme(path, TellProgress, &sink, &measured)) {
         file.status = status;
         file.statusName = StatusName(status);
         file.unmeasured = UnmeasuredFor(status);

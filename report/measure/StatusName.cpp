@@ -15,7 +15,7 @@ const char* OtherName(AudioStatus status)
         {kAudioErr_InvalidParameter, "invalid_parameter"},
         {kAudioErr_NotReady, "not_ready"},
         {kAudioErr_UnknownProperty, "unknown_property"},
-        {kExtAudioErr_MeterOrMemory, "meter_or_memory"},
+        {kEngineErr_MeterOrMemory, "meter_or_memory"},
     }};
     for (const auto& [code, name] : kNames) {
         if (code == status) {

@@ -86,9 +86,9 @@ TEST_F(EngineTest, SeriesHoldsTheMetersLoudnessEvery100ms)
     const auto samples = Interleave({left, right});
     const auto path = dir_.file("varying.wav");
     WriteWav(path, kRate, 2, samples);
-    ExtAudioLoudness loudness;
+    MeasuredLoudness loudness;
     LoudnessSeries series;
-    ASSERT_EQ(ExtAudioMeasure(path.string(), &loudness, &series), 0);
+    ASSERT_EQ(MeasureLoudness(path.string(), &loudness, &series), 0);
     ASSERT_EQ(series.size(), 73u);  // the last 70 ms make no step
 
     for (const std::size_t step : {3u, 29u, 50u, 72u}) {
@@ -337,8 +337,8 @@ TEST_F(EngineTest, UnreadableFilesFailAndLeaveTheOutputsUntouched)
         EXPECT_TRUE(r.untouched()) << name;
         LoudnessSeries series;
         ASSERT_TRUE(series.append(1.0));
-        ExtAudioLoudness loudness{1.0, {2.0, 3.0, 4.0}, 5.0f};
-        EXPECT_NE(ExtAudioMeasure(dir_.file(name).string(), &loudness, &series), 0) << name;
+        MeasuredLoudness loudness{1.0, {2.0, 3.0, 4.0}, 5.0f};
+        EXPECT_NE(MeasureLoudness(dir_.file(name).string(), &loudness, &series), 0) << name;
         EXPECT_EQ(series.size(), 1u) << name;
         EXPECT_EQ(loudness.integrated, 1.0) << name;
     }

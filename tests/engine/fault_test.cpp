@@ -2,13 +2,13 @@
 // measurement returns that step's status, leaves its outputs untouched and
 // releases everything it had acquired, in the order of release. Through
 // quorl's entry (ExtAudioReader), and through the report's
-// (ExtAudioReportMeasure), whose pass does more.
+// (MeasureProgramme), whose pass does more.
 //
 // The linker routes the calls named in CMakeLists.txt through the __wrap_
 // functions below (its --wrap option); each forwards to the real call unless
 // the fault under test names it.
 
-#include "engine/ExtAudioReport.h"
+#include "engine/ProgrammeMeasurement.h"
 #include "services/AudioConverter.h"
 #include "services/ExtAudioFile.h"
 #include "support/Fixtures.h"
@@ -481,11 +481,11 @@ protected:
         Reading reading;
         injector.armed = true;
         {
-            ExtAudioReport report;
+            ProgrammeMeasurement report;
             report.integrated = Reading::kUntouched;
             report.range = Reading::kUntouched;
             report.maxTruePeak = static_cast<float>(Reading::kUntouched);
-            reading.status = ExtAudioReportMeasure(path, nullptr, nullptr, &report);
+            reading.status = MeasureProgramme(path, nullptr, nullptr, &report);
             reading.il = report.integrated;
             reading.lra = report.range;
             reading.tp = report.maxTruePeak;
@@ -701,32 +701,32 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"file_format", Call::GetFileFormat, 1, kInjected},
         FaultCase{"client_format", Call::SetClientFormat, 1, kInjected},
         FaultCase{"converter", Call::ConverterNew, 1, kInjected},
-        FaultCase{"output_buffer", Call::Malloc, 1, kExtAudioErr_MeterOrMemory},
+        FaultCase{"output_buffer", Call::Malloc, 1, kEngineErr_MeterOrMemory},
         FaultCase{"input_size", Call::CalculateInputSize, 1, kInjected},
-        FaultCase{"input_buffer", Call::Malloc, 2, kExtAudioErr_MeterOrMemory},
-        FaultCase{"meter", Call::MeterInit, 1, kExtAudioErr_MeterOrMemory},
-        FaultCase{"channel_role", Call::SetChannel, 1, kExtAudioErr_MeterOrMemory},
+        FaultCase{"input_buffer", Call::Malloc, 2, kEngineErr_MeterOrMemory},
+        FaultCase{"meter", Call::MeterInit, 1, kEngineErr_MeterOrMemory},
+        FaultCase{"channel_role", Call::SetChannel, 1, kEngineErr_MeterOrMemory},
         FaultCase{"channel_positions", Call::GetChannelPositions, 1, kInjected},
         FaultCase{"length", Call::GetLength, 1, kInjected}, FaultCase{"first_fill", Call::Fill, 1, kInjected},
         FaultCase{"fill_mid_file", Call::Fill, 2, kInjected},
         FaultCase{"input_format_mid_file", Call::CurrentInputFormat, 2, kInjected},
         FaultCase{"read_mid_file", Call::Read, 2, kInjected},
-        FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, kExtAudioErr_MeterOrMemory},
-        FaultCase{"first_step", Call::LoudnessWindow, 1, kExtAudioErr_MeterOrMemory},
-        FaultCase{"step_mid_file", Call::LoudnessWindow, 2, kExtAudioErr_MeterOrMemory},
-        FaultCase{"series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory},
-        FaultCase{"series_growth", Call::Realloc, 2, kExtAudioErr_MeterOrMemory},
-        FaultCase{"loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory},
-        FaultCase{"range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory},
+        FaultCase{"meter_feed_mid_file", Call::AddFrames, 2, kEngineErr_MeterOrMemory},
+        FaultCase{"first_step", Call::LoudnessWindow, 1, kEngineErr_MeterOrMemory},
+        FaultCase{"step_mid_file", Call::LoudnessWindow, 2, kEngineErr_MeterOrMemory},
+        FaultCase{"series", Call::Realloc, 1, kEngineErr_MeterOrMemory},
+        FaultCase{"series_growth", Call::Realloc, 2, kEngineErr_MeterOrMemory},
+        FaultCase{"loudness", Call::LoudnessGlobal, 1, kEngineErr_MeterOrMemory},
+        FaultCase{"range_levels", Call::Malloc, 3, kEngineErr_MeterOrMemory},
         FaultCase{"report_open", Call::Open, 1, kInjected, Entry::Report},
         FaultCase{"report_fill_mid_file", Call::Fill, 2, kInjected, Entry::Report},
         FaultCase{"report_read_mid_file", Call::Read, 2, kInjected, Entry::Report},
-        FaultCase{"report_series", Call::Realloc, 1, kExtAudioErr_MeterOrMemory, Entry::Report},
-        FaultCase{"report_peaks", Call::Realloc, 2, kExtAudioErr_MeterOrMemory, Entry::Report},
-        FaultCase{"report_series_growth", Call::Realloc, 3, kExtAudioErr_MeterOrMemory, Entry::Report},
-        FaultCase{"report_peaks_growth", Call::Realloc, 4, kExtAudioErr_MeterOrMemory, Entry::Report},
-        FaultCase{"report_loudness", Call::LoudnessGlobal, 1, kExtAudioErr_MeterOrMemory, Entry::Report},
-        FaultCase{"report_range_levels", Call::Malloc, 3, kExtAudioErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_series", Call::Realloc, 1, kEngineErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_peaks", Call::Realloc, 2, kEngineErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_series_growth", Call::Realloc, 3, kEngineErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_peaks_growth", Call::Realloc, 4, kEngineErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_loudness", Call::LoudnessGlobal, 1, kEngineErr_MeterOrMemory, Entry::Report},
+        FaultCase{"report_range_levels", Call::Malloc, 3, kEngineErr_MeterOrMemory, Entry::Report},
         FaultCase{"report_container_name", Call::GetNames, 1, kInjected, Entry::Report},
         FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
         FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected, Entry::Report}),

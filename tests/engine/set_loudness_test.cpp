@@ -2,7 +2,7 @@
 // libebur128's own pooling of the same programmes' meters
 // (ebur128_loudness_global_multiple), and a set of one against the file.
 
-#include "engine/ExtAudioReport.h"
+#include "engine/ProgrammeMeasurement.h"
 #include "engine/SetLoudness.h"
 #include "support/Fixtures.h"
 
@@ -71,7 +71,7 @@ TEST_P(SetLoudnessTest, IsLibebur128sPoolingOfTheSameMeters)
     const TempDir dir;
     std::vector<Meter> meters;
     std::vector<ebur128_state*> states;
-    std::vector<ExtAudioReport> reports;
+    std::vector<ProgrammeMeasurement> reports;
     std::vector<StepEnergies> energies;
     reports.reserve(GetParam().programmes.size());
     unsigned seed = 1;
@@ -92,7 +92,7 @@ TEST_P(SetLoudnessTest, IsLibebur128sPoolingOfTheSameMeters)
         states.push_back(meters.back().get());
 
         reports.emplace_back();
-        ASSERT_EQ(ExtAudioReportMeasure(path.string(), nullptr, nullptr, &reports.back()), 0);
+        ASSERT_EQ(MeasureProgramme(path.string(), nullptr, nullptr, &reports.back()), 0);
         energies.push_back({reports.back().series.energies(), reports.back().series.size()});
     }
     double expected = 0.0;
@@ -204,8 +204,8 @@ TEST(SetLoudness, OfOneProgrammeIsTheProgrammes)
     const TempDir dir;
     const Programme programme{44100, 2, kAlbumTrack, 8.0};
     WriteWav(dir.file("one.wav"), programme.rate, programme.channels, Samples(programme, 7));
-    ExtAudioReport report{};
-    ASSERT_EQ(ExtAudioReportMeasure(dir.file("one.wav").string(), nullptr, nullptr, &report), 0);
+    ProgrammeMeasurement report{};
+    ASSERT_EQ(MeasureProgramme(dir.file("one.wav").string(), nullptr, nullptr, &report), 0);
     const StepEnergies one{report.series.energies(), report.series.size()};
     SetLoudness set{};
     ASSERT_TRUE(MeasureSetLoudness(&one, 1, &set));

@@ -28,8 +28,8 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "cli"))
-import support  # noqa: E402  (the fixtures the command-line tests write)
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import support  # noqa: E402  (the fixtures the tools' tests write)
 
 SUITE = "bookworm"
 SKIPPED = 77

@@ -71,7 +71,7 @@ TEST(FrameConverterTest, EachChannelCarriesOnInItsPlace)
         {"5.1, then its front pair", back, stereo, {0, 1, -1, -1, -1, -1}},
     };
     for (const auto& c : cases) {
-        FrameConverter converter;
+        FfmpegFrameConverter converter;
         ASSERT_EQ(converter.setOutput(c.stream, kRate), 0) << c.what;
         const FramePtr frame = Frame(c.frame);
         const auto channels = c.from.size();
@@ -94,7 +94,7 @@ TEST(FrameConverterTest, AFrameWithAChannelTheStreamLacksFailsTheFile)
 {
     const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     const AVChannelLayout surround = AV_CHANNEL_LAYOUT_5POINT1;
-    FrameConverter converter;
+    FfmpegFrameConverter converter;
     ASSERT_EQ(converter.setOutput(stereo, kRate), 0);
     const FramePtr frame = Frame(surround);
     std::vector<float> out(2 * kSamples);

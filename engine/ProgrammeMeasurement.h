@@ -10,7 +10,7 @@
 
 #include <string>
 
-struct ExtAudioReport {
+struct ProgrammeMeasurement {
     // Exactly as ExtAudioReader gives them for the same file.
     double integrated;  // LUFS
     double range;       // LU
@@ -22,7 +22,7 @@ struct ExtAudioReport {
     LoudnessSeries series;
     StepPeaks peaks;
     double stepSeconds;  // a step's length: a tenth of a second, in whole frames
-    ExtAudioFileDescription description;
+    FileDescription description;
 };
 
 // Measures the file at path as ExtAudioReader does, in the same single pass,
@@ -30,5 +30,5 @@ struct ExtAudioReport {
 // calling thread; nothing is posted. On success returns 0 and fills
 // *outReport; on failure returns the failing call's status, as
 // ExtAudioReader does, and leaves *outReport untouched.
-AudioStatus ExtAudioReportMeasure(const std::string& path, ExtAudioProgressProc progress, void* progressData,
-                                  ExtAudioReport* outReport);
+AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
+                             ProgrammeMeasurement* outReport);

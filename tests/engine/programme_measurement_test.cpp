@@ -3,7 +3,7 @@
 // file's description, and progress told to the caller alone.
 
 #include "dsp/VectorKernels.h"
-#include "engine/ExtAudioReport.h"
+#include "engine/ProgrammeMeasurement.h"
 #include "services/NotificationCenter.h"
 #include "support/Fixtures.h"
 #include "support/Measure.h"
@@ -61,8 +61,8 @@ TEST_F(ReportEntryTest, FiguresAreQuorlsAndPeaksFallInTheirSteps)
     Progress progress;
     Posted& posted = Posted::observer();
     const int postedBefore = posted.count;
-    ExtAudioReport report;
-    ASSERT_EQ(ExtAudioReportMeasure(path.string(), Progress::Tell, &progress, &report), 0);
+    ProgrammeMeasurement report;
+    ASSERT_EQ(MeasureProgramme(path.string(), Progress::Tell, &progress, &report), 0);
     EXPECT_EQ(posted.count, postedBefore) << "the report's progress is not posted";
     const Reading quorl = Measure(path);
     ASSERT_EQ(quorl.status, 0);
@@ -101,8 +101,8 @@ TEST_F(ReportEntryTest, StepsAtRatesThatAreNoMultipleOfTen)
     const auto tone = Sine(440.0, 0.25, 3.0, kRate);
     const auto path = dir_.file("odd-rate.wav");
     WriteWav(path, kRate, 1, tone);
-    ExtAudioReport report;
-    ASSERT_EQ(ExtAudioReportMeasure(path.string(), nullptr, nullptr, &report), 0);
+    ProgrammeMeasurement report;
+    ASSERT_EQ(MeasureProgramme(path.string(), nullptr, nullptr, &report), 0);
     EXPECT_EQ(report.series.size(), 30u);
     EXPECT_EQ(report.peaks.size(), 31u);
     EXPECT_DOUBLE_EQ(report.stepSeconds, 1102.0 / 11025.0);
@@ -134,9 +134,9 @@ TEST(StepPeaks, StepsAcrossPiecesAndTheFirstOfEqualPeaks)
 
 TEST_F(ReportEntryTest, AFailureLeavesTheReportUntouched)
 {
-    ExtAudioReport report;
+    ProgrammeMeasurement report;
     report.integrated = 7.0;
-    EXPECT_NE(ExtAudioReportMeasure(dir_.file("missing.wav").string(), nullptr, nullptr, &report), 0);
+    EXPECT_NE(MeasureProgramme(dir_.file("missing.wav").string(), nullptr, nullptr, &report), 0);
     EXPECT_EQ(report.integrated, 7.0);
     EXPECT_EQ(report.series.size(), 0u);
     EXPECT_EQ(report.peaks.size(), 0u);

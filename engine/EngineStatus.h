@@ -7,4 +7,4 @@
 // The status of a measurement that failed where no platform call failed: the
 // meter refused a channel role or frames, or failed a query, or memory ran
 // out. (A format that cannot be measured has statuses of its own.)
-inline constexpr AudioStatus kExtAudioErr_MeterOrMemory = 1;
+inline constexpr AudioStatus kEngineErr_MeterOrMemory = 1;

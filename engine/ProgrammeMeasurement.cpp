@@ -1,16 +1,16 @@
-#include "engine/ExtAudioReport.h"
+#include "engine/ProgrammeMeasurement.h"
 
 #include <utility>
 
-AudioStatus ExtAudioReportMeasure(const std::string& path, ExtAudioProgressProc progress, void* progressData,
-                                  ExtAudioReport* outReport)
+AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
+                             ProgrammeMeasurement* outReport)
 {
-    ExtAudioLoudness loudness;
+    MeasuredLoudness loudness;
     LoudnessSeries series;
     StepPeaks peaks;
-    ExtAudioFileDescription description;
-    const ExtAudioMeasureExtras extras{&peaks, &description, progress, progressData};
-    if (const AudioStatus err = ExtAudioMeasure(path, &loudness, &series, &extras)) {
+    FileDescription description;
+    const MeasureExtras extras{&peaks, &description, progress, progressData};
+    if (const AudioStatus err = MeasureLoudness(path, &loudness, &series, &extras)) {
         return err;
     }
     RoundLoudness(loudness, &outReport->integrated, &outReport->range, &outReport->maxTruePeak);

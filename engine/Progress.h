@@ -10,4 +10,4 @@ inline constexpr char kProgressNotification[] = "QUORL_Progress";
 
 // Told the percentage of the file read so far (as the notification carries
 // it), on the measuring thread.
-using ExtAudioProgressProc = void (*)(float percent, void* userData);
+using ProgressProc = void (*)(float percent, void* userData);
