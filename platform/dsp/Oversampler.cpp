@@ -45,6 +45,16 @@ constexpr std::size_t kShortTaps = 6;
 constexpr double kShortBeta = 7.0;
 static_assert(kSharpTaps <= kMaxHalfbandTaps && kShortTaps <= kMaxHalfbandTaps);
 
+// The frames of silence on either side of the input that the first of two
+// stages interpolates after too. Its output there, the waveform's ringing
+// beside the input's first and last frames, is what the second stage reads
+// on either side of its own: at least its taps - 1 frames before the first,
+// exactly its taps after the last. Taken as silence instead, that ringing
+// would be missing from the sums near the ends, and a click on the first
+// frame would read 0.04 dB higher than anywhere else.
+constexpr std::size_t kCascadeMargin = kShortTaps / 2;
+static_assert(2 * kCascadeMargin == kShortTaps);
+
 // Odd outputs computed per pass: small enough to stay in the first-level cache.
 constexpr std::size_t kBlockFrames = 256;
 // Input frames moved into a stage at a time: one block, so that the second
@@ -69,17 +79,24 @@ const std::vector<float>& ShortStageWeights()
 
 // One 2x stage. Its buffer holds the frames still needed: taps - 1 frames of
 // history before the next frame to interpolate after, and the input after
-// it. The history before the first frame is silence.
+// it. Before the first frame and after the last is silence, and the stage
+// interpolates after margin frames of it on either side too, putting out
+// 2 * margin frames more at each end. Its input may bring context frames of
+// its own on either side (a margin that the stage before put out): they are
+// read as history and as the frames after the last, not interpolated after.
 class HalfbandStage {
 public:
-    HalfbandStage(const std::vector<float>& coefficients, unsigned channels, const VectorKernels& kernels)
+    HalfbandStage(const std::vector<float>& coefficients, unsigned channels, const VectorKernels& kernels,
+                  std::size_t margin, std::size_t context)
         : kernels_(kernels),
           coefficients_(coefficients),
           channels_(channels),
-          capacity_(coefficients.size() + kBlockFrames),
+          margin_(margin),
+          context_(context),
+          capacity_(coefficients.size() + margin + kBlockFrames),
           buffer_(std::make_unique<float[]>(capacity_ * channels)),
-          next_(coefficients.size() - 1),
-          end_(coefficients.size() - 1),
+          next_(std::max(coefficients.size() - 1, context)),
+          end_(next_ - context + margin),
           scratch_(
               std::make_unique<float[]>(HalfbandScratchFloats(kBlockFrames, channels, coefficients.size())))
     {
@@ -92,7 +109,10 @@ public:
     float* space(std::size_t count)
     {
         if (end_ + count > capacity_) {
-            const std::size_t keep = next_ - (taps() - 1);
+            // The frames before the next one's history, those that have come:
+            // until the context before the first frame is in, next_ lies
+            // beyond the end.
+            const std::size_t keep = std::min(next_ - (taps() - 1), end_);
             const std::size_t live = end_ - keep;
             if (live + count > capacity_) {
                 const std::size_t capacity = std::max(2 * capacity_, live + count);
@@ -114,11 +134,12 @@ public:
     void commit(std::size_t count) { end_ += count; }
 
     // No input follows: the frames after the last are silence, so the last
-    // frames become ready.
+    // frames, and the margin after them, become ready.
     void end()
     {
-        std::fill_n(space(taps()), taps() * channels_, 0.0f);
-        commit(taps());
+        const std::size_t silence = taps() + margin_ - context_;
+        std::fill_n(space(silence), silence * channels_, 0.0f);
+        commit(silence);
         ended_ = true;
     }
 
@@ -126,7 +147,7 @@ public:
 
     // Input frames whose odd output can be computed: those with taps frames
     // after them.
-    std::size_t ready() const { return end_ - next_ > taps() ? end_ - next_ - taps() : 0; }
+    std::size_t ready() const { return end_ > next_ + taps() ? end_ - next_ - taps() : 0; }
 
     // Puts out the two frames of each of up to maxFrames / 2 ready inputs.
     std::size_t read(float* out, std::size_t maxFrames)
@@ -149,6 +170,8 @@ private:
     const VectorKernels& kernels_;
     const std::vector<float>& coefficients_;
     unsigned channels_;
+    std::size_t margin_;    // frames of silence interpolated after, either side
+    std::size_t context_;   // frames the input brings either side of its own
     std::size_t capacity_;  // frames
     std::unique_ptr<float[]> buffer_;
     std::size_t next_;                  // the next frame to interpolate after
@@ -159,8 +182,11 @@ private:
 
 Oversampler::Oversampler(unsigned factor, unsigned channels, const VectorKernels& kernels)
     : channels_(channels),
-      first_(std::make_unique<HalfbandStage>(SharpStageWeights(), channels, kernels)),
-      second_(factor == 4 ? std::make_unique<HalfbandStage>(ShortStageWeights(), channels, kernels) : nullptr)
+      first_(std::make_unique<HalfbandStage>(SharpStageWeights(), channels, kernels,
+                                             factor == 4 ? kCascadeMargin : 0, 0)),
+      second_(factor == 4 ? std::make_unique<HalfbandStage>(ShortStageWeights(), channels, kernels, 0,
+                                                            2 * kCascadeMargin)
+                          : nullptr)
 {
 }
 

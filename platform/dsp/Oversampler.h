@@ -7,7 +7,9 @@
 // images by 70 dB, then a short one, since the first has already removed
 // everything the second would have to. The output is aligned with the input
 // and its length is exactly factor times the input's: the frames before the
-// first and after the last are taken as silence.
+// first and after the last are taken as silence, and the second stage reads
+// the first's output beside them, so that a frame at either end comes out
+// as it would anywhere else.
 #pragma once
 
 #include "dsp/VectorKernels.h"

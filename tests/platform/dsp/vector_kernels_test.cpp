@@ -68,24 +68,27 @@ std::vector<float> Noise(std::size_t count, unsigned seed)
     return samples;
 }
 
-// One stage by its definition: the input frames pass through as the even
-// output frames, and each odd one is the weighted sum over the taps, nearest
-// first, of the frames on either side, silence beyond the input.
-std::vector<float> PlainStage(const std::vector<float>& x, unsigned channels, const std::vector<float>& c)
+// One stage by its definition, over the frames of x from skip on to skip
+// before its end: those frames pass through as the even output frames, and
+// each odd one is the weighted sum over the taps, nearest first, of the
+// frames of x on either side, silence beyond x.
+std::vector<float> PlainStage(const std::vector<float>& x, unsigned channels, const std::vector<float>& c,
+                              std::size_t skip = 0)
 {
     const auto frames = static_cast<std::ptrdiff_t>(x.size() / channels);
+    const auto first = static_cast<std::ptrdiff_t>(skip);
     const auto at = [&](std::ptrdiff_t frame, unsigned channel) {
         return frame < 0 || frame >= frames ? 0.0f : x[static_cast<std::size_t>(frame) * channels + channel];
     };
-    std::vector<float> out(2 * x.size());
-    for (std::ptrdiff_t j = 0; j < frames; ++j) {
+    std::vector<float> out(2 * (x.size() - 2 * skip * channels));
+    for (std::ptrdiff_t j = first; j < frames - first; ++j) {
         for (unsigned ch = 0; ch < channels; ++ch) {
             float sum = 0.0f;
             for (std::size_t k = 0; k < c.size(); ++k) {
                 const auto offset = static_cast<std::ptrdiff_t>(k);
                 sum += c[k] * (at(j - offset, ch) + at(j + offset + 1, ch));
             }
-            const auto even = static_cast<std::size_t>(2 * j) * channels + ch;
+            const auto even = static_cast<std::size_t>(2 * (j - first)) * channels + ch;
             out[even] = at(j, ch);
             out[even + channels] = sum;
         }
@@ -93,10 +96,20 @@ std::vector<float> PlainStage(const std::vector<float>& x, unsigned channels, co
     return out;
 }
 
+// The stages one after the other over the input with silence on either side,
+// cut to the input's frames: the second stage reads the first's output beside
+// them as anywhere else. The silence is as long as the second stage's taps,
+// more than it reads of the first's output.
 std::vector<float> PlainOversampled(const std::vector<float>& x, unsigned channels, unsigned factor)
 {
-    const std::vector<float> once = PlainStage(x, channels, SharpStageWeights());
-    return factor == 4 ? PlainStage(once, channels, ShortStageWeights()) : once;
+    if (factor == 2) {
+        return PlainStage(x, channels, SharpStageWeights());
+    }
+    const std::size_t silence = ShortStageWeights().size();
+    std::vector<float> padded((2 * silence) * channels + x.size(), 0.0f);
+    std::copy(x.begin(), x.end(), padded.begin() + static_cast<std::ptrdiff_t>(silence * channels));
+    return PlainStage(PlainStage(padded, channels, SharpStageWeights()), channels, ShortStageWeights(),
+                      2 * silence);
 }
 
 // The oversampler's whole output, the input written in pieces of piece frames

@@ -215,6 +215,58 @@ TEST_P(OversamplingTest, AnyRoomGivesTheSameOutput)
     }
 }
 
+// A click comes out the same wherever it falls: the oversampled frames
+// around one on the first, second or last input frame are, bit for bit,
+// those around one mid-file, as far as the output reaches on either side,
+// and silence beyond the two stages' reach. So at either end of a file the
+// stages read silence beyond the input, and the second of two reads the
+// first's ringing there, as anywhere else.
+TEST_P(OversamplingTest, ClickComesOutTheSameAtEitherEnd)
+{
+    const std::uint32_t factor = GetParam();
+    constexpr std::size_t kFrames = 1000;
+    constexpr float kClick = 0.9f;
+    // Output frames on either side of a click beyond which it is silence:
+    // more than the two stages' taps reach.
+    const auto reach = static_cast<std::ptrdiff_t>(factor * 64);
+    // The right channel of the output of stereo frames, the left silent,
+    // from reach before the click to reach after it; NaN beyond the output.
+    const auto around = [&](std::size_t click) {
+        std::vector<float> frames(2 * kFrames, 0.0f);
+        frames[2 * click + 1] = kClick;
+        Source source{frames, 2};
+        Converter converter(InterleavedFloat32Format(48000, 2),
+                            InterleavedFloat32Format(factor * 48000.0, 2));
+        AudioStatus status = -1;
+        const std::vector<float> out = Drain(converter.ref, source, factor * 192000, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out.size(), frames.size() * factor);
+        std::vector<float> window(static_cast<std::size_t>(2 * reach + 1), std::nanf(""));
+        for (std::size_t n = 0; n < out.size() / 2; ++n) {
+            EXPECT_EQ(out[2 * n], 0.0f) << "left channel, frame " << n;
+            const std::ptrdiff_t offset =
+                static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(click * factor);
+            if (std::abs(offset) <= reach) {
+                window[static_cast<std::size_t>(offset + reach)] = out[2 * n + 1];
+            } else {
+                EXPECT_EQ(out[2 * n + 1], 0.0f) << "frame " << n << ", beyond the reach of " << click;
+            }
+        }
+        return window;
+    };
+    const std::vector<float> mid = around(kFrames / 2);
+    ASSERT_EQ(*std::max_element(mid.begin(), mid.end()), kClick);
+    for (const std::size_t click : {std::size_t{0}, std::size_t{1}, kFrames - 1}) {
+        SCOPED_TRACE(testing::Message() << "click on frame " << click);
+        const std::vector<float> window = around(click);
+        for (std::size_t i = 0; i < window.size(); ++i) {
+            if (!std::isnan(window[i])) {
+                EXPECT_EQ(window[i], mid[i]) << "offset " << static_cast<std::ptrdiff_t>(i) - reach;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, OversamplingTest, ::testing::Values(2u, 4u));
 
 TEST(AudioConverterTest, EqualRatesPassTheSamplesThrough)
