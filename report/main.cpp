@@ -2,32 +2,76 @@
 // a person can look at, with a verdict for each file against a delivery
 // target.
 
+#include "command/FiguresFingerprint.h"
+#include "command/FileWalk.h"
 #include "command/Interrupts.h"
 #include "command/Options.h"
 #include "command/OutputFile.h"
 #include "command/ProgressBar.h"
 #include "data/CsvTable.h"
 #include "data/JsonDocument.h"
-#include "measure/MeasureFile.h"
-#include "measure/Scheduler.h"
+#include "measure/MergeStores.h"
 #include "measure/SetMeasurement.h"
+#include "measure/ShelveFiles.h"
+#include "measure/StoredFiles.h"
 #include "model/RunInfo.h"
 #include "model/Target.h"
 #include "page/HtmlPage.h"
+#include "store/MeasurementStore.h"
 #include "verdict/Judge.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 namespace {
+
+bool AllPass(const std::vector<Outcome>& outcomes)
+{
+    return std::all_of(outcomes.begin(), outcomes.end(),
+                       [](Outcome outcome) { return outcome == Outcome::Pass; });
+}
 
 bool AllPass(const std::vector<Verdict>& verdicts)
 {
     return std::all_of(verdicts.begin(), verdicts.end(),
                        [](const Verdict& verdict) { return verdict.outcome == Outcome::Pass; });
+}
+
+int Refuse(const std::string& message)
+{
+    std::cerr << "quorl-report: " << message << "\n";
+    return 2;
+}
+
+// The paths the user names: the arguments, then those of the list.
+bool NamedPaths(const Options& options, std::vector<std::string>* paths, std::string* error)
+{
+    *paths = options.files;
+    if (options.filesFrom.empty()) {
+        return true;
+    }
+    std::ifstream file;
+    if (options.filesFrom != "-") {
+        file.open(options.filesFrom, std::ios::binary);
+        if (!file) {
+            *error = "--files-from: cannot read " + options.filesFrom;
+            return false;
+        }
+    }
+    std::istream& list = options.filesFrom == "-" ? std::cin : file;
+    std::vector<std::string> listed = ReadPathList(list, options.nulSeparated);
+    if (list.bad()) {
+        *error = "--files-from: cannot read " + options.filesFrom;
+        return false;
+    }
+    paths->insert(paths->end(), std::make_move_iterator(listed.begin()),
+                  std::make_move_iterator(listed.end()));
+    return true;
 }
 
 }  // namespace
@@ -43,54 +87,152 @@ int main(int argc, char* argv[])
         status >= 0) {
         return status;
     }
+    const bool fromStores = !options.merge.empty();
+    std::string error;
 
-    for (const std::string& path : {options.output, options.json, options.csv}) {
-        if (!path.empty() && IsOneOf(path, options.files)) {
-            std::cerr << "quorl-report: cannot write " << path << ": it is one of the files to measure\n";
-            return 2;
+    ReportContents report;
+    report.target = options.target;
+    report.timelines = options.timelines;
+    report.run.version = QUORL_VERSION;
+    report.run.analysedAt =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    report.run.title = options.title;
+
+    // What to report on: files named, the files of folders (walked on disk
+    // for a run that measures, taken as written for a report from stores).
+    std::vector<std::string> named;
+    if (!NamedPaths(options, &named, &error)) {
+        return Refuse(error);
+    }
+    std::vector<InputFile> inputs;
+    for (const std::string& path : named) {
+        if (fromStores) {
+            inputs.push_back({path, true, 0});
+        } else {
+            AddPath(path, &inputs, &report.run.skipped);
         }
     }
+    std::vector<std::string> paths;
+    paths.reserve(inputs.size());
+    for (const InputFile& input : inputs) {
+        paths.push_back(input.path);
+    }
+    if (!options.store.empty()) {
+        paths.push_back(options.store);
+    }
+    for (const std::string& path : {options.output, options.json, options.csv}) {
+        if (!path.empty() && (IsOneOf(path, paths) || path == options.store)) {
+            return Refuse("cannot write " + path + ": it is one of the files to measure" +
+                          (options.store.empty() ? "" : " or the store"));
+        }
+    }
+    paths.clear();
+    paths.shrink_to_fit();
 
     RemoveTemporariesOnInterrupt();
     OutputFile html;
     OutputFile json;
     OutputFile csv;
-    std::string error;
     if (!html.open(options.output, &error) || (!options.json.empty() && !json.open(options.json, &error)) ||
         (!options.csv.empty() && !csv.open(options.csv, &error))) {
-        std::cerr << "quorl-report: " << error << "\n";
-        return 2;
+        return Refuse(error);
     }
 
-    ReportContents report;
-    report.target = options.target;
-    report.run = {
-        QUORL_VERSION,
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count(),
-        options.title};
-    const ProgressBar bar(options.files);
-    report.files = MeasureFiles(options.files, options.jobs, MeasureFile,
-                                [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); });
-    bar.erase();
-
-    report.verdicts.reserve(report.files.size());
-    for (const FileReport& file : report.files) {
-        report.verdicts.push_back(Judge(file, options.target));
-    }
-    report.sets = GroupSets(options.files, options.sets);
-    for (SetReport& set : report.sets) {
-        if (!MeasureSet(report.files, &set)) {
-            std::cerr << "quorl-report: no memory to measure the set " << set.name << "\n";
-            return 2;
+    // Where the files are kept while the report is written: the stores.
+    std::vector<std::unique_ptr<MeasurementStore>> opened;
+    std::vector<MeasurementStore*> stores;
+    std::vector<Shelved> shelved;
+    std::vector<std::string> reported;
+    if (fromStores) {
+        for (const std::string& path : options.merge) {
+            opened.push_back(MeasurementStore::Open(path, MeasurementStore::Access::Read, &error));
+            if (!opened.back()) {
+                return Refuse(error);
+            }
+            stores.push_back(opened.back().get());
         }
-        report.setVerdicts.push_back(JudgeSet(set, report.files, options.target));
+        MergedFiles merged;
+        if (!MergeStores(stores, FiguresFingerprint(options), inputs, &merged, &report.run.skipped, &error)) {
+            return Refuse(error);
+        }
+        shelved = std::move(merged.files);
+        reported = std::move(merged.paths);
+        report.run.store.merged = options.merge;
+        report.run.store.reused = shelved.size();
+    } else {
+        Shelving shelving;
+        opened.push_back(MeasurementStore::Open("", MeasurementStore::Access::Temporary, &error));
+        if (!opened.back()) {
+            return Refuse(error);
+        }
+        shelving.temporary = opened.back().get();
+        if (!options.store.empty()) {
+            opened.push_back(MeasurementStore::Open(options.store, MeasurementStore::Access::Write, &error));
+            if (!opened.back()) {
+                return Refuse(error);
+            }
+            shelving.store = opened.back().get();
+        }
+        shelving.options = FiguresFingerprint(options);
+        shelving.version = QUORL_VERSION;
+        shelving.rescan = options.rescan;
+        shelving.jobs = options.jobs;
+        shelving.now = report.run.analysedAt;
+        std::vector<std::string> names;
+        names.reserve(inputs.size());
+        for (const InputFile& input : inputs) {
+            names.push_back(input.path);
+        }
+        const ProgressBar bar(std::move(names));
+        ShelvedRun run;
+        const bool done = ShelveFiles(
+            inputs, shelving, [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); }, &run,
+            &error);
+        bar.erase();
+        if (!done) {
+            return Refuse(error);
+        }
+        stores = StoresOf(shelving);
+        shelved = std::move(run.files);
+        reported = std::move(run.paths);
+        report.run.store.path = options.store;
+        report.run.store.measured = run.measured;
+        report.run.store.reused = run.reused;
+        report.run.skipped.notAudio += run.notAudio;
     }
-    if (!html.commit(RenderHtml(report), &error) ||
-        (!options.json.empty() && !json.commit(RenderJson(report, options.series), &error)) ||
-        (!options.csv.empty() && !csv.commit(RenderCsv(report), &error))) {
-        std::cerr << "quorl-report: " << error << "\n";
-        return 2;
+    inputs.clear();
+    inputs.shrink_to_fit();
+
+    const StoredFiles files(stores, std::move(shelved));
+    report.files = &files;
+    report.outcomes.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        report.outcomes.push_back(Judge(files.figures(i), options.target).outcome);
     }
-    return AllPass(report.verdicts) && AllPass(report.setVerdicts) ? 0 : 1;
+    report.sets = GroupSets(reported, options.sets);
+    reported.clear();
+    reported.shrink_to_fit();
+    for (SetReport& set : report.sets) {
+        if (!MeasureSet(files, &set)) {
+            return Refuse("no memory to measure the set " + set.name);
+        }
+        report.setVerdicts.push_back(JudgeSet(set, files, options.target));
+    }
+    WriteHtml(report, html.stream());
+    if (!options.json.empty()) {
+        WriteJson(report, options.series, json.stream());
+    }
+    if (!options.csv.empty()) {
+        WriteCsv(report, csv.stream());
+    }
+    if (!files.error().empty()) {
+        return Refuse(files.error());
+    }
+    if (!html.commit(&error) || (!options.json.empty() && !json.commit(&error)) ||
+        (!options.csv.empty() && !csv.commit(&error))) {
+        return Refuse(error);
+    }
+    // A report of no file passes nothing, as its banner says.
+    return !report.outcomes.empty() && AllPass(report.outcomes) && AllPass(report.setVerdicts) ? 0 : 1;
 }

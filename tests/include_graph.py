@@ -44,10 +44,11 @@ ROOMS = {
     "report/verdict": {"report/model", "report/text"},
     "report/page": {"report/model", "report/verdict", "report/text", "platform/base"},
     "report/data": {"report/model", "report/verdict", "report/text", "platform/base"},
-    "report/measure": {"report/model", "report/text", "engine", "platform/base"},
+    "report/store": {"report/model", "report/text", "platform/base"},
+    "report/measure": {"report/model", "report/text", "report/store", "engine", "platform/base"},
     "report/command": {"report/model", "report/verdict", "report/measure", "report/text", "platform/base"},
-    "report": {"report/command", "report/measure", "report/model", "report/verdict", "report/page",
-               "report/data", "report/text", "platform/base"},
+    "report": {"report/command", "report/measure", "report/store", "report/model", "report/verdict",
+               "report/page", "report/data", "report/text", "platform/base"},
 }
 
 # Headers of libraries outside the project that only some rooms may include,

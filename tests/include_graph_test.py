@@ -35,6 +35,13 @@ PLANTED = [
     ("platform/dsp/Oversampler.cpp", "the base, outside the kernels' room", ['"base/OutOfMemory.h"']),
     ("platform/base/AudioStatus.cpp", "a room above", ['"services/FileURL.h"']),
     ("platform/decode/FfmpegDemuxer.cpp", "a header of its own room, bare", ['"StreamChoice.h"']),
+    ("report/page/HtmlPage.cpp", "the store", ['"store/MeasurementStore.h"', '"MeasurementStore.h"']),
+    ("report/data/JsonDocument.cpp", "the store", ['"store/MeasurementStore.h"']),
+    ("report/command/FileWalk.cpp", "the store", ['"store/MeasurementStore.h"']),
+    ("report/store/MeasurementStore.cpp", "the room that measures", ['"measure/StoredFiles.h"']),
+    ("report/store/MeasurementStore.cpp", "the engine", ['"engine/LoudnessSeries.h"']),
+    ("report/measure/StoredFiles.cpp", "SQLite", ["<sqlite3.h>"]),
+    ("report/main.cpp", "SQLite", ["<sqlite3.h>"]),
 ]
 
 

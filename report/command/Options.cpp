@@ -5,18 +5,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
 #include <utility>
 
-const char kUsage[] = "Usage: quorl-report [-o report.html] [OPTION]... [--] FILE... (see --help)";
+const char kUsage[] = "Usage: quorl-report [-o report.html] [OPTION]... [--] FILE|FOLDER... (see --help)";
 
 namespace {
 
 constexpr char kDescription[] =
     "Measures the loudness of audio files as quorl does and writes a report that a\n"
     "person can look at: one HTML page with a verdict and a timeline for every file.\n"
+    "A folder stands for the files under it, in order; those that are not audio\n"
+    "(cover art, playlists) are left out. With --store, what was measured is kept,\n"
+    "and a later run measures only what is new or changed.\n"
     "Exit status: 0 when every file and set was measured and passes its target, 1\n"
     "when any fails it or could not be measured, 2 for a usage error or an output\n"
     "that cannot be written. After --, every argument is a file, even one that\n"
@@ -86,7 +90,30 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
     app.add_option("-j,--jobs", parsed.jobs,
                    "Files measured at once, 1 to 256\n(default: the number of cores)")
         ->type_name("N");
-    app.add_option("FILE", parsed.files, "Audio files to measure")->type_name("")->required();
+    std::string timelines;
+    app.add_option("--timelines", timelines,
+                   "all, failing or none: the files and sets\nwith a timeline (default: all, but failing\n"
+                   "on a page of more than 100 files)")
+        ->type_name("WHICH");
+    app.add_option("--files-from", parsed.filesFrom,
+                   "Also the files and folders listed in FILE,\none a line; - for standard input")
+        ->type_name("FILE");
+    app.add_flag("-0,--null", parsed.nulSeparated,
+                 "The list's paths each end with a NUL,\nas find -print0 writes them");
+    app.add_option("--store", parsed.store,
+                   "Keep the measurements in FILE, an SQLite\ndatabase, and measure only the files\n"
+                   "new or changed since")
+        ->type_name("FILE");
+    app.add_flag("--rescan", parsed.rescan, "With --store, measure every file again");
+    std::string fromStore;
+    app.add_option("--from-store", fromStore,
+                   "Report on what FILE holds (or on the files\nnamed), measuring nothing")
+        ->type_name("FILE");
+    app.add_option("--merge", parsed.merge,
+                   "Report on what the stores hold together\n(the latest of a file where two hold it)")
+        ->type_name("STORE...")
+        ->expected(1, -1);
+    app.add_option("FILE", parsed.files, "Audio files and folders to measure")->type_name("");
 
     try {
         app.parse(argc, argv);
@@ -121,6 +148,34 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         return UsageError(err, "--target: " + error);
     }
     parsed.target = *chosen;
+    if (!timelines.empty()) {
+        const std::pair<const char*, Timelines> kTimelines[] = {
+            {"all", Timelines::All}, {"failing", Timelines::Failing}, {"none", Timelines::None}};
+        const auto* found = std::find_if(std::begin(kTimelines), std::end(kTimelines),
+                                         [&](const auto& entry) { return timelines == entry.first; });
+        if (found == std::end(kTimelines)) {
+            return UsageError(err, "--timelines: give all, failing or none");
+        }
+        parsed.timelines = found->second;
+    }
+    if (!fromStore.empty() && !parsed.merge.empty()) {
+        return UsageError(err, "--from-store and --merge: give one of them");
+    }
+    if (!fromStore.empty()) {
+        parsed.merge = {fromStore};
+    }
+    if (!parsed.store.empty() && !parsed.merge.empty()) {
+        return UsageError(err, "--store and --merge: a report from stores measures nothing to keep");
+    }
+    if (parsed.rescan && parsed.store.empty()) {
+        return UsageError(err, "--rescan: give --store too");
+    }
+    if (parsed.nulSeparated && parsed.filesFrom.empty()) {
+        return UsageError(err, "-0: give --files-from too");
+    }
+    if (parsed.files.empty() && parsed.filesFrom.empty() && parsed.merge.empty()) {
+        return UsageError(err, "give the files or folders to measure");
+    }
     if (oneSet && setByFolder) {
         return UsageError(err, "--set and --set-by-folder: give one of them");
     }

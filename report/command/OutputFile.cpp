@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -36,10 +37,8 @@ mode_t CreatedMode()
     return 0666 & ~mask;
 }
 
-bool WriteAll(int fd, const std::string& contents)
+bool WriteAll(int fd, const char* data, std::size_t left)
 {
-    const char* data = contents.data();
-    std::size_t left = contents.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
@@ -107,9 +106,60 @@ bool OutputFile::open(const std::string& path, std::string* error)
     return true;
 }
 
+bool OutputFile::Buffer::drain()
+{
+    if (failure_ == 0 && !WriteAll(*fd_, pbase(), static_cast<std::size_t>(pptr() - pbase()))) {
+        failure_ = errno;
+    }
+    setp(data_.data(), data_.data() + data_.size());
+    errno = failure_;
+    return failure_ == 0;
+}
+
+OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type c)
+{
+    if (!drain()) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize OutputFile::Buffer::xsputn(const char* text, std::streamsize count)
+{
+    const auto size = static_cast<std::size_t>(count);
+    if (size <= static_cast<std::size_t>(epptr() - pptr())) {
+        std::copy(text, text + size, pptr());
+        pbump(static_cast<int>(count));
+        return count;
+    }
+    if (!drain()) {
+        return 0;
+    }
+    if (size < data_.size()) {
+        std::copy(text, text + size, pptr());
+        pbump(static_cast<int>(count));
+        return count;
+    }
+    if (!WriteAll(*fd_, text, size)) {
+        failure_ = errno;
+        return 0;
+    }
+    return count;
+}
+
 bool OutputFile::commit(const std::string& contents, std::string* error)
 {
-    if (!WriteAll(fd_, contents)) {
+    stream_ << contents;
+    return commit(error);
+}
+
+bool OutputFile::commit(std::string* error)
+{
+    if (!buffer_.drain()) {
         *error = Failure(path_);
         return false;
     }

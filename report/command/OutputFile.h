@@ -4,6 +4,9 @@
 
 #include <sys/types.h>
 
+#include <array>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -24,15 +27,41 @@ public:
     // *error.
     bool open(const std::string& path, std::string* error);
 
-    // Writes contents and puts them in place. On failure returns false, says
-    // why in *error, and leaves no partial file at the path.
+    // Where the contents are written, bit by bit as they are made, once open.
+    std::ostream& stream() { return stream_; }
+
+    // Puts what was written in place. On failure returns false, says why in
+    // *error, and leaves no partial file at the path.
+    bool commit(std::string* error);
+    // Writes contents, and puts them in place.
     bool commit(const std::string& contents, std::string* error);
 
 private:
+    // Holds what is written until there is enough to write to the file.
+    class Buffer final : public std::streambuf {
+    public:
+        explicit Buffer(const int* fd) : fd_(fd) { setp(data_.data(), data_.data() + data_.size()); }
+        // Writes what is held; false (and errno says why) when it could not,
+        // then and for every write after.
+        bool drain();
+
+    protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* text, std::streamsize count) override;
+        int sync() override { return drain() ? 0 : -1; }
+
+    private:
+        const int* fd_;
+        std::array<char, 1 << 16> data_;
+        int failure_ = 0;  // the errno of the first write that failed
+    };
+
     std::string path_;
     std::string temporary_;  // empty when writing directly
     int fd_ = -1;
     bool ownsFd_ = false;
+    Buffer buffer_{&fd_};
+    std::ostream stream_{&buffer_};
 };
 
 // Whether path names a regular file that is also one of files, by the same

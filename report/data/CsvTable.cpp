@@ -6,6 +6,7 @@
 #include "verdict/Judge.h"
 
 #include <optional>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -61,41 +62,52 @@ void FiguresColumns(CsvWriter& csv, const Figures& figures)
     csv.endRow();
 }
 
-// The name of the set a file is in, if any (a file is in one at most).
-std::string SetOf(const ReportContents& report, std::size_t file)
+// The set each file is in, by the index of the file: a file is in one at
+// most; none is the number of sets.
+std::vector<std::size_t> SetOfEach(const ReportContents& report)
 {
-    for (const SetReport& set : report.sets) {
-        for (const std::size_t member : set.members) {
-            if (member == file) {
-                return set.name;
-            }
+    std::vector<std::size_t> sets(report.files->size(), report.sets.size());
+    for (std::size_t set = report.sets.size(); set-- > 0;) {
+        for (const std::size_t member : report.sets[set].members) {
+            sets[member] = set;
         }
     }
-    return "";
+    return sets;
+}
+
+// Writes the rows written so far to out, and starts afresh.
+void Flush(CsvWriter& csv, std::ostream& out)
+{
+    out << csv.contents();
+    csv = CsvWriter();
 }
 
 }  // namespace
 
-std::string RenderCsv(const ReportContents& report)
+void WriteCsv(const ReportContents& report, std::ostream& out)
 {
     CsvWriter csv;
     Header(csv);
-    for (std::size_t i = 0; i < report.files.size(); ++i) {
-        const FileReport& file = report.files[i];
+    const ReportFiles& files = *report.files;
+    const std::vector<std::size_t> setOf = SetOfEach(report);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FileReport file = files.figures(i);
+        const Verdict verdict = Judge(file, report.target);
         csv.text("file");
-        csv.text(SetOf(report, i));
+        csv.text(setOf[i] < report.sets.size() ? report.sets[setOf[i]].name : "");
         csv.text(lastPathComponent(file.path));
         csv.text(file.path);
         csv.number(std::nullopt, 0);
         csv.flag(file.measured());
         csv.number(file.status, 0);
         csv.text(file.statusName);
-        VerdictColumns(csv, report.verdicts[i], Reasons(report.verdicts[i]));
+        VerdictColumns(csv, verdict, Reasons(verdict));
         const bool measured = file.measured();
         csv.number(measured ? std::optional<double>(file.format.durationSeconds) : std::nullopt, 3);
         csv.number(measured ? std::optional<double>(file.format.sampleRate) : std::nullopt, 0);
         csv.number(measured ? std::optional<double>(file.format.channels) : std::nullopt, 0);
         FiguresColumns(csv, FiguresOf(file, report.target));
+        Flush(csv, out);
     }
     for (std::size_t i = 0; i < report.sets.size(); ++i) {
         const SetReport& set = report.sets[i];
@@ -117,6 +129,14 @@ std::string RenderCsv(const ReportContents& report)
         csv.number(std::nullopt, 0);
         csv.number(std::nullopt, 0);
         FiguresColumns(csv, FiguresOf(whole, report.target));
+        Flush(csv, out);
     }
-    return csv.contents();
+    Flush(csv, out);
+}
+
+std::string RenderCsv(const ReportContents& report)
+{
+    std::ostringstream out;
+    WriteCsv(report, out);
+    return out.str();
 }

@@ -6,6 +6,10 @@
 
 #include "model/ReportContents.h"
 
+#include <ostream>
 #include <string>
 
+// Written to out row by row, each file read once.
+void WriteCsv(const ReportContents& report, std::ostream& out);
+// The same, as one string.
 std::string RenderCsv(const ReportContents& report);

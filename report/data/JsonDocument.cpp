@@ -2,6 +2,7 @@
 
 #include "base/PathComponent.h"
 #include "data/Figures.h"
+#include "data/JsonStream.h"
 #include "text/Utf8.h"
 #include "text/Words.h"
 #include "verdict/Judge.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -107,6 +110,7 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
                   {"status_name", file.statusName},
                   {"bytes", NumberOrNull(file.bytes)},
                   {"modified", file.modified ? json(IsoTime(*file.modified)) : json(nullptr)},
+                  {"reused", file.reused},
                   {"format", Format(file)}};
     AddVerdict(entry, verdict, Reasons(verdict));
     AddFigures(entry, file, target);
@@ -116,15 +120,15 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
     return entry;
 }
 
-json Set(const SetReport& set, const Verdict& verdict, const std::vector<FileReport>& files,
-         const Target& target)
+json Set(const SetReport& set, const Verdict& verdict, const ReportFiles& files, const Target& target)
 {
     json paths = json::array();
     json leftOut = json::array();
     for (const std::size_t member : set.members) {
-        paths.push_back(ValidUtf8(files[member].path));
-        if (!files[member].measured()) {
-            leftOut.push_back(ValidUtf8(files[member].path));
+        const FileReport file = files.figures(member);
+        paths.push_back(ValidUtf8(file.path));
+        if (!file.measured()) {
+            leftOut.push_back(ValidUtf8(file.path));
         }
     }
     const FileReport& whole = set.programme;
@@ -141,51 +145,80 @@ json Set(const SetReport& set, const Verdict& verdict, const std::vector<FileRep
     AddVerdict(entry, verdict, std::move(reasons));
     AddFigures(entry, whole, target);
     entry["max_true_peak_file"] = whole.measured() && std::isfinite(whole.maxTruePeak)
-                                      ? json(ValidUtf8(files[set.loudestMember].path))
+                                      ? json(ValidUtf8(files.figures(set.loudestMember).path))
                                       : json(nullptr);
     return entry;
 }
 
-json Counts(const std::vector<Verdict>& verdicts)
+json Counts(const OutcomeCounts& counts)
 {
-    const OutcomeCounts counts = CountOutcomes(verdicts);
     return {{"pass", counts.pass}, {"fail", counts.fail}, {"not_measured", counts.notMeasured}};
+}
+
+json Aim(const Target& target)
+{
+    const auto textOrNull = [](const std::string& text) { return text.empty() ? json(nullptr) : json(text); };
+    return {{"name", target.name},
+            {"source", textOrNull(target.source)},
+            {"based_on", textOrNull(target.basedOn)},
+            {"title", textOrNull(ValidUtf8(target.title))},
+            {"unit", target.unit},
+            {"integrated_lufs", target.integrated},
+            {"tolerance_lu", target.tolerance},
+            {"max_true_peak_dbtp", target.maxTruePeak},
+            {"max_range_lu", NumberOrNull(target.maxRange)},
+            {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)}};
+}
+
+// Where the files were kept: the store given (null for none), the stores
+// merged, and how many files were measured and how many taken from a store.
+json Store(const StoreUse& store)
+{
+    json merged = json::array();
+    for (const std::string& path : store.merged) {
+        merged.push_back(ValidUtf8(path));
+    }
+    return {{"path", store.path.empty() ? json(nullptr) : json(ValidUtf8(store.path))},
+            {"merged", merged},
+            {"measured", store.measured},
+            {"reused", store.reused}};
 }
 
 }  // namespace
 
+void WriteJson(const ReportContents& report, bool series, std::ostream& out)
+{
+    const ReportFiles& files = *report.files;
+    // The members in the order of their names, as a whole document dumps them.
+    JsonObjectStream document(out);
+    document.member("analysed_at", IsoTime(report.run.analysedAt));
+    document.member("counts", Counts(CountOutcomes(report.outcomes)));
+    document.beginArray("files");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FileReport file = series ? files.series(i) : files.figures(i);
+        document.element(File(file, Judge(file, report.target), report.target, series));
+    }
+    document.endArray();
+    document.member("schema_version", kJsonSchemaVersion);
+    document.member("set_counts", Counts(CountOutcomes(report.setVerdicts)));
+    document.beginArray("sets");
+    for (std::size_t i = 0; i < report.sets.size(); ++i) {
+        document.element(Set(report.sets[i], report.setVerdicts[i], files, report.target));
+    }
+    document.endArray();
+    const SkippedFiles& skipped = report.run.skipped;
+    document.member("skipped", {{"not_audio", skipped.notAudio}, {"not_followed", skipped.notFollowed}});
+    document.member("store", Store(report.run.store));
+    document.member("target", Aim(report.target));
+    document.member("title", report.run.title.empty() ? json(nullptr) : json(ValidUtf8(report.run.title)));
+    document.member("tool", "quorl-report");
+    document.member("version", report.run.version);
+    document.end();
+}
+
 std::string RenderJson(const ReportContents& report, bool series)
 {
-    json files = json::array();
-    for (std::size_t i = 0; i < report.files.size(); ++i) {
-        files.push_back(File(report.files[i], report.verdicts[i], report.target, series));
-    }
-    json sets = json::array();
-    for (std::size_t i = 0; i < report.sets.size(); ++i) {
-        sets.push_back(Set(report.sets[i], report.setVerdicts[i], report.files, report.target));
-    }
-    const Target& target = report.target;
-    const auto textOrNull = [](const std::string& text) { return text.empty() ? json(nullptr) : json(text); };
-    const json aim = {{"name", target.name},
-                      {"source", textOrNull(target.source)},
-                      {"based_on", textOrNull(target.basedOn)},
-                      {"title", textOrNull(ValidUtf8(target.title))},
-                      {"unit", target.unit},
-                      {"integrated_lufs", target.integrated},
-                      {"tolerance_lu", target.tolerance},
-                      {"max_true_peak_dbtp", target.maxTruePeak},
-                      {"max_range_lu", NumberOrNull(target.maxRange)},
-                      {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)}};
-    const json document = {
-        {"schema_version", kJsonSchemaVersion},
-        {"tool", "quorl-report"},
-        {"version", report.run.version},
-        {"analysed_at", IsoTime(report.run.analysedAt)},
-        {"title", report.run.title.empty() ? json(nullptr) : json(ValidUtf8(report.run.title))},
-        {"target", aim},
-        {"counts", Counts(report.verdicts)},
-        {"set_counts", Counts(report.setVerdicts)},
-        {"files", files},
-        {"sets", sets}};
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    std::ostringstream out;
+    WriteJson(report, series, out);
+    return out.str();
 }

@@ -1,29 +1,10 @@
 #include "measure/MeasureFile.h"
 
 #include "engine/ProgrammeMeasurement.h"
+#include "measure/LoudnessSteps.h"
 #include "measure/StatusName.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <limits>
-
 namespace {
-
-Unmeasured UnmeasuredFor(AudioStatus status)
-{
-    switch (StatusReason(status)) {
-    case AudioStatusReason::NoSuchFile: return Unmeasured::NoSuchFile;
-    case AudioStatusReason::PermissionDenied: return Unmeasured::Unreadable;
-    case AudioStatusReason::IsDirectory: return Unmeasured::Directory;
-    case AudioStatusReason::NotAudio: return Unmeasured::NotAudio;
-    case AudioStatusReason::DamagedData: return Unmeasured::Damaged;
-    case AudioStatusReason::LayoutChanged: return Unmeasured::LayoutChanges;
-    case AudioStatusReason::UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
-    case AudioStatusReason::UnsupportedChannelCount: return Unmeasured::TooManyChannels;
-    default: return Unmeasured::Failed;
-    }
-}
 
 void TellProgress(float percent, void* sink)
 {
@@ -37,23 +18,12 @@ FileFormat FormatOf(const FileDescription& description)
             description.layout,     static_cast<double>(description.framesRead) / description.sampleRate};
 }
 
-// The size and time of a regular file as it is before it is read.
-void FindOnDisk(const std::string& path, FileReport* file)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        file->bytes = static_cast<std::uint64_t>(status.st_size);
-        file->modified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    }
-}
-
 }  // namespace
 
 FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
 {
     FileReport file;
     file.path = path;
-    FindOnDisk(path, &file);
     ProgrammeMeasurement measured;
     ProgressSink sink = progress;
     if (const AudioStatus status = MeasureProgramme(path, TellProgress, &sink, &measured)) {
@@ -72,23 +42,8 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
 
     const LoudnessSeries& series = measured.series;
-    file.steps.reserve(series.size());
-    file.maxMomentary = -std::numeric_limits<double>::infinity();
-    file.maxShortTerm = -std::numeric_limits<double>::infinity();
     file.energies.assign(series.energies(), series.energies() + series.size());
-    for (std::size_t step = 0; step < series.size(); ++step) {
-        const LoudnessStep values{series.momentary(step), series.shortTerm(step)};
-        file.steps.push_back(values);
-        const double end = static_cast<double>(step + 1) * file.stepSeconds;
-        if (values.momentary > file.maxMomentary) {
-            file.maxMomentary = values.momentary;
-            file.maxMomentarySeconds = end;
-        }
-        if (values.shortTerm > file.maxShortTerm) {
-            file.maxShortTerm = values.shortTerm;
-            file.maxShortTermSeconds = end;
-        }
-    }
+    ReadSteps(&file);
     // The peaks hold every step the series does, and a last one cut short.
     const StepPeaks& peaks = measured.peaks;
     file.peaks.reserve(peaks.size());

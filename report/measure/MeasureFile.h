@@ -2,6 +2,11 @@
 #pragma once
 
 #include "measure/Scheduler.h"
+#include "model/FileReport.h"
 
-// Measures the file at path with quorl's engine.
+#include <string>
+
+// Measures the file at path with quorl's engine: its figures and format, or
+// why it could not be measured; and its energy, loudness and true peak every
+// 100 ms. Where it is on disk is the caller's to find.
 FileReport MeasureFile(const std::string& path, const ProgressSink& progress);

@@ -9,22 +9,19 @@
 #include <system_error>
 #include <thread>
 
-std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsigned jobs,
-                                     const Measure& measure,
-                                     const std::function<void(const ProgressBoard::Snapshot&)>& tick)
+void RunJobs(std::size_t count, unsigned jobs, const Job& job, const Tick& tick)
 {
-    std::vector<FileReport> results(paths.size());
-    const std::size_t workers = std::min<std::size_t>(std::max(jobs, 1u), paths.size());
-    ProgressBoard board(paths.size(), workers);
+    const std::size_t workers = std::min<std::size_t>(std::max(jobs, 1u), count);
+    ProgressBoard board(count, workers);
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable finished;
     std::size_t running = workers;
 
     const auto work = [&](std::size_t slot) {
-        for (std::size_t i = next++; i < paths.size(); i = next++) {
+        for (std::size_t i = next++; i < count; i = next++) {
             board.begin(slot, i);
-            results[i] = measure(paths[i], [&board, slot](float percent) { board.update(slot, percent); });
+            job(i, [&board, slot](float percent) { board.update(slot, percent); });
             board.end(slot);
         }
         const std::lock_guard lock(mutex);
@@ -60,5 +57,4 @@ std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsi
         thread.join();
     }
     tick(board.snapshot());
-    return results;
 }

@@ -1,26 +1,25 @@
-// Measures files on several threads at once, one file per thread at a time,
-// and hands back the results in the order the files were given.
+// Runs jobs on several threads at once, one job per thread at a time: the
+// files of a run, each measured or taken from a store.
 #pragma once
 
 #include "measure/ProgressBoard.h"
-#include "model/FileReport.h"
 
+#include <cstddef>
 #include <functional>
-#include <string>
-#include <vector>
 
 // Told the percentage of a file read so far; not finite while its length is
 // not known.
 using ProgressSink = std::function<void(float percent)>;
 
-// Measures one file. Called on several threads at once, each call with its
-// own file.
-using Measure = std::function<FileReport(const std::string& path, const ProgressSink& progress)>;
+// The job of the index-th file. Called on several threads at once, each
+// call with its own index; what it does with its file is its own to keep.
+using Job = std::function<void(std::size_t index, const ProgressSink& progress)>;
 
-// Measures every path with measure on up to jobs threads (at least one).
-// The calling thread shows how far they are: it calls tick with the board
-// about ten times a second while files are measured, and once when all are
-// done.
-std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsigned jobs,
-                                     const Measure& measure,
-                                     const std::function<void(const ProgressBoard::Snapshot&)>& tick);
+// Shown how far the jobs are.
+using Tick = std::function<void(const ProgressBoard::Snapshot&)>;
+
+// Runs job for every index below count on up to jobs threads (at least
+// one), in the order of the indices as threads come free. The calling thread
+// shows how far they are: it calls tick with the board about ten times a
+// second while jobs run, and once when all are done.
+void RunJobs(std::size_t count, unsigned jobs, const Job& job, const Tick& tick);

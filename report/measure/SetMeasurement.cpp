@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
+bool MeasureSet(const ReportFiles& files, SetReport* set)
 {
     FileReport& whole = set->programme;
     whole.path = set->name;
@@ -17,17 +18,19 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     whole.maxShortTerm = -HUGE_VAL;
     whole.rangeLow = -HUGE_VAL;
     whole.rangeHigh = -HUGE_VAL;
-    std::vector<StepEnergies> programmes;
+    // The energies of the set's files, each read once, all held while the
+    // blocks are pooled.
+    std::vector<std::vector<double>> energies;
     const std::vector<double> starts = MemberStarts(*set, files);
     set->measuredMembers = 0;
     for (std::size_t i = 0; i < set->members.size(); ++i) {
-        const FileReport& file = files[set->members[i]];
+        FileReport file = files.series(set->members[i]);
         if (!file.measured()) {
             continue;
         }
         ++set->measuredMembers;
-        programmes.push_back({file.energies.data(), file.energies.size()});
-        whole.longestSteps = std::max(whole.longestSteps, file.steps.size());
+        energies.push_back(std::move(file.energies));
+        whole.longestSteps = std::max(whole.longestSteps, file.wholeSteps());
         whole.format.durationSeconds += file.format.durationSeconds;
         if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
             whole.maxTruePeak = file.maxTruePeak;
@@ -46,6 +49,11 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     if (set->measuredMembers == 0) {
         whole.unmeasured = Unmeasured::Failed;
         return true;
+    }
+    std::vector<StepEnergies> programmes;
+    programmes.reserve(energies.size());
+    for (const std::vector<double>& programme : energies) {
+        programmes.push_back({programme.data(), programme.size()});
     }
     SetLoudness loudness;
     if (!MeasureSetLoudness(programmes.data(), programmes.size(), &loudness)) {

@@ -44,3 +44,21 @@ const char* StatusName(AudioStatus status)
     }
     return OtherName(status);
 }
+
+Unmeasured UnmeasuredFor(AudioStatus status)
+{
+    switch (StatusReason(status)) {
+    case AudioStatusReason::None: return Unmeasured::None;
+    case AudioStatusReason::NoSuchFile: return Unmeasured::NoSuchFile;
+    case AudioStatusReason::PermissionDenied: return Unmeasured::Unreadable;
+    case AudioStatusReason::IsDirectory: return Unmeasured::Directory;
+    case AudioStatusReason::NotAudio: return Unmeasured::NotAudio;
+    case AudioStatusReason::DamagedData: return Unmeasured::Damaged;
+    case AudioStatusReason::LayoutChanged: return Unmeasured::LayoutChanges;
+    case AudioStatusReason::UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
+    case AudioStatusReason::UnsupportedChannelCount: return Unmeasured::TooManyChannels;
+    case AudioStatusReason::OutOfMemory:
+    case AudioStatusReason::Other: break;
+    }
+    return Unmeasured::Failed;
+}

@@ -74,11 +74,18 @@ struct FileReport {
     // A set's figures keep no steps of their own: the most whole steps any
     // of its files holds.
     std::size_t longestSteps = 0;
+    // How many whole steps the file has where steps does not hold them (a
+    // report read for its figures alone, ReportFiles.h).
+    std::size_t stepCount = 0;
+    // Taken from a store, not measured in this run.
+    bool reused = false;
 
     bool measured() const { return unmeasured == Unmeasured::None; }
+    // The file's whole steps, held or counted.
+    std::size_t wholeSteps() const { return steps.empty() ? stepCount : steps.size(); }
     // Measured, but shorter than one gating block: no integrated loudness
     // can be taken, whatever the audio holds.
-    bool tooShort() const { return measured() && std::max(steps.size(), longestSteps) < kBlockSteps; }
+    bool tooShort() const { return measured() && std::max(wholeSteps(), longestSteps) < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
     bool silent() const
     {

@@ -2,7 +2,7 @@
 // the target and where the report comes from.
 #pragma once
 
-#include "model/FileReport.h"
+#include "model/ReportFiles.h"
 #include "model/RunInfo.h"
 #include "model/SetReport.h"
 #include "model/Target.h"
@@ -10,11 +10,24 @@
 
 #include <vector>
 
+// Which files and sets the page draws a timeline for.
+enum class Timelines {
+    Auto,     // every one on a page of up to kLibraryFiles files, else as Failing
+    All,      // every one
+    Failing,  // those that do not pass, until they reach the page's budget
+    None,
+};
+
+// A page of more files than this is a library's: its summary lists what
+// does not pass first, and sorts and filters.
+inline constexpr std::size_t kLibraryFiles = 100;
+
 struct ReportContents {
-    std::vector<FileReport> files;  // in argument order
-    std::vector<Verdict> verdicts;  // one for each file
+    const ReportFiles* files = nullptr;  // in argument order
+    std::vector<Outcome> outcomes;       // of each file's verdict, in the same order
     std::vector<SetReport> sets;
     std::vector<Verdict> setVerdicts;  // one for each set
     Target target;
     RunInfo run;
+    Timelines timelines = Timelines::Auto;
 };

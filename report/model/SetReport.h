@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/FileReport.h"
+#include "model/ReportFiles.h"
 
 #include <cstddef>
 #include <string>
@@ -36,7 +37,7 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
 // Where each member of set starts on the set's axis, in seconds, in the
 // order of its members. A file not measured takes no time on it: it starts
 // where the next one does.
-std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files);
+std::vector<double> MemberStarts(const SetReport& set, const ReportFiles& files);
 
 // "2 of 5 files not measured, left out of its figures"; empty when none was.
 std::string LeftOutNote(const SetReport& set);

@@ -2,28 +2,22 @@
 
 #include "base/PathComponent.h"
 #include "page/HtmlEscape.h"
+#include "page/LibrarySummary.h"
 #include "page/PageParts.h"
 #include "page/PageStyle.h"
 #include "page/SetSection.h"
+#include "page/SummaryTable.h"
 #include "page/Timeline.h"
+#include "page/TimelineChoice.h"
 #include "text/Words.h"
 #include "verdict/TargetRequest.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 
 namespace {
-
-std::string Anchor(std::size_t index)
-{
-    return "file-" + std::to_string(index + 1);
-}
-
-std::string Name(const FileReport& file)
-{
-    return EscapeHtml(lastPathComponent(file.path));
-}
 
 std::string RateText(double rate)
 {
@@ -60,39 +54,11 @@ std::string Bytes(std::uint64_t bytes)
     return digits + (bytes == 1 ? " byte" : " bytes");
 }
 
-// The figures of the summary tables: levels signed as everywhere on the
-// page, a dash where the file or set was not measured.
-std::string LevelCell(const FileReport& file, const char* cssClass, const char* label, double value,
-                      bool signedLevel)
-{
-    return std::string("<td class=\"") + cssClass + "\" data-label=\"" + label + "\">" +
-           (file.measured() ? Level(value, signedLevel) : std::string("\u2013")) + "</td>";
-}
-
-// The verdict in a few words: the criteria that fail, or why the file or
-// set was not measured.
-std::string ShortVerdict(const Verdict& verdict)
-{
-    std::string text = std::string("<span class=\"outcome\">") + OutcomeName(verdict.outcome) + "</span>";
-    if (verdict.outcome == Outcome::NotMeasured) {
-        return text + ": " + EscapeHtml(verdict.note);
-    }
-    std::string failing;
-    for (const Criterion& criterion : verdict.criteria) {
-        if (!criterion.pass) {
-            failing += (failing.empty() ? "" : ", ") + LowerFirst(criterion.label);
-        }
-    }
-    return failing.empty() ? text : text + ": " + failing;
-}
-
 // "1 of 6 files pass, 4 fail, 1 not measured"; of sets "1 set: 0 pass, 1 fail".
-std::string CountsText(const std::vector<Verdict>& verdicts, bool sets)
+std::string CountsText(const OutcomeCounts& counts, std::size_t all, bool sets)
 {
-    const OutcomeCounts counts = CountOutcomes(verdicts);
-    std::string text = sets
-                           ? Counted(verdicts.size(), "set", "sets") + ": " + std::to_string(counts.pass)
-                           : std::to_string(counts.pass) + " of " + Counted(verdicts.size(), "file", "files");
+    std::string text = sets ? Counted(all, "set", "sets") + ": " + std::to_string(counts.pass)
+                            : std::to_string(counts.pass) + " of " + Counted(all, "file", "files");
     text += " pass";
     if (counts.fail > 0 || sets) {
         text += ", " + std::to_string(counts.fail) + " fail";
@@ -106,14 +72,14 @@ std::string CountsText(const std::vector<Verdict>& verdicts, bool sets)
 // PASS when every file and every set passes, as the exit status says.
 void Banner(std::string& html, const ReportContents& report)
 {
-    const auto passes = [](const std::vector<Verdict>& verdicts) {
-        return CountOutcomes(verdicts).pass == verdicts.size();
-    };
-    const bool pass = !report.verdicts.empty() && passes(report.verdicts) && passes(report.setVerdicts);
+    const OutcomeCounts files = CountOutcomes(report.outcomes);
+    const OutcomeCounts sets = CountOutcomes(report.setVerdicts);
+    const bool pass = !report.outcomes.empty() && files.pass == report.outcomes.size() &&
+                      sets.pass == report.setVerdicts.size();
     html += std::string("<div class=\"banner ") + (pass ? "pass" : "fail") + "\" role=\"status\"><strong>" +
-            (pass ? "PASS" : "FAIL") + "</strong> <span>" + CountsText(report.verdicts, false);
+            (pass ? "PASS" : "FAIL") + "</strong> <span>" + CountsText(files, report.outcomes.size(), false);
     if (!report.sets.empty()) {
-        html += "; " + CountsText(report.setVerdicts, true);
+        html += "; " + CountsText(sets, report.setVerdicts.size(), true);
     }
     html += "</span></div>\n";
 }
@@ -144,10 +110,11 @@ void FailingList(std::string& html, const ReportContents& report)
         }
     }
     std::size_t files = 0;
-    for (std::size_t i = 0; i < report.files.size(); ++i) {
-        if (report.verdicts[i].outcome != Outcome::Pass) {
+    for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
+        if (report.outcomes[i] != Outcome::Pass) {
             ++files;
-            items += FailingItem("", Anchor(i), Name(report.files[i]), report.verdicts[i]);
+            const FileReport file = report.files->figures(i);
+            items += FailingItem("", FileAnchor(i), FileName(file), Judge(file, report.target));
         }
     }
     if (items.empty()) {
@@ -165,32 +132,10 @@ void FailingList(std::string& html, const ReportContents& report)
             "</h2><ol>\n" + items + "</ol></nav>\n";
 }
 
-// A table of rows of figures with the verdict: one for the files, or, as
-// cssClass says, one for the sets.
-void SummaryStart(std::string& html, const char* cssClass, const char* first, const Target& target)
-{
-    html +=
-        std::string("<table class=\"listing ") + cssClass +
-        "\"><colgroup><col class=\"name\"><col class=\"figure\"><col class=\"figure\">"
-        "<col class=\"figure\"><col class=\"verdict\"></colgroup><thead><tr><th>" +
-        first + "</th><th class=\"figure\">IL (" + target.unit +
-        ")</th><th class=\"figure\">LRA (LU)</th><th class=\"figure\">MAXTP (dBTP)</th><th>Verdict</th></tr>"
-        "</thead><tbody>\n";
-}
-
-void SummaryRow(std::string& html, const std::string& anchor, const std::string& name,
-                const FileReport& figures, const Verdict& verdict)
-{
-    html += "<tr class=\"" + OutcomeClass(verdict.outcome) + "\"><td class=\"name\"><a href=\"#" + anchor +
-            "\">" + name + "</a></td>" + LevelCell(figures, "il", "IL", figures.integrated, true) +
-            LevelCell(figures, "lra", "LRA", figures.range, false) +
-            LevelCell(figures, "tp", "MAXTP", static_cast<double>(figures.maxTruePeak), true) +
-            "<td class=\"verdict\">" + ShortVerdict(verdict) + "</td></tr>\n";
-}
-
 // A row for every set, then one for every file.
-void Summary(std::string& html, const ReportContents& report)
+void Summary(std::ostream& out, const ReportContents& report)
 {
+    std::string html;
     if (!report.sets.empty()) {
         SummaryStart(html, "summary sets", "Set", report.target);
         for (std::size_t i = 0; i < report.sets.size(); ++i) {
@@ -200,10 +145,13 @@ void Summary(std::string& html, const ReportContents& report)
         html += "</tbody></table>\n";
     }
     SummaryStart(html, "summary", "File", report.target);
-    for (std::size_t i = 0; i < report.files.size(); ++i) {
-        SummaryRow(html, Anchor(i), Name(report.files[i]), report.files[i], report.verdicts[i]);
+    for (std::size_t i = 0; i < report.files->size(); ++i) {
+        const FileReport file = report.files->figures(i);
+        SummaryRow(html, FileAnchor(i), FileName(file), file, Judge(file, report.target));
+        out << html;
+        html.clear();
     }
-    html += "</tbody></table>\n";
+    out << html << "</tbody></table>\n";
 }
 
 void Format(std::string& html, const FileFormat& format)
@@ -214,14 +162,30 @@ void Format(std::string& html, const FileFormat& format)
             "</dl>\n";
 }
 
-void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
-                 const Verdict& verdict, const Target& target)
+// The file's section; its timeline as choice decides.
+void FileSection(std::ostream& out, std::size_t index, const ReportContents& report, TimelineChoice& choice)
 {
-    SectionHead(html, "file", Anchor(index), index, count, Name(file),
+    const ReportFiles& files = *report.files;
+    const Target& target = report.target;
+    const TimelineChoice::Decision decision = choice.decide(report.outcomes[index]);
+    const FileReport file =
+        decision == TimelineChoice::Decision::Draw ? files.series(index) : files.figures(index);
+    const Verdict verdict = Judge(file, target);
+    std::string html;
+    SectionHead(html, "file", FileAnchor(index), index, files.size(), FileName(file),
                 "<p class=\"path\">" + EscapeHtml(file.path) + "</p>", verdict);
     if (file.measured()) {
         Criteria(html, verdict);
-        Chart(html, TimelineSvg(file, verdict, target), file, target, false);
+        if (decision == TimelineChoice::Decision::Draw) {
+            const std::string svg = TimelineSvg(file, verdict, target);
+            if (choice.take(svg)) {
+                Chart(html, svg, file, target, false);
+            } else {
+                html += LeftOutTimeline();
+            }
+        } else if (decision == TimelineChoice::Decision::LeftOut) {
+            html += LeftOutTimeline();
+        }
     }
     html += "</div>\n";
     if (file.measured()) {
@@ -230,55 +194,115 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
         OversTable(html, verdict, target);
     }
     html += "</section>\n";
+    out << html;
 }
 
-void Footer(std::string& html, const std::vector<FileReport>& files, const RunInfo& run)
+// Where the files were kept, when a store was used: how many were measured
+// and how many taken from it; and the files of the folders left out.
+void RunLines(std::string& html, const RunInfo& run)
 {
-    html += "<footer><p>Analysed <time datetime=\"" + IsoTime(run.analysedAt) + "\">" +
-            IsoTime(run.analysedAt) + "</time> by quorl-report " + EscapeHtml(run.version) +
-            "</p><ul class=\"provenance\">";
-    for (const FileReport& file : files) {
-        html += "<li><span class=\"name\">" + EscapeHtml(file.path) + "</span> ";
+    const StoreUse& store = run.store;
+    const std::string measured =
+        store.measured == 0 ? "none measured" : Counted(store.measured, "file", "files") + " measured";
+    if (!store.path.empty()) {
+        html += "<p class=\"store\">Store " + EscapeHtml(store.path) + ": " + measured + ", " +
+                std::to_string(store.reused) + " taken from it</p>";
+    } else if (!store.merged.empty()) {
+        std::string names;
+        for (const std::string& path : store.merged) {
+            names += (names.empty() ? "" : ", ") + EscapeHtml(path);
+        }
+        html += "<p class=\"store\">From " + Counted(store.merged.size(), "store", "stores") + " (" + names +
+                "): " + Counted(store.reused, "file", "files") + ", " + measured + "</p>";
+    }
+    const SkippedFiles& skipped = run.skipped;
+    if (skipped.total() > 0) {
+        std::string why;
+        if (skipped.notAudio > 0) {
+            why = std::to_string(skipped.notAudio) + " not audio";
+        }
+        if (skipped.notFollowed > 0) {
+            why += (why.empty() ? "" : ", ") + std::to_string(skipped.notFollowed) +
+                   " not followed (links out of the folder, or not regular files)";
+        }
+        html += "<p class=\"skipped\">" + Counted(skipped.total(), "file", "files") +
+                " found in the folders left out: " + why + "</p>";
+    }
+}
+
+void Footer(std::ostream& out, const ReportFiles& files, const RunInfo& run)
+{
+    out << "<footer><p>Analysed <time datetime=\"" + IsoTime(run.analysedAt) + "\">" +
+               IsoTime(run.analysedAt) + "</time> by quorl-report " + EscapeHtml(run.version) +
+               "</p><ul class=\"provenance\">";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FileReport file = files.figures(i);
+        std::string html = "<li><span class=\"name\">" + EscapeHtml(file.path) + "</span> ";
         html += file.bytes ? Bytes(*file.bytes) : std::string("no size (not a regular file)");
         if (file.modified) {
             html += ", modified " + IsoTime(*file.modified);
         }
-        html += "</li>";
+        out << html << "</li>";
     }
-    html += "</ul></footer>\n";
+    out << "</ul></footer>\n";
 }
 
 }  // namespace
 
-std::string RenderHtml(const ReportContents& report)
+void WriteHtml(const ReportContents& report, std::ostream& out)
 {
-    const std::vector<FileReport>& files = report.files;
-    const std::vector<Verdict>& verdicts = report.verdicts;
+    const ReportFiles& files = *report.files;
     const Target& target = report.target;
     const RunInfo& run = report.run;
+    const bool library = files.size() > kLibraryFiles;
     const std::string title = run.title.empty() ? "Loudness report" : EscapeHtml(run.title);
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-        "style-src 'unsafe-inline'\">"
+        "style-src 'unsafe-inline'" +
+        (library ? std::string("; script-src '") + kLibraryScriptHash + "'" : std::string()) +
+        "\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<meta name=\"color-scheme\" content=\"light dark\"><title>" +
         title + "</title><style>";
     html += kPageStyle;
-    html += "</style></head><body>\n<header><h1>" + title + "</h1>";
+    if (library) {
+        html += kLibraryStyle;
+    }
+    html += std::string("</style></head><body") + (library ? " class=\"library\"" : "") + ">\n<header><h1>" +
+            title + "</h1>";
     if (!run.title.empty()) {
         html += "<p class=\"kind\">Loudness report</p>";
     }
     Banner(html, report);
-    html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p></header>\n<main>\n";
-    FailingList(html, report);
-    Summary(html, report);
-    html += SetSections(report, Anchor);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        FileSection(html, i, files.size(), files[i], verdicts[i], target);
+    html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p>";
+    RunLines(html, run);
+    html += "</header>\n<main>\n";
+    out << html;
+    if (library) {
+        WriteLibrarySummary(report, out);
+    } else {
+        html.clear();
+        FailingList(html, report);
+        out << html;
+        Summary(out, report);
     }
-    html += "</main>\n";
-    Footer(html, files, run);
-    html += "</body></html>\n";
-    return html;
+    TimelineChoice choice(report.timelines, files.size());
+    WriteSetSections(report, choice, out);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        FileSection(out, i, report, choice);
+    }
+    out << "</main>\n";
+    Footer(out, files, run);
+    if (library) {
+        out << "<script>" << kLibraryScript << "</script>";
+    }
+    out << "</body></html>\n";
+}
+
+std::string RenderHtml(const ReportContents& report)
+{
+    std::ostringstream out;
+    WriteHtml(report, out);
+    return out.str();
 }

@@ -3,6 +3,7 @@
 #include "base/PathComponent.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
+#include "page/SummaryTable.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
 
@@ -15,14 +16,13 @@ namespace {
 // The set's files one after another as one programme for the timeline: the
 // steps of each laid from where it starts on the set's axis (to the nearest
 // step), the time between filled with silence.
-FileReport Joined(const SetReport& set, const std::vector<FileReport>& files,
-                  const std::vector<double>& starts)
+FileReport Joined(const SetReport& set, const ReportFiles& files, const std::vector<double>& starts)
 {
     FileReport joined = set.programme;
     joined.stepSeconds = kStepSeconds;
     const double silence = -std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < set.members.size(); ++i) {
-        const FileReport& file = files[set.members[i]];
+        const FileReport file = files.series(set.members[i]);
         if (!file.measured()) {
             continue;
         }
@@ -35,9 +35,8 @@ FileReport Joined(const SetReport& set, const std::vector<FileReport>& files,
 
 // The set's files in order, each with where it starts on the set's axis
 // and its integrated loudness, or left out.
-void Members(std::string& html, const SetReport& set, const std::vector<FileReport>& files,
-             const std::vector<double>& starts, const std::string& unit,
-             std::string (*fileAnchor)(std::size_t))
+void Members(std::string& html, const SetReport& set, const ReportFiles& files,
+             const std::vector<double>& starts, const std::string& unit)
 {
     html +=
         "<table class=\"listing members\"><colgroup><col class=\"number\"><col class=\"name\">"
@@ -45,9 +44,9 @@ void Members(std::string& html, const SetReport& set, const std::vector<FileRepo
         "<th class=\"figure\">From</th><th class=\"figure\">IL (" +
         unit + ")</th></tr></thead><tbody>";
     for (std::size_t i = 0; i < set.members.size(); ++i) {
-        const FileReport& file = files[set.members[i]];
+        const FileReport file = files.figures(set.members[i]);
         html += "<tr><td class=\"number\">" + std::to_string(i + 1) + "</td><td class=\"name\"><a href=\"#" +
-                fileAnchor(set.members[i]) + "\">" + EscapeHtml(lastPathComponent(file.path)) + "</a></td>";
+                FileAnchor(set.members[i]) + "\">" + EscapeHtml(lastPathComponent(file.path)) + "</a></td>";
         if (file.measured()) {
             html += "<td class=\"from\" data-label=\"From\">" + Clock(starts[i]) +
                     "</td><td class=\"il\" data-label=\"IL\">" + Level(file.integrated, true) + "</td>";
@@ -66,43 +65,54 @@ std::string SetAnchor(std::size_t index)
     return "set-" + std::to_string(index + 1);
 }
 
-std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(std::size_t file))
+void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std::ostream& out)
 {
-    std::string html;
+    const ReportFiles& files = *report.files;
     for (std::size_t s = 0; s < report.sets.size(); ++s) {
         const SetReport& set = report.sets[s];
         const Verdict& verdict = report.setVerdicts[s];
+        std::string html;
         std::string under =
             "<p class=\"about\">" + Counted(set.members.size(), "file", "files") + " as one programme</p>";
         if (const std::string note = LeftOutNote(set); !note.empty()) {
             under += "<p class=\"left-out\">" + EscapeHtml(UpperFirst(note)) + "</p>";
         }
         SectionHead(html, "set", SetAnchor(s), s, report.sets.size(), EscapeHtml(set.name), under, verdict);
-        const std::vector<double> starts = MemberStarts(set, report.files);
+        const std::vector<double> starts = MemberStarts(set, files);
         const FileReport& whole = set.programme;
         if (whole.measured()) {
             Criteria(html, verdict);
-            std::vector<Join> joins;
-            for (std::size_t i = 1; i < set.members.size(); ++i) {
-                if (report.files[set.members[i]].measured() && starts[i] > 0.0) {
-                    joins.push_back({starts[i], lastPathComponent(report.files[set.members[i]].path)});
+            const TimelineChoice::Decision decision = choice.decide(verdict.outcome);
+            if (decision == TimelineChoice::Decision::Draw) {
+                std::vector<Join> joins;
+                for (std::size_t i = 1; i < set.members.size(); ++i) {
+                    const FileReport member = files.figures(set.members[i]);
+                    if (member.measured() && starts[i] > 0.0) {
+                        joins.push_back({starts[i], lastPathComponent(member.path)});
+                    }
                 }
+                const FileReport joined = Joined(set, files, starts);
+                const std::string svg = TimelineSvg(joined, verdict, report.target, joins);
+                if (choice.take(svg)) {
+                    Chart(html, svg, joined, report.target, !joins.empty());
+                } else {
+                    html += LeftOutTimeline();
+                }
+            } else if (decision == TimelineChoice::Decision::LeftOut) {
+                html += LeftOutTimeline();
             }
-            const FileReport joined = Joined(set, report.files, starts);
-            Chart(html, TimelineSvg(joined, verdict, report.target, joins), joined, report.target,
-                  !joins.empty());
         }
         html += "</div>\n";
         if (whole.measured()) {
             Figures(html, whole, report.target,
-                    " in " + EscapeHtml(lastPathComponent(report.files[set.loudestMember].path)),
+                    " in " + EscapeHtml(lastPathComponent(files.figures(set.loudestMember).path)),
                     Term("Duration", Clock(whole.format.durationSeconds)));
         }
-        Members(html, set, report.files, starts, report.target.unit, fileAnchor);
+        Members(html, set, files, starts, report.target.unit);
         if (whole.measured()) {
             OversTable(html, verdict, report.target);
         }
         html += "</section>\n";
+        out << html;
     }
-    return html;
 }

@@ -5,13 +5,16 @@
 #pragma once
 
 #include "model/ReportContents.h"
+#include "page/TimelineChoice.h"
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 // The id of the section of the set at index.
 std::string SetAnchor(std::size_t index);
 
-// The sections of every set, in order; nothing without sets. fileAnchor
-// gives the id of a file's own section on the page.
-std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(std::size_t file));
+// The sections of every set, in order, each timeline as choice decides;
+// nothing without sets. Each set's files are read while its section is
+// written.
+void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std::ostream& out);

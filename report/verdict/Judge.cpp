@@ -97,7 +97,7 @@ std::vector<Over> Overs(const FileReport& file, double maxTruePeak)
             peak = std::max(peak, file.peaks[++step]);
         }
         double end = static_cast<double>(step + 1) * file.stepSeconds;
-        if (step + 1 == count && step >= file.steps.size()) {
+        if (step + 1 == count && step >= file.wholeSteps()) {
             end = std::max(file.format.durationSeconds, start);
         }
         overs.push_back({start, end, peak});
@@ -134,7 +134,7 @@ Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> ov
     return verdict;
 }
 
-Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target)
+Verdict JudgeSet(const SetReport& set, const ReportFiles& files, const Target& target)
 {
     if (!set.programme.measured()) {
         Verdict verdict;
@@ -144,7 +144,7 @@ Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, con
     std::vector<Over> overs;
     const std::vector<double> starts = MemberStarts(set, files);
     for (std::size_t i = 0; i < set.members.size(); ++i) {
-        const FileReport& file = files[set.members[i]];
+        const FileReport file = files.figures(set.members[i]);
         if (file.measured()) {
             for (const Over& over : Overs(file, target.maxTruePeak)) {
                 overs.push_back({starts[i] + over.start, starts[i] + over.end, over.peak});
@@ -168,9 +168,19 @@ std::vector<std::string> Reasons(const Verdict& verdict)
 
 OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts)
 {
-    OutcomeCounts counts;
+    std::vector<Outcome> outcomes;
+    outcomes.reserve(verdicts.size());
     for (const Verdict& verdict : verdicts) {
-        switch (verdict.outcome) {
+        outcomes.push_back(verdict.outcome);
+    }
+    return CountOutcomes(outcomes);
+}
+
+OutcomeCounts CountOutcomes(const std::vector<Outcome>& outcomes)
+{
+    OutcomeCounts counts;
+    for (const Outcome outcome : outcomes) {
+        switch (outcome) {
         case Outcome::Pass: ++counts.pass; break;
         case Outcome::Fail: ++counts.fail; break;
         case Outcome::NotMeasured: ++counts.notMeasured; break;

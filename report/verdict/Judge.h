@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/FileReport.h"
+#include "model/ReportFiles.h"
 #include "model/SetReport.h"
 #include "model/Target.h"
 #include "model/Verdict.h"
@@ -24,7 +25,7 @@ Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> ov
 
 // The verdict on a set's figures as on a file's, its overs those of its
 // files on the set's axis; not measured when none of its files was.
-Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target);
+Verdict JudgeSet(const SetReport& set, const ReportFiles& files, const Target& target);
 
 // The stretches of steps whose peak (as printed) is above maxTruePeak, the
 // file's last step cut short included.
@@ -39,6 +40,7 @@ bool AboveLimit(double value, double limit);
 std::vector<std::string> Reasons(const Verdict& verdict);
 
 OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts);
+OutcomeCounts CountOutcomes(const std::vector<Outcome>& outcomes);
 
 // "pass", "fail" or "not measured".
 const char* OutcomeName(Outcome outcome);

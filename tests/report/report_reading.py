@@ -41,6 +41,8 @@ class ReportPage(HTMLParser):
             self.failing.append(a.get("href"))
         elif tag == "tr" and self._section is None and self._row is None and classes:
             self._row = {"outcome_class": classes[0]}
+        elif tag == "a" and self._row is not None and "href" not in self._row:
+            self._row["href"] = a.get("href")
         elif tag == "td" and self._row is not None:
             self._cell = classes[0] if classes else "other"
             self._text = ""
@@ -84,6 +86,25 @@ class ReportPage(HTMLParser):
             self._row["other"] = self._row.get("other", "") + data
         if self._section is not None:
             self._section["text"] += data
+
+
+def file_order(rows):
+    """A summary's rows in the order of the files' sections (a library's page
+    lists what does not pass first)."""
+    return sorted(rows, key=lambda row: int(row["href"].rsplit("-", 1)[1]))
+
+
+def scripts_allowed(html):
+    """Each inline script of the page, and whether the page's content
+    security policy names its hash, so that it alone may run."""
+    import base64
+    import hashlib
+    policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', html).group(1)
+    found = []
+    for script in re.findall(r"<script>(.*?)</script>", html, re.S):
+        digest = base64.b64encode(hashlib.sha256(script.encode()).digest()).decode()
+        found.append((script, "'sha256-%s'" % digest in policy))
+    return found
 
 
 def number(text):

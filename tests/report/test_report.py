@@ -14,7 +14,7 @@ import time
 import unittest
 from pathlib import Path
 
-from report_reading import ReportPage, Timeline, page_number, section_level
+from report_reading import ReportPage, Timeline, file_order, page_number, scripts_allowed, section_level
 from support import SANITIZED, SHARED, TempDirTest, ffmpeg, make_failures, rows, run, sine, write_wav
 
 REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
@@ -22,6 +22,8 @@ SYNTHETIC = os.environ.get("QUORL_SYNTHETIC_REPORT", "quorl_synthetic_report")
 ROOT = Path(__file__).resolve().parents[2]
 SCHEMA = ROOT / "report" / "data" / "quorl-report.schema.json"
 AGREEMENT = ROOT / "bench" / ".cache" / "agreement"
+# The files of a page beyond which it is a library's (model/ReportContents.h).
+LIBRARY_FILES = 100
 # Where the browser test leaves its screenshot of a report of real files
 # (docs/quorl-report.png is one, taken once).
 ARTIFACTS = os.environ.get("QUORL_ARTIFACTS")
@@ -56,6 +58,13 @@ def json_figure(entry, key):
     if value is None:
         return "-inf" if entry["measured"] else "nan"
     return "%+.1f" % value
+
+
+def report_failures(folder):
+    """make_failures's files but the folder among them, which quorl-report
+    walks for its files (test_library) where quorl gives it a row."""
+    files, damaged = make_failures(folder)
+    return [(name, measured) for name, measured in files if not (folder / name).is_dir()], damaged
 
 
 def validate(test, document):
@@ -105,12 +114,20 @@ class SameFiguresTest(TempDirTest):
         document = json.loads((self.dir / "r.json").read_text())
         validate(self, document)
         html = (self.dir / "r.html").read_text()
-        for fetching in ("<script", "<link", "<img", "<iframe", " src=", " href=\"http", "url(", "@import"):
-            self.assertNotIn(fetching, html, "the page loads nothing and runs nothing")
+        library = len(names) > LIBRARY_FILES
+        scripts = scripts_allowed(html)
+        # A library's page runs its one script, which its policy names; no
+        # page fetches anything.
+        self.assertEqual([allowed for _, allowed in scripts], [True] if library else [])
+        for fetching in ("<link", "<img", "<iframe", " src=", " href=\"http", "url(", "@import"):
+            self.assertNotIn(fetching, html, "the page loads nothing")
         page = ReportPage(html)
         self.assertEqual(len(document["files"]), len(names))
         self.assertEqual(len(page.summary), len(names))
-        for (name, il, lra, tp), entry, row, section in zip(table, document["files"], page.summary, page.sections):
+        summary = file_order(page.summary)
+        if not library:
+            self.assertEqual(summary, page.summary, "the summary in the order given")
+        for (name, il, lra, tp), entry, row, section in zip(table, document["files"], summary, page.sections):
             with self.subTest(file=name):
                 self.assertEqual(entry["name"], name)
                 expected = [unsigned_zero(figure(v)) for v in (il, lra, tp)]
@@ -227,7 +244,8 @@ class CommandTest(TempDirTest):
                    "-c:a", "aac", "-f", "adts", self.dir / name)
         (self.dir / "more.aac").write_bytes((self.dir / "stereo.aac").read_bytes() +
                                             (self.dir / "surround.aac").read_bytes())
-        cases = {"missing.wav": "no such file", "folder.wav": "a directory", "notes.txt": "not audio",
+        # folder.wav is a folder, which quorl-report walks (test_library).
+        cases = {"missing.wav": "no such file", "notes.txt": "not audio",
                  "damaged.flac": "damaged data", "damaged.ogg": "damaged data", "cut.m4a": "damaged data",
                  "more.aac": "a layout that changes", "8-hz.wav": "a sample rate that cannot be measured",
                  "65-channels.wav": "more channels than can be measured"}
@@ -376,7 +394,7 @@ class ThreadsTest(TempDirTest):
     reports in one file fails that file alone, on any thread."""
 
     def test_damaged_and_good_files_at_once(self):
-        files, damaged = make_failures(self.dir)
+        files, damaged = report_failures(self.dir)
         ffmpeg("-i", self.dir / "long.wav", self.dir / "good.flac")
         ffmpeg("-i", self.dir / "long.wav", self.dir / "good.mp3")
         mix = [name for name, _ in files] + damaged + ["good.flac", "good.mp3"]
@@ -505,7 +523,7 @@ class MemoryTest(TempDirTest):
     files measured at once: damaged and odd files, the corpus too."""
 
     def test_odd_and_damaged_files_under_memcheck(self):
-        files, damaged = make_failures(self.dir)
+        files, damaged = report_failures(self.dir)
         names = [name for name, _ in files] + damaged
         corpus = SHARED / "corpus" / "mutagen"
         odd = sorted(p for p in corpus.iterdir() if p.is_file()) if corpus.is_dir() else []

@@ -23,16 +23,7 @@
 
 namespace {
 
-const RunInfo kRun{"test", 1'782'000'000, ""};
-
-ReportContents Contents(const std::vector<FileReport>& files, const Target& target)
-{
-    ReportContents contents{files, {}, {}, {}, target, kRun};
-    for (const FileReport& file : files) {
-        contents.verdicts.push_back(Judge(file, target));
-    }
-    return contents;
-}
+const RunInfo kRun{"test", 1'782'000'000, "", {}, {}};
 
 std::vector<LoudnessStep> RandomSteps(std::size_t count, unsigned seed)
 {
@@ -118,7 +109,8 @@ TEST(Timeline, TenHoursStaySmall)
         EXPECT_LE(std::count(points.begin(), points.end(), ','), 2000) << curve;
         EXPECT_GT(std::count(points.begin(), points.end(), ','), 1000) << curve;
     }
-    EXPECT_LT(RenderHtml(Contents({night}, EbuTarget())).size(), 200'000u);
+    synthetic::Report report({night}, EbuTarget(), kRun);
+    EXPECT_LT(RenderHtml(report.contents()).size(), 200'000u);
     EXPECT_NE(svg.find("10:00:00"), std::string::npos) << "the axis reads h:mm:ss";
 }
 
@@ -148,7 +140,8 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
         synthetic::Programme("dir/<script>alert(1)</script> & \"q\" 'a'.wav", 50, -23.0, 1.0, -3.0, 0, -3.0),
         synthetic::Unmeasurable("bad\xff\xfe.wav", Unmeasured::NoSuchFile),
     };
-    const std::string html = RenderHtml(Contents(files, EbuTarget()));
+    synthetic::Report report(files, EbuTarget(), kRun);
+    const std::string html = RenderHtml(report.contents());
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;q&quot; &#39;a&#39;.wav"),
               std::string::npos);
@@ -191,7 +184,8 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
         verdicts.push_back(Judge(file, EbuTarget()));
     }
     ASSERT_EQ(verdicts[1].overs.size(), 25u);
-    const std::string html = RenderHtml({files, verdicts, {}, {}, EbuTarget(), kRun});
+    synthetic::Report report(files, EbuTarget(), kRun);
+    const std::string html = RenderHtml(report.contents());
     EXPECT_EQ(
         Element(html, "<div class=\"banner", "</div>"),
         "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
@@ -244,9 +238,8 @@ TEST(Html, ProvenanceAndTitle)
     piped.path = "/dev/stdin";
     piped.bytes.reset();
     piped.modified.reset();
-    const std::vector<Verdict> verdicts = {Judge(file, EbuTarget()), Judge(piped, EbuTarget())};
-    const std::string html =
-        RenderHtml({{file, piped}, verdicts, {}, {}, EbuTarget(), {"7.7", 1'782'000'000, "Reel <3>"}});
+    synthetic::Report report({file, piped}, EbuTarget(), {"7.7", 1'782'000'000, "Reel <3>", {}, {}});
+    const std::string html = RenderHtml(report.contents());
     EXPECT_NE(html.find("<title>Reel &lt;3&gt;</title>"), std::string::npos);
     EXPECT_NE(html.find("<h1>Reel &lt;3&gt;</h1>"), std::string::npos);
     const std::string footer = Element(html, "<footer>", "</footer>");
@@ -257,7 +250,8 @@ TEST(Html, ProvenanceAndTitle)
     EXPECT_NE(footer.find("takes/a.wav</span> 1\u202f440\u202f000 bytes, modified 20"), std::string::npos)
         << footer;
     EXPECT_NE(footer.find("/dev/stdin</span> no size (not a regular file)"), std::string::npos) << footer;
-    const std::string untitled = RenderHtml({{file}, {verdicts[0]}, {}, {}, EbuTarget(), kRun});
+    synthetic::Report plain({file}, EbuTarget(), kRun);
+    const std::string untitled = RenderHtml(plain.contents());
     EXPECT_NE(untitled.find("<h1>Loudness report</h1>"), std::string::npos);
 }
 
@@ -269,10 +263,11 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
         synthetic::Programme("takes/loud.wav", 600, -16.0, 1.0, -6.0, 0, -6.0),
         synthetic::Programme("takes/fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0),
         synthetic::Unmeasurable("takes/gone.wav", Unmeasured::NoSuchFile)};
-    ReportContents contents = Contents(files, EbuTarget());
+    synthetic::Report report(files, EbuTarget(), kRun);
+    ReportContents& contents = report.contents();
     contents.sets = GroupSets({files[0].path, files[1].path, files[2].path}, SetGrouping::All);
-    ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
-    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, EbuTarget()));
+    ASSERT_TRUE(MeasureSet(report.files(), &contents.sets[0]));
+    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], report.files(), EbuTarget()));
     ASSERT_EQ(contents.setVerdicts[0].outcome, Outcome::Fail);
     const std::string html = RenderHtml(contents);
     const std::string integrated = Level(contents.sets[0].programme.integrated, true);
@@ -341,9 +336,8 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
     const std::vector<FileReport> files = {silent, loud,
                                            synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
-    ReportContents contents = Contents(files, EbuTarget());
-    contents.run = {"9.9", 0, ""};
-    const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));
+    synthetic::Report held(files, EbuTarget(), {"9.9", 0, "", {}, {}});
+    const nlohmann::json report = nlohmann::json::parse(RenderJson(held.contents(), false));
     EXPECT_EQ(report["version"], "9.9");
     EXPECT_EQ(report["target"]["integrated_lufs"], -23.0);
     EXPECT_EQ(report["counts"]["fail"], 2);

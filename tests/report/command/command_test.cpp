@@ -285,47 +285,45 @@ private:
     bool ticked_ = false;
 };
 
-TEST(Scheduler, ResultsInArgumentOrderFromSeveralThreads)
+TEST(Scheduler, EveryJobOnceFromSeveralThreads)
 {
-    std::vector<std::string> paths;
-    for (int i = 0; i < 40; ++i) {
-        paths.push_back("file" + std::to_string(i));
-    }
+    constexpr std::size_t kFiles = 40;
     for (const unsigned jobs : {4u, 1u}) {
         // With one thread nothing is held: the files run one after another.
         Gate gate(jobs == 1 ? 0 : static_cast<int>(jobs));
         std::atomic<int> late{0};
-        const Measure measure = [&](const std::string& path, const ProgressSink& progress) {
+        std::vector<std::atomic<int>> runs(kFiles);
+        const Job job = [&](std::size_t index, const ProgressSink& progress) {
             progress(50.0f);
-            late += !gate.pass(std::stoi(path.substr(4)));
-            FileReport file;
-            file.path = path;
-            return file;
+            late += !gate.pass(static_cast<int>(index));
+            ++runs[index];
         };
         std::size_t ticks = 0;
         std::size_t lastDone = 0;
-        const std::vector<FileReport> results =
-            MeasureFiles(paths, jobs, measure, [&](const ProgressBoard::Snapshot& snapshot) {
-                ++ticks;
-                gate.tick();
-                EXPECT_EQ(snapshot.files, paths.size());
-                EXPECT_GE(snapshot.done, lastDone);
-                lastDone = snapshot.done;
-            });
+        RunJobs(kFiles, jobs, job, [&](const ProgressBoard::Snapshot& snapshot) {
+            ++ticks;
+            gate.tick();
+            EXPECT_EQ(snapshot.files, kFiles);
+            EXPECT_GE(snapshot.done, lastDone);
+            lastDone = snapshot.done;
+        });
         EXPECT_EQ(late, 0) << jobs << " jobs: the first files waited 60 s for " << jobs
                            << " to run at once and a tick";
-        ASSERT_EQ(results.size(), paths.size());
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            EXPECT_EQ(results[i].path, paths[i]);
+        for (std::size_t i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(runs[i], 1) << i;
         }
         EXPECT_EQ(gate.most(), static_cast<int>(jobs));
-        EXPECT_EQ(lastDone, paths.size());
+        EXPECT_EQ(lastDone, kFiles);
         EXPECT_GE(ticks, jobs == 1 ? 1u : 2u) << "one while the files are measured, one at the end";
     }
-    EXPECT_TRUE(MeasureFiles(
-                    {}, 8, [](const std::string&, const ProgressSink&) { return FileReport{}; },
-                    [](const ProgressBoard::Snapshot&) {})
-                    .empty());
+    std::size_t ticks = 0;
+    RunJobs(
+        0, 8, [](std::size_t, const ProgressSink&) { FAIL() << "no job without files"; },
+        [&](const ProgressBoard::Snapshot& snapshot) {
+            ++ticks;
+            EXPECT_EQ(snapshot.done, 0u);
+        });
+    EXPECT_EQ(ticks, 1u);
 }
 
 TEST(ProgressBar, CountsAndCurrentFilesWithinTheWidth)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -33,27 +35,23 @@ namespace {
 
 TEST(ThreadRefusal, FilesGoToTheThreadsGivenOrToTheCaller)
 {
-    std::vector<std::string> paths;
-    for (int i = 0; i < 12; ++i) {
-        paths.push_back("file" + std::to_string(i));
-    }
-    const Measure measure = [](const std::string& path, const ProgressSink& progress) {
-        progress(100.0f);
-        FileReport file;
-        file.path = path;
-        return file;
-    };
+    constexpr std::size_t kFiles = 12;
     for (const int given : {0, 1, 2}) {
         allowed = given;
         std::size_t lastDone = 0;
-        const std::vector<FileReport> results = MeasureFiles(
-            paths, 8, measure, [&](const ProgressBoard::Snapshot& snapshot) { lastDone = snapshot.done; });
+        std::vector<std::atomic<int>> runs(kFiles);
+        RunJobs(
+            kFiles, 8,
+            [&](std::size_t index, const ProgressSink& progress) {
+                progress(100.0f);
+                ++runs[index];
+            },
+            [&](const ProgressBoard::Snapshot& snapshot) { lastDone = snapshot.done; });
         allowed = -1;
-        ASSERT_EQ(results.size(), paths.size()) << given;
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            EXPECT_EQ(results[i].path, paths[i]) << given;
+        for (std::size_t i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(runs[i], 1) << given << ": " << i;
         }
-        EXPECT_EQ(lastDone, paths.size()) << given;
+        EXPECT_EQ(lastDone, kFiles) << given;
     }
 }
 

@@ -1,10 +1,12 @@
 #include "support/SyntheticReport.h"
 
 #include "measure/StatusName.h"
+#include "verdict/Judge.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace synthetic {
 
@@ -64,6 +66,17 @@ FileReport Unmeasurable(const std::string& path, Unmeasured reason)
     file.status = -2;
     file.statusName = StatusName(file.status);
     return file;
+}
+
+Report::Report(std::vector<FileReport> files, const Target& target, const RunInfo& run)
+    : files_(std::move(files))
+{
+    contents_.files = &files_;
+    contents_.target = target;
+    contents_.run = run;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        contents_.outcomes.push_back(Judge(files_.figures(i), target).outcome);
+    }
 }
 
 }  // namespace synthetic

@@ -2,10 +2,13 @@
 // to test the report's writers on figures known in advance.
 #pragma once
 
+#include "model/FileList.h"
 #include "model/FileReport.h"
+#include "model/ReportContents.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace synthetic {
 
@@ -18,5 +21,21 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
 
 // A file that could not be measured, for the reason given.
 FileReport Unmeasurable(const std::string& path, Unmeasured reason);
+
+// A report of files kept in memory and judged against target, as a run puts
+// one together for the writers; sets are the caller's to add.
+class Report {
+public:
+    Report(std::vector<FileReport> files, const Target& target, const RunInfo& run);
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    ReportContents& contents() { return contents_; }
+    const FileList& files() const { return files_; }
+
+private:
+    FileList files_;
+    ReportContents contents_;
+};
 
 }  // namespace synthetic

@@ -50,22 +50,18 @@ int main(int argc, char* argv[])
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
     };
-    ReportContents report;
-    report.files = twoHours ? programme : deliveries;
-    report.target = target;
-    report.run = {"test", 1'782'000'000, "Synthetic deliveries"};
-    const std::vector<FileReport>& files = report.files;
-    for (const FileReport& file : files) {
-        report.verdicts.push_back(Judge(file, target));
-    }
+    synthetic::Report held(twoHours ? programme : deliveries, target,
+                           {"test", 1'782'000'000, "Synthetic deliveries", {}, {}});
+    ReportContents& report = held.contents();
     if (!twoHours) {
         // The takes but the night's as one set, the missing one left out.
+        const std::vector<FileReport>& files = deliveries;
         report.sets = GroupSets({files[0].path, files[1].path, files[2].path, files[3].path, files[4].path},
                                 SetGrouping::All);
-        if (!MeasureSet(report.files, &report.sets[0])) {
+        if (!MeasureSet(held.files(), &report.sets[0])) {
             return 1;
         }
-        report.setVerdicts.push_back(JudgeSet(report.sets[0], report.files, target));
+        report.setVerdicts.push_back(JudgeSet(report.sets[0], held.files(), target));
     }
     std::ofstream(argv[1], std::ios::binary) << RenderHtml(report);
     std::ofstream(argv[2], std::ios::binary) << RenderJson(report, false);

@@ -1,0 +1,6 @@
+#include "command/FiguresFingerprint.h"
+
+std::string FiguresFingerprint(const Options&)
+{
+    return "";
+}

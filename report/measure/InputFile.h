@@ -1,0 +1,17 @@
+// A file the run is to report on, as the command line gives it.
+#pragma once
+
+#include "base/AudioStatus.h"
+
+#include <string>
+
+struct InputFile {
+    std::string path;
+    // Named on the command line or in a list of files, so that it has its
+    // row whatever it is; a file found in a folder that is not audio (cover
+    // art, a playlist) is left out instead.
+    bool named = true;
+    // Not to be read, and reported with this status: a folder that cannot
+    // be listed. 0 for a file to measure.
+    AudioStatus refused = 0;
+};

@@ -1,0 +1,98 @@
+#include "measure/MergeStores.h"
+
+#include "base/AudioStatus.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// The order a walk of folders gives: component by component, each by its
+// bytes. That is the order of the bytes with a slash, which ends a
+// component, below every other.
+bool WalkOrder(const std::string& a, const std::string& b)
+{
+    const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return rank(x) < rank(y); });
+}
+
+struct Found {
+    Shelved shelved;
+    std::int32_t status;
+    std::int64_t measuredAt;
+};
+
+bool Under(const std::string& path, const std::string& folder)
+{
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    return !prefix.empty() && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+bool MergeStores(const std::vector<MeasurementStore*>& stores, const std::string& options,
+                 const std::vector<InputFile>& named, MergedFiles* merged, SkippedFiles* skipped,
+                 std::string* error)
+{
+    // The whole files only, while a file has one programme.
+    std::map<std::string, Found> latest;
+    for (std::uint32_t s = 0; s < stores.size(); ++s) {
+        std::vector<StoredMeasurement> found;
+        if (!stores[s]->list(options, &found, error)) {
+            return false;
+        }
+        for (const StoredMeasurement& measurement : found) {
+            if (!measurement.programme.empty()) {
+                continue;
+            }
+            auto [at, added] = latest.try_emplace(
+                measurement.path,
+                Found{{s, measurement.row, true}, measurement.status, measurement.measuredAt});
+            if (!added && measurement.measuredAt >= at->second.measuredAt) {
+                at->second = {{s, measurement.row, true}, measurement.status, measurement.measuredAt};
+            }
+        }
+    }
+    std::vector<std::string> walked;
+    const auto add = [&](const std::string& path, const Found& found) {
+        merged->files.push_back(found.shelved);
+        merged->paths.push_back(path);
+    };
+    const auto addWalked = [&](std::vector<std::string> paths) {
+        std::sort(paths.begin(), paths.end(), WalkOrder);
+        for (const std::string& path : paths) {
+            const Found& found = latest.at(path);
+            if (StatusReason(found.status) == AudioStatusReason::NotAudio) {
+                ++skipped->notAudio;
+            } else {
+                add(path, found);
+            }
+        }
+    };
+    if (named.empty()) {
+        for (const auto& [path, found] : latest) {
+            walked.push_back(path);
+        }
+        addWalked(std::move(walked));
+        return true;
+    }
+    for (const InputFile& input : named) {
+        if (const auto found = latest.find(input.path); found != latest.end()) {
+            add(input.path, found->second);
+            continue;
+        }
+        walked.clear();
+        for (const auto& [path, found] : latest) {
+            if (Under(path, input.path)) {
+                walked.push_back(path);
+            }
+        }
+        if (walked.empty()) {
+            *error = input.path + " is in none of the stores";
+            return false;
+        }
+        addWalked(std::move(walked));
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+// The run's files measured or taken from the store: each file's
+// measurement goes to a store as soon as it is made, one transaction for
+// each, so that the run holds only the files being measured, and a run cut
+// short keeps every file it finished.
+#pragma once
+
+#include "measure/InputFile.h"
+#include "measure/Scheduler.h"
+#include "measure/StoredFiles.h"
+#include "store/MeasurementStore.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct Shelving {
+    // Where measurements are kept between runs (--store), or none.
+    MeasurementStore* store = nullptr;
+    // The run's own: what the store does not keep (a file measured without
+    // one; a pipe; a file that cannot be read), at index 0 of the stores.
+    MeasurementStore* temporary = nullptr;
+    std::string options;  // the options that change figures (FiguresFingerprint)
+    std::string version;  // the tool's
+    bool rescan = false;  // measure every file again, whatever the store holds
+    unsigned jobs = 1;
+    std::int64_t now = 0;  // the measurements' time, in seconds since 1970-01-01 UTC
+};
+
+// The files reported on, in the order given.
+struct ShelvedRun {
+    std::vector<Shelved> files;
+    std::vector<std::string> paths;
+    std::size_t measured = 0;  // of them, measured in this run
+    std::size_t reused = 0;    // taken from the store
+    std::size_t notAudio = 0;  // found in folders, not audio, left out
+};
+
+// The stores the files are in, for StoredFiles: the temporary one, then the
+// store where there is one.
+std::vector<MeasurementStore*> StoresOf(const Shelving& shelving);
+
+// Measures every input the store does not hold as it is now (or all, with
+// rescan), on up to shelving.jobs threads, and puts each measurement in the
+// store where it holds the file (a regular file measured, or found not to
+// be audio or damaged: what the same bytes give again), else in the
+// temporary one. Tick is told how far the run is, as by RunJobs. On a
+// failure of a store no file more is begun: false, and *error says why.
+bool ShelveFiles(const std::vector<InputFile>& inputs, const Shelving& shelving, const Tick& tick,
+                 ShelvedRun* run, std::string* error);

@@ -1,0 +1,21 @@
+// Files kept in memory as they were put together: the report's files when
+// they come from elsewhere than a run (a test, a synthetic report).
+#pragma once
+
+#include "model/ReportFiles.h"
+
+#include <vector>
+
+class FileList final : public ReportFiles {
+public:
+    explicit FileList(std::vector<FileReport> files);
+
+    std::size_t size() const override;
+    // As a store reads it: steps counted, and neither they nor the energies
+    // held.
+    FileReport figures(std::size_t index) const override;
+    FileReport series(std::size_t index) const override;
+
+private:
+    std::vector<FileReport> files_;
+};

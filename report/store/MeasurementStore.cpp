@@ -1,0 +1,450 @@
+#include "store/MeasurementStore.h"
+
+#include "store/SeriesBlob.h"
+#include "store/Sqlite.h"
+#include "store/StoreSchema.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// How long a run waits for another's transaction on the same store.
+constexpr int kBusyMilliseconds = 10000;
+// The pages of the store a connection keeps in memory, at most (in KiB).
+constexpr int kCacheKibibytes = 4096;
+
+// The columns a measurement is kept in, in the order they are bound (from
+// ?1) and read.
+constexpr std::array<const char*, 32> kColumns = {
+    "path",
+    "programme",
+    "options",
+    "version",
+    "device",
+    "inode",
+    "size",
+    "modified_seconds",
+    "modified_nanoseconds",
+    "measured_at",
+    "status",
+    "status_name",
+    "container",
+    "codec",
+    "sample_rate_hz",
+    "channels",
+    "layout",
+    "duration_seconds",
+    "integrated_lufs",
+    "range_lu",
+    "max_true_peak_dbtp",
+    "max_true_peak_seconds",
+    "max_momentary_lufs",
+    "max_momentary_seconds",
+    "max_short_term_lufs",
+    "max_short_term_seconds",
+    "range_low_lufs",
+    "range_high_lufs",
+    "step_seconds",
+    "steps",
+    "energies",
+    "peaks",
+};
+// Where the columns read by load() start: the path's, then from the size's
+// on; the energies last, read only when asked for.
+constexpr int kPathColumn = 0;
+constexpr int kFirstLoaded = 6;
+constexpr int kEnergiesColumn = 30;
+constexpr int kPeaksColumn = 31;
+
+std::string InsertSql(bool replace)
+{
+    std::string names;
+    std::string values;
+    std::string updates;
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        const std::string name = kColumns[i];
+        names += (i ? ", " : "") + name;
+        values += (i ? ", ?" : "?") + std::to_string(i + 1);
+        if (i >= 3) {
+            updates += (i > 3 ? ", " : "") + name + " = excluded." + name;
+        }
+    }
+    std::string sql = "INSERT INTO measurement (" + names + ") VALUES (" + values + ")";
+    if (replace) {
+        sql += " ON CONFLICT (path, programme, options) DO UPDATE SET " + updates;
+    }
+    return sql + " RETURNING id";
+}
+
+std::string LoadSql(bool energies)
+{
+    std::string names = kColumns[kPathColumn];
+    for (int i = kFirstLoaded; i < kEnergiesColumn; ++i) {
+        names += std::string(", ") + kColumns[static_cast<std::size_t>(i)];
+    }
+    names += std::string(", ") + kColumns[kPeaksColumn];
+    if (energies) {
+        names += std::string(", ") + kColumns[kEnergiesColumn];
+    }
+    return "SELECT " + names + " FROM measurement WHERE id = ?1";
+}
+
+// What the store is: its parts' words for what went wrong.
+std::string Refusal(const std::string& path, const std::string& why)
+{
+    return path + ": " + why;
+}
+
+// Whether the file at path can be a store, read without writing anything:
+// an SQLite database that is empty (where a new store may be made) or a
+// store of a schema this program knows, undamaged. On refusal says why.
+bool Inspect(const std::string& path, bool mayBeEmpty, std::string* error)
+{
+    sqlite3* opened = nullptr;
+    const int status = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    const DatabasePtr database(opened);
+    if (status != SQLITE_OK) {
+        *error = Refusal(path, database ? LastError(database.get()) : "cannot be opened");
+        return false;
+    }
+    sqlite3_busy_timeout(database.get(), kBusyMilliseconds);
+    Statement tables(database.get(), "SELECT count(*) FROM sqlite_master");
+    const int read = tables.ok() ? tables.step() : sqlite3_errcode(database.get());
+    if (read != SQLITE_ROW) {
+        const int code = sqlite3_extended_errcode(database.get()) & 0xFF;
+        *error =
+            Refusal(path, code == SQLITE_NOTADB    ? "not an SQLite database, so not a store"
+                          : code == SQLITE_CORRUPT ? "a damaged database (" + LastError(database.get()) + ")"
+                                                   : LastError(database.get()));
+        return false;
+    }
+    const std::int64_t count = tables.integer(0);
+    Statement application(database.get(), "PRAGMA application_id");
+    Statement version(database.get(), "PRAGMA user_version");
+    if (!application.ok() || application.step() != SQLITE_ROW || !version.ok() ||
+        version.step() != SQLITE_ROW) {
+        *error = Refusal(path, LastError(database.get()));
+        return false;
+    }
+    const bool ours = application.integer(0) == kStoreApplicationId;
+    if (count == 0 && !ours) {
+        if (!mayBeEmpty) {
+            *error = Refusal(path, "an empty database, not a store");
+        }
+        return mayBeEmpty;
+    }
+    if (!ours) {
+        *error = Refusal(path, "another program's database, not a quorl-report store");
+        return false;
+    }
+    const std::int64_t schema = version.integer(0);
+    if (schema > SchemaVersion()) {
+        *error = Refusal(path, "written by a newer quorl-report (its store is of version " +
+                                   std::to_string(schema) + ", this one knows up to " +
+                                   std::to_string(SchemaVersion()) + ")");
+        return false;
+    }
+    if (schema < SchemaVersion() && !mayBeEmpty) {
+        *error =
+            Refusal(path, "a store of an earlier version: give it with --store once to bring it up to date");
+        return false;
+    }
+    Statement check(database.get(), "PRAGMA quick_check");
+    if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != "ok") {
+        *error = Refusal(
+            path, "a damaged store (" + (check.ok() ? check.text(0) : LastError(database.get())) + ")");
+        return false;
+    }
+    return true;
+}
+
+// The caller's path for a failure of database, with what SQLite says.
+std::string Failure(const std::string& path, sqlite3* database)
+{
+    const int code = sqlite3_errcode(database);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        return Refusal(path, "held by another run for more than " + std::to_string(kBusyMilliseconds / 1000) +
+                                 " s (" + LastError(database) + ")");
+    }
+    return Refusal(path, LastError(database));
+}
+
+}  // namespace
+
+struct MeasurementStore::Database {
+    std::string path;
+    Access access;
+    DatabasePtr handle;
+    std::mutex mutex;
+    std::unique_ptr<Statement> find;
+    std::unique_ptr<Statement> insert;
+    std::unique_ptr<Statement> loadFigures;
+    std::unique_ptr<Statement> loadAll;
+    std::unique_ptr<Statement> list;
+
+    std::string failure() const
+    {
+        return Failure(access == Access::Temporary ? "the run's store" : path, handle.get());
+    }
+};
+
+MeasurementStore::MeasurementStore(std::unique_ptr<Database> database) : database_(std::move(database)) {}
+
+MeasurementStore::~MeasurementStore()
+{
+    Database& db = *database_;
+    db.find.reset();
+    db.insert.reset();
+    db.loadFigures.reset();
+    db.loadAll.reset();
+    db.list.reset();
+    // A store at rest is an ordinary database that a reader opens without
+    // side files, where no other run has it open.
+    if (db.access == Access::Write) {
+        sqlite3_busy_timeout(db.handle.get(), 0);
+        Execute(db.handle.get(), "PRAGMA journal_mode = DELETE");
+    }
+}
+
+std::unique_ptr<MeasurementStore> MeasurementStore::Open(const std::string& path, Access access,
+                                                         std::string* error)
+{
+    auto db = std::make_unique<Database>();
+    db->path = path;
+    db->access = access;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = path;
+    if (access == Access::Temporary) {
+        name.clear();
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else {
+        struct stat status {};
+        const bool exists = ::stat(path.c_str(), &status) == 0;
+        if (!exists && (errno != ENOENT || access == Access::Read)) {
+            *error = Refusal(path, std::strerror(errno));
+            return nullptr;
+        }
+        if (exists && !S_ISREG(status.st_mode)) {
+            *error = Refusal(path, "not a file, so not a store");
+            return nullptr;
+        }
+        if (exists && !Inspect(path, access == Access::Write, error)) {
+            return nullptr;
+        }
+        flags |= access == Access::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    }
+    sqlite3* opened = nullptr;
+    const int status = sqlite3_open_v2(name.c_str(), &opened, flags, nullptr);
+    db->handle.reset(opened);
+    if (status != SQLITE_OK) {
+        *error = db->handle ? db->failure() : Refusal(path, "cannot be opened");
+        return nullptr;
+    }
+    sqlite3* handle = db->handle.get();
+    sqlite3_busy_timeout(handle, kBusyMilliseconds);
+    Execute(handle, ("PRAGMA cache_size = -" + std::to_string(kCacheKibibytes)).c_str());
+    bool ready = true;
+    if (access == Access::Write) {
+        // Readers never wait for a writer, and a commit is safe from a
+        // process killed, if not from a power cut, without waiting for the disk.
+        ready =
+            Execute(handle, "PRAGMA journal_mode = WAL") && Execute(handle, "PRAGMA synchronous = NORMAL");
+        if (ready && !MigrateSchema(handle, kSchemaSteps, kSchemaStepCount, error)) {
+            *error = Refusal(path, *error);
+            return nullptr;
+        }
+    } else if (access == Access::Temporary) {
+        ready = Execute(handle, "PRAGMA journal_mode = MEMORY") &&
+                Execute(handle, "PRAGMA synchronous = OFF") &&
+                MigrateSchema(handle, kSchemaSteps, kSchemaStepCount, error) &&
+                Execute(handle, "DROP INDEX measurement_key");
+    }
+    if (ready) {
+        db->find = std::make_unique<Statement>(
+            handle,
+            "SELECT id, status, measured_at FROM measurement WHERE path = ?1 AND programme = ?2 AND options "
+            "= ?3 "
+            "AND version = ?4 AND device = ?5 AND inode = ?6 AND size = ?7 AND modified_seconds = ?8 AND "
+            "modified_nanoseconds = ?9");
+        db->insert = std::make_unique<Statement>(handle, InsertSql(access == Access::Write).c_str());
+        db->loadFigures = std::make_unique<Statement>(handle, LoadSql(false).c_str());
+        db->loadAll = std::make_unique<Statement>(handle, LoadSql(true).c_str());
+        db->list = std::make_unique<Statement>(
+            handle, "SELECT id, path, programme, status, measured_at FROM measurement WHERE options = ?1");
+        ready = db->find->ok() && db->insert->ok() && db->loadFigures->ok() && db->loadAll->ok() &&
+                db->list->ok();
+    }
+    if (!ready) {
+        *error = db->failure();
+        return nullptr;
+    }
+    return std::unique_ptr<MeasurementStore>(new MeasurementStore(std::move(db)));
+}
+
+const std::string& MeasurementStore::path() const
+{
+    return database_->path;
+}
+
+bool MeasurementStore::find(const MeasurementKey& key, std::optional<StoredMeasurement>* found,
+                            std::string* error)
+{
+    found->reset();
+    if (!key.disk) {
+        return true;
+    }
+    Database& db = *database_;
+    const std::lock_guard lock(db.mutex);
+    Statement& find = *db.find;
+    find.restart();
+    find.bindBlob(1, key.path.data(), key.path.size());
+    find.bindText(2, key.programme);
+    find.bindText(3, key.options);
+    find.bindText(4, key.version);
+    find.bind(5, static_cast<std::int64_t>(key.disk->device));
+    find.bind(6, static_cast<std::int64_t>(key.disk->inode));
+    find.bind(7, static_cast<std::int64_t>(key.disk->size));
+    find.bind(8, key.disk->modifiedSeconds);
+    find.bind(9, key.disk->modifiedNanoseconds);
+    const int step = find.step();
+    if (step == SQLITE_ROW) {
+        *found = StoredMeasurement{find.integer(0), key.path, key.programme,
+                                   static_cast<std::int32_t>(find.integer(1)), find.integer(2)};
+        return true;
+    }
+    if (step == SQLITE_DONE) {
+        return true;
+    }
+    *error = db.failure();
+    return false;
+}
+
+bool MeasurementStore::put(const MeasurementKey& key, std::int64_t measuredAt, const FileReport& file,
+                           std::int64_t* row, std::string* error)
+{
+    const std::string energies = EnergiesBlob(file.energies);
+    const std::string peaks = PeaksBlob(file.peaks);
+    Database& db = *database_;
+    const std::lock_guard lock(db.mutex);
+    Statement& insert = *db.insert;
+    insert.restart();
+    insert.bindBlob(1, key.path.data(), key.path.size());
+    insert.bindText(2, key.programme);
+    insert.bindText(3, key.options);
+    insert.bindText(4, key.version);
+    if (key.disk) {
+        insert.bind(5, static_cast<std::int64_t>(key.disk->device));
+        insert.bind(6, static_cast<std::int64_t>(key.disk->inode));
+        insert.bind(7, static_cast<std::int64_t>(key.disk->size));
+        insert.bind(8, key.disk->modifiedSeconds);
+        insert.bind(9, key.disk->modifiedNanoseconds);
+    }
+    insert.bind(10, measuredAt);
+    insert.bind(11, static_cast<std::int64_t>(file.status));
+    insert.bindText(12, file.statusName);
+    const FileFormat& format = file.format;
+    insert.bindText(13, format.container);
+    insert.bindText(14, format.codec);
+    insert.bind(15, format.sampleRate);
+    insert.bind(16, static_cast<std::int64_t>(format.channels));
+    insert.bindText(17, format.layout);
+    int index = 18;
+    for (const double figure :
+         {format.durationSeconds, file.integrated, file.range, static_cast<double>(file.maxTruePeak),
+          file.maxTruePeakSeconds, file.maxMomentary, file.maxMomentarySeconds, file.maxShortTerm,
+          file.maxShortTermSeconds, file.rangeLow, file.rangeHigh, file.stepSeconds}) {
+        insert.bind(index++, figure);
+    }
+    insert.bind(30, static_cast<std::int64_t>(file.wholeSteps()));
+    insert.bindBlob(31, energies.data(), energies.size());
+    insert.bindBlob(32, peaks.data(), peaks.size());
+    bool done = Execute(db.handle.get(), "BEGIN IMMEDIATE");
+    done = done && insert.step() == SQLITE_ROW;
+    if (done) {
+        *row = insert.integer(0);
+        done = insert.step() == SQLITE_DONE && Execute(db.handle.get(), "COMMIT");
+    }
+    if (!done) {
+        *error = db.failure();
+        insert.restart();
+        Execute(db.handle.get(), "ROLLBACK");
+    }
+    return done;
+}
+
+bool MeasurementStore::load(std::int64_t row, bool energies, FileReport* file, std::string* error)
+{
+    Database& db = *database_;
+    const std::lock_guard lock(db.mutex);
+    Statement& load = energies ? *db.loadAll : *db.loadFigures;
+    load.restart();
+    load.bind(1, row);
+    if (load.step() != SQLITE_ROW) {
+        *error =
+            sqlite3_errcode(db.handle.get()) == SQLITE_DONE || sqlite3_errcode(db.handle.get()) == SQLITE_OK
+                ? Refusal(db.path, "a measurement went missing while the report was written")
+                : db.failure();
+        return false;
+    }
+    FileReport read;
+    read.path = load.blob(0);
+    if (!load.null(1)) {
+        read.bytes = static_cast<std::uint64_t>(load.integer(1));
+        read.modified = load.integer(2);
+    }
+    read.status = static_cast<std::int32_t>(load.integer(5));
+    read.statusName = load.text(6);
+    FileFormat& format = read.format;
+    format.container = load.text(7);
+    format.codec = load.text(8);
+    format.sampleRate = load.real(9);
+    format.channels = static_cast<std::uint32_t>(load.integer(10));
+    format.layout = load.text(11);
+    format.durationSeconds = load.real(12);
+    read.integrated = load.real(13);
+    read.range = load.real(14);
+    read.maxTruePeak = static_cast<float>(load.real(15));
+    read.maxTruePeakSeconds = load.real(16);
+    read.maxMomentary = load.real(17);
+    read.maxMomentarySeconds = load.real(18);
+    read.maxShortTerm = load.real(19);
+    read.maxShortTermSeconds = load.real(20);
+    read.rangeLow = load.real(21);
+    read.rangeHigh = load.real(22);
+    read.stepSeconds = load.real(23);
+    read.stepCount = static_cast<std::size_t>(load.integer(24));
+    const bool peaksRead = PeaksFromBlob(load.blob(25), &read.peaks);
+    const bool energiesRead = !energies || (EnergiesFromBlob(load.blob(26), &read.energies) &&
+                                            read.energies.size() == read.stepCount);
+    if (!peaksRead || !energiesRead) {
+        *error = Refusal(db.path, "a damaged store (the series of " + read.path + " is cut short)");
+        return false;
+    }
+    *file = std::move(read);
+    return true;
+}
+
+bool MeasurementStore::list(const std::string& options, std::vector<StoredMeasurement>* found,
+                            std::string* error)
+{
+    Database& db = *database_;
+    const std::lock_guard lock(db.mutex);
+    Statement& list = *db.list;
+    list.restart();
+    list.bindText(1, options);
+    int step;
+    while ((step = list.step()) == SQLITE_ROW) {
+        found->push_back({list.integer(0), list.blob(1), list.text(2),
+                          static_cast<std::int32_t>(list.integer(3)), list.integer(4)});
+    }
+    if (step != SQLITE_DONE) {
+        *error = db.failure();
+        return false;
+    }
+    return true;
+}
