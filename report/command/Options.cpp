@@ -111,7 +111,7 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         ->type_name("FILE");
     app.add_option("--merge", parsed.merge,
                    "Report on what the stores hold together\n(the latest of a file where two hold it)")
-        ->type_name("STORE...")
+        ->type_name("STORE")
         ->expected(1, -1);
     app.add_option("FILE", parsed.files, "Audio files and folders to measure")->type_name("");
 

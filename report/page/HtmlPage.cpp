@@ -177,9 +177,9 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
     if (file.measured()) {
         Criteria(html, verdict);
         if (decision == TimelineChoice::Decision::Draw) {
-            const std::string svg = TimelineSvg(file, verdict, target);
+            const std::string svg = TimelineSvg(file, verdict, target, {}, choice.points());
             if (choice.take(svg)) {
-                Chart(html, svg, file, target, false);
+                Chart(html, svg, file, target, false, choice.points());
             } else {
                 html += LeftOutTimeline();
             }

@@ -53,9 +53,9 @@ void Criteria(std::string& html, const Verdict& verdict)
 }
 
 void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target,
-           bool joins)
+           bool joins, std::size_t points)
 {
-    const bool bands = file.steps.size() > kMaxCurvePoints;
+    const bool bands = file.steps.size() > points;
     html += "<figure>" + svg + "\n<ul class=\"legend\"><li><i class=\"momentary\"></i>momentary (400 ms)" +
             (bands ? ", its lowest to highest" : "") +
             "</li><li><i class=\"short-term\"></i>short-term (3 s)" +

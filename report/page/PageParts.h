@@ -6,6 +6,7 @@
 
 #include "model/FileReport.h"
 #include "model/Target.h"
+#include "page/Timeline.h"
 #include "verdict/Judge.h"
 
 #include <cstddef>
@@ -27,9 +28,10 @@ void SectionHead(std::string& html, const char* kind, const std::string& id, std
 void Criteria(std::string& html, const Verdict& verdict);
 
 // The timeline and its legend; joins says whether it marks where each file
-// of a set starts.
+// of a set starts, points how many points each curve's line was drawn with
+// at most.
 void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target,
-           bool joins);
+           bool joins, std::size_t points = kMaxCurvePoints);
 
 // The figures of file, as a list of terms; peakWhere (as HTML) follows the
 // time of the maximum true peak, and more (terms as HTML) the rest.

@@ -92,9 +92,9 @@ void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std:
                     }
                 }
                 const FileReport joined = Joined(set, files, starts);
-                const std::string svg = TimelineSvg(joined, verdict, report.target, joins);
+                const std::string svg = TimelineSvg(joined, verdict, report.target, joins, choice.points());
                 if (choice.take(svg)) {
-                    Chart(html, svg, joined, report.target, !joins.empty());
+                    Chart(html, svg, joined, report.target, !joins.empty(), choice.points());
                 } else {
                     html += LeftOutTimeline();
                 }

@@ -150,9 +150,9 @@ void Band(std::string& svg, std::string& edges, const char* name, const LevelAxi
 // run of steps, a filled band from its lowest to its highest level (so that
 // no peak or dip is lost) with a line through its mean level on top.
 void Curve(std::string& bands, std::string& lines, const char* cssClass, const FileReport& file,
-           double LoudnessStep::*member, const TimeAxis& time, const LevelAxis& level)
+           double LoudnessStep::*member, std::size_t most, const TimeAxis& time, const LevelAxis& level)
 {
-    const std::vector<EnvelopeRun> runs = Envelope(file.steps, member, kMaxCurvePoints);
+    const std::vector<EnvelopeRun> runs = Envelope(file.steps, member, most);
     const bool whole = runs.size() == file.steps.size();
     const auto x = [&](const EnvelopeRun& run) {
         // A run's middle, as the end of a step: a step alone at its end.
@@ -251,7 +251,7 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
 }
 
 std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target,
-                        const std::vector<Join>& joins)
+                        const std::vector<Join>& joins, std::size_t points)
 {
     const LevelAxis level = MakeLevelAxis(file, target);
     const TimeAxis time{std::max({file.format.durationSeconds,
@@ -276,8 +276,8 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
     LevelGrid(svg, labels, level, target.unit);
     TimeGrid(svg, labels, time);
     std::string lines;
-    Curve(svg, lines, "momentary", file, &LoudnessStep::momentary, time, level);
-    Curve(svg, lines, "short-term", file, &LoudnessStep::shortTerm, time, level);
+    Curve(svg, lines, "momentary", file, &LoudnessStep::momentary, points, time, level);
+    Curve(svg, lines, "short-term", file, &LoudnessStep::shortTerm, points, time, level);
     svg += lines;
     if (target.maxShortTerm) {
         HorizontalLine(svg, "short-term-limit", level.y(*target.maxShortTerm));

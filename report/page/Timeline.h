@@ -18,6 +18,9 @@
 // curve is drawn in this many runs of steps: the band of each run's lowest
 // to highest level, with the line through its mean level on top.
 inline constexpr std::size_t kMaxCurvePoints = 2000;
+// The same on a library's page, which draws many: a run to about two pixels
+// of the plot at the page's widest.
+inline constexpr std::size_t kLibraryCurvePoints = 600;
 
 std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target);
 
@@ -27,6 +30,7 @@ struct Join {
     std::string name;
 };
 
-// The same for a set's files drawn one after another, each join marked.
+// The same for a set's files drawn one after another, each join marked; and
+// with at most points points to each curve's line.
 std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Target& target,
-                        const std::vector<Join>& joins);
+                        const std::vector<Join>& joins, std::size_t points = kMaxCurvePoints);

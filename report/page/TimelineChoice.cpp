@@ -1,6 +1,9 @@
 #include "page/TimelineChoice.h"
 
-TimelineChoice::TimelineChoice(Timelines timelines, std::size_t files) : timelines_(timelines)
+#include "page/Timeline.h"
+
+TimelineChoice::TimelineChoice(Timelines timelines, std::size_t files)
+    : timelines_(timelines), points_(files > kLibraryFiles ? kLibraryCurvePoints : kMaxCurvePoints)
 {
     if (timelines_ == Timelines::Auto) {
         timelines_ = files <= kLibraryFiles ? Timelines::All : Timelines::Failing;
@@ -36,6 +39,6 @@ bool TimelineChoice::take(const std::string& svg)
 
 std::string LeftOutTimeline()
 {
-    return "<p class=\"timeline-left-out\">Timeline left out: this page's timelines reached their 4 MB; "
+    return "<p class=\"timeline-left-out\">Timeline left out: this page's timelines reached their 5 MB; "
            "<code>--timelines all</code> draws every one.</p>";
 }

@@ -10,7 +10,7 @@
 
 // What the timelines drawn for the sets and files that do not pass may
 // weigh together; those that would take a page past it are left out.
-inline constexpr std::size_t kTimelineBudget = 4 * 1024 * 1024;
+inline constexpr std::size_t kTimelineBudget = 5 * 1024 * 1024;
 
 class TimelineChoice {
 public:
@@ -30,8 +30,13 @@ public:
     // after it, when it does not.
     bool take(const std::string& svg);
 
+    // The most points a curve's line is drawn with: fewer on a library's
+    // page (kLibraryCurvePoints) than on another.
+    std::size_t points() const { return points_; }
+
 private:
     Timelines timelines_;
+    std::size_t points_;
     std::size_t left_ = kTimelineBudget;
     bool spent_ = false;
 };

@@ -1,8 +1,10 @@
 // Writes the report of a few synthetic files (SyntheticReport.h) as HTML and
 // JSON, the deliveries also as one set, for the tests that look at a report in a
 // browser and check its JSON against the schema; or, given two-hours, of one
-// programme of two hours that swings across the target all along:
-//   quorl_synthetic_report OUT.html OUT.json [two-hours]
+// programme of two hours that swings across the target all along; or, given
+// library, of a music library of 100 albums of 10 tracks of 3 to 4 minutes,
+// most of them off the target, a set by folder:
+//   quorl_synthetic_report OUT.html OUT.json [two-hours | library]
 
 #include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
@@ -16,11 +18,38 @@
 #include <fstream>
 #include <iostream>
 
+namespace {
+
+// The albums' tracks, each at its own level around the target, some hot.
+std::vector<FileReport> Library()
+{
+    std::vector<FileReport> tracks;
+    for (std::size_t album = 0; album < 100; ++album) {
+        for (std::size_t track = 0; track < 10; ++track) {
+            const std::string path = "Music/Album " + std::to_string(1000 + album).substr(1) + "/" +
+                                     std::to_string(101 + track).substr(1) + " Track.flac";
+            if ((album * 10 + track) % 97 == 3) {
+                tracks.push_back(synthetic::Unmeasurable(path, Unmeasured::Damaged));
+                continue;
+            }
+            const std::size_t steps = 2000 + (album * 37 + track * 113) % 600;
+            const double level = -23.0 + static_cast<double>((album * 7 + track * 3) % 17) * 0.5 - 4.0;
+            const double peak = (album + track) % 5 == 0 ? -0.4 : -3.0;
+            tracks.push_back(synthetic::Programme(path, steps, level, 4.0, -4.0, steps / 2, peak));
+        }
+    }
+    return tracks;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
-    const bool twoHours = argc == 4 && std::string(argv[3]) == "two-hours";
-    if (argc != 3 && !twoHours) {
-        std::cerr << "usage: quorl_synthetic_report OUT.html OUT.json [two-hours]\n";
+    const std::string kind = argc == 4 ? argv[3] : "";
+    const bool twoHours = kind == "two-hours";
+    const bool library = kind == "library";
+    if (argc != 3 && !twoHours && !library) {
+        std::cerr << "usage: quorl_synthetic_report OUT.html OUT.json [two-hours | library]\n";
         return 2;
     }
     std::string error;
@@ -50,10 +79,26 @@ int main(int argc, char* argv[])
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
     };
-    synthetic::Report held(twoHours ? programme : deliveries, target,
-                           {"test", 1'782'000'000, "Synthetic deliveries", {}, {}});
+    const std::vector<FileReport> tracks = library ? Library() : std::vector<FileReport>();
+    synthetic::Report held(
+        twoHours  ? programme
+        : library ? tracks
+                  : deliveries,
+        target, {"test", 1'782'000'000, library ? "Synthetic library" : "Synthetic deliveries", {}, {}});
     ReportContents& report = held.contents();
-    if (!twoHours) {
+    if (library) {
+        std::vector<std::string> paths;
+        for (const FileReport& track : tracks) {
+            paths.push_back(track.path);
+        }
+        report.sets = GroupSets(paths, SetGrouping::ByFolder);
+        for (SetReport& set : report.sets) {
+            if (!MeasureSet(held.files(), &set)) {
+                return 1;
+            }
+            report.setVerdicts.push_back(JudgeSet(set, held.files(), target));
+        }
+    } else if (!twoHours) {
         // The takes but the night's as one set, the missing one left out.
         const std::vector<FileReport>& files = deliveries;
         report.sets = GroupSets({files[0].path, files[1].path, files[2].path, files[3].path, files[4].path},
