@@ -67,6 +67,9 @@ class PageTest(TempDirTest):
         cls.folder = Path(tempfile.mkdtemp(prefix="quorl-page-"))
         cls.deliveries = cls.folder / "deliveries.html"
         cls.two_hours = cls.folder / "two-hours.html"
+        cls.library = cls.folder / "library.html"
+        subprocess.run([SYNTHETIC, cls.library, cls.folder / "library.json", "library"], check=True,
+                       timeout=TIMEOUT)
         subprocess.run([SYNTHETIC, cls.deliveries, cls.folder / "deliveries.json"], check=True, timeout=TIMEOUT)
         subprocess.run([SYNTHETIC, cls.two_hours, cls.folder / "two-hours.json", "two-hours"], check=True,
                        timeout=TIMEOUT)
@@ -297,6 +300,84 @@ class PageTest(TempDirTest):
         self.assertIn("00:12.1", text, "the over in the last step cut short is listed")
         self.assertIn("1 true-peak over above", text)
         self.assertIn("08:52.0", text, "the set's over of the fourth file, at 00:40.0 of it")
+
+    # What the library's rows show, in the order shown.
+    ROWS = """
+        return [...document.querySelectorAll('table.files tbody tr')]
+          .filter(row => getComputedStyle(row).display !== 'none')
+          .map(row => [row.className, row.querySelector('td.name').textContent,
+                       row.querySelector('td.set').textContent,
+                       row.querySelector('td.il').getAttribute('data-value')]);"""
+
+    def library_rows(self):
+        return self.script(self.ROWS)
+
+    def test_a_library_reads_in_full_without_its_script(self):
+        """1000 tracks of 100 albums: at most 10 MB; with scripts off, every
+        file listed, what does not pass first, the filters at work and the
+        script's controls out of sight."""
+        self.assertLessEqual(self.library.stat().st_size, 10 * 1000 * 1000)
+        self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.open(self.library, 1400)
+            rows = self.library_rows()
+            self.assertEqual(len(rows), 1000)
+            outcomes = [row[0].split()[0] for row in rows]
+            self.assertEqual(outcomes, sorted(outcomes, key=lambda outcome: outcome == "pass"))
+            self.assertIn("pass", outcomes)
+            self.assertFalse(self.script("return document.querySelector('p.sorting').checkVisibility();"))
+            # The filters need no script: what fails its true peak alone.
+            label = self.browser.find_element("css selector", "label[for=show-true_peak]")
+            count = int(label.text.rsplit("(", 1)[1].rstrip(")"))
+            label.click()
+            failing = self.library_rows()
+            self.assertEqual(len(failing), count)
+            self.assertTrue(all("fails-true_peak" in row[0].split() for row in failing))
+            self.browser.find_element("css selector", "label[for=show-pass]").click()
+            self.assertEqual({row[0] for row in self.library_rows()}, {"pass"})
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+
+    def test_a_library_sorts_and_picks_a_set_with_its_script(self):
+        """The page's one script runs (its policy names it) and orders the
+        rows by name, by loudness or by verdict again, and shows one set."""
+        from selenium.webdriver.support.ui import Select
+        self.open(self.library, 1400)
+        self.assertTrue(self.script("return document.querySelector('p.sorting').checkVisibility();"))
+        first = self.library_rows()
+        order = Select(self.browser.find_element("css selector", "select.sort"))
+        order.select_by_value("name")
+        by_name = self.library_rows()
+        self.assertEqual([row[1] for row in by_name], sorted((row[1] for row in first), key=str.lower))
+        order.select_by_value("il")
+        loudness = [float(row[3]) for row in self.library_rows() if row[3]]
+        self.assertEqual(loudness, sorted(loudness, reverse=True))
+        self.assertEqual(self.library_rows()[-1][3], "", "what was not measured last")
+        order.select_by_value("verdict")
+        self.assertEqual(self.library_rows(), first)
+        Select(self.browser.find_element("css selector", "select.set")).select_by_visible_text("Music/Album 007")
+        shown = self.library_rows()
+        self.assertEqual(len(shown), 10)
+        self.assertEqual({row[2] for row in shown}, {"Music/Album 007"})
+
+    def test_a_library_draws_timelines_within_its_budget(self):
+        """What fails has its timeline, the albums' first, until they
+        weigh 5 MB; the sections after say theirs was left out."""
+        self.open(self.library, 1400)
+        sections = self.script("""
+            return [...document.querySelectorAll('section.file, section.set')].map(s => [
+              s.className, !!s.querySelector('svg.timeline'), !!s.querySelector('.timeline-left-out')]);""")
+        self.assertEqual(len(sections), 1100)
+        failing = [(charted, left) for classes, charted, left in sections if "fail" in classes.split()]
+        others = [(charted, left) for classes, charted, left in sections if "fail" not in classes.split()]
+        drawn = sum(charted for charted, _ in failing)
+        self.assertGreater(drawn, 50)
+        self.assertEqual(failing, [(True, False)] * drawn + [(False, True)] * (len(failing) - drawn),
+                         "drawn in the page's order, then each said to be left out")
+        self.assertTrue(all(classes.startswith("set") for classes, _, _ in sections[:drawn]), "the albums first")
+        self.assertEqual(set(others), {(False, False)}, "nothing drawn nor said for what passes")
+        sizes = self.script("return [...document.querySelectorAll('svg.timeline')].map(s => s.outerHTML.length);")
+        self.assertLessEqual(sum(sizes), 5 * 1024 * 1024 * 1.02)
 
 
 if __name__ == "__main__":
