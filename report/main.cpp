@@ -187,8 +187,8 @@ int main(int argc, char* argv[])
         const ProgressBar bar(std::move(names));
         ShelvedRun run;
         const bool done = ShelveFiles(
-            inputs, shelving, [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); }, &run,
-            &error);
+            std::move(inputs), shelving,
+            [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); }, &run, &error);
         bar.erase();
         if (!done) {
             return Refuse(error);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -58,8 +59,8 @@ std::vector<MeasurementStore*> StoresOf(const Shelving& shelving)
     return stores;
 }
 
-bool ShelveFiles(const std::vector<InputFile>& inputs, const Shelving& shelving, const Tick& tick,
-                 ShelvedRun* run, std::string* error)
+bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const Tick& tick, ShelvedRun* run,
+                 std::string* error)
 {
     std::vector<InputResult> outcomes(inputs.size());
     std::atomic<bool> failed{false};
@@ -122,7 +123,7 @@ bool ShelveFiles(const std::vector<InputFile>& inputs, const Shelving& shelving,
             continue;
         }
         run->files.push_back(outcomes[i].shelved);
-        run->paths.push_back(inputs[i].path);
+        run->paths.push_back(std::move(inputs[i].path));
         ++(outcomes[i].shelved.reused ? run->reused : run->measured);
     }
     return true;

@@ -45,5 +45,6 @@ std::vector<MeasurementStore*> StoresOf(const Shelving& shelving);
 // be audio or damaged: what the same bytes give again), else in the
 // temporary one. Tick is told how far the run is, as by RunJobs. On a
 // failure of a store no file more is begun: false, and *error says why.
-bool ShelveFiles(const std::vector<InputFile>& inputs, const Shelving& shelving, const Tick& tick,
-                 ShelvedRun* run, std::string* error);
+// The paths of the inputs move to run->paths.
+bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const Tick& tick, ShelvedRun* run,
+                 std::string* error);

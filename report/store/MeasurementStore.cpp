@@ -16,7 +16,7 @@ namespace {
 // How long a run waits for another's transaction on the same store.
 constexpr int kBusyMilliseconds = 10000;
 // The pages of the store a connection keeps in memory, at most (in KiB).
-constexpr int kCacheKibibytes = 4096;
+constexpr int kCacheKibibytes = 2048;
 
 // The columns a measurement is kept in, in the order they are bound (from
 // ?1) and read.
