@@ -113,10 +113,12 @@ int main(int argc, char* argv[])
             AddPath(path, &inputs, &report.run.skipped);
         }
     }
+    LeaveOutOwnFiles({options.output, options.json, options.csv, options.store}, &inputs);
     std::vector<std::string> paths;
-    paths.reserve(inputs.size());
     for (const InputFile& input : inputs) {
-        paths.push_back(input.path);
+        if (input.named) {
+            paths.push_back(input.path);
+        }
     }
     if (!options.store.empty()) {
         paths.push_back(options.store);

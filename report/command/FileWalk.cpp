@@ -1,5 +1,7 @@
 #include "command/FileWalk.h"
 
+#include "command/OutputFile.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -96,6 +98,27 @@ void AddPath(const std::string& path, std::vector<InputFile>* inputs, SkippedFil
 void WalkFolder(const std::string& folder, std::vector<InputFile>* inputs, SkippedFiles* skipped)
 {
     Walk(folder, Resolved(folder), inputs, skipped);
+}
+
+void LeaveOutOwnFiles(const std::vector<std::string>& own, std::vector<InputFile>* inputs)
+{
+    std::vector<FileIdentity> identities;
+    for (const std::string& path : own) {
+        struct stat status {};
+        if (!path.empty() && path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            identities.push_back({status.st_dev, status.st_ino});
+        }
+    }
+    if (identities.empty()) {
+        return;
+    }
+    std::erase_if(*inputs, [&](const InputFile& input) {
+        struct stat status {};
+        return !input.named && ::stat(input.path.c_str(), &status) == 0 &&
+               std::any_of(identities.begin(), identities.end(), [&](const FileIdentity& identity) {
+                   return SameFile(identity, {status.st_dev, status.st_ino});
+               });
+    });
 }
 
 std::vector<std::string> ReadPathList(std::istream& list, bool nulSeparated)

@@ -22,6 +22,11 @@ void AddPath(const std::string& path, std::vector<InputFile>* inputs, SkippedFil
 // listed is named with the status of a file that cannot be read.
 void WalkFolder(const std::string& folder, std::vector<InputFile>* inputs, SkippedFiles* skipped);
 
+// Leaves out of inputs the files found in folders that are one of own (the
+// run's outputs and its store, by any name): a page written into the
+// folder it reports on is no file of that folder to measure.
+void LeaveOutOwnFiles(const std::vector<std::string>& own, std::vector<InputFile>* inputs);
+
 // The paths of a list: one a line, or each ended by a NUL with nulSeparated;
 // empty ones left out.
 std::vector<std::string> ReadPathList(std::istream& list, bool nulSeparated);

@@ -332,6 +332,20 @@ class StoreTest(LibraryTest):
                         self.assertFalse(os.path.exists(str(path) + suffix))
                     self.assertFalse((self.dir / "refused.html").exists(), "no report")
 
+    def test_the_report_and_its_store_inside_the_folder_are_left_out(self):
+        copy = self.copy_library()
+        for _ in range(2):
+            result = report("--store", copy / "loudness.db", "-o", copy / "report.html", "--json",
+                            copy / "Album A" / "report.json", copy)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            document = json.loads((copy / "Album A" / "report.json").read_text())
+            self.assertFalse([e["path"] for e in document["files"] if "report" in e["path"] or ".db" in e["path"]])
+            self.assertEqual(document["skipped"]["not_audio"], NOT_AUDIO)
+        self.assertEqual(document["store"]["measured"], 0)
+        # Named, one is still refused as an output.
+        result = report("-o", copy / "Album B/01.wav", copy / "Album B/01.wav")
+        self.assertEqual(result.returncode, 2)
+
     def test_the_store_is_no_output(self):
         result = report("--store", "r.html", "-o", "r.html", "Music", cwd=self.root)
         self.assertEqual(result.returncode, 2)
