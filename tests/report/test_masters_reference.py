@@ -65,6 +65,9 @@ def gated(powers: list[float], relative: float) -> list[float]:
 
 
 def percentile(values: list[float], fraction: float) -> float:
+    """The nearest rank. FFmpeg's range agrees with it where each level of a programme fills the
+    top and bottom windows, as the default timing's 5 s halves do; where the percentiles fall
+    among windows that straddle a step (halves of 3 s), they differ by some tenths of an LU."""
     ordered = sorted(values)
     return ordered[round((len(ordered) - 1) * fraction)]
 
