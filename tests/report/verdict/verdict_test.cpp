@@ -95,6 +95,9 @@ TEST(Target, ChangedPresetsAndLevelsAreCustom)
         {{.level = "atsc", .tolerance = 1.0, .maxTruePeak = -1.0},
          "custom",
          "Custom, from ATSC A/85: \u221224.0 LKFS ±1.0 LU, true peak at most \u22121.0 dBTP"},
+        {{.level = "ebu", .maxTruePeak = -2.0},
+         "custom",
+         "Custom, from EBU R 128: \u221223.0 LUFS ±0.5 LU, true peak at most \u22122.0 dBTP"},
         {{.level = "ebu", .maxRange = 15.0},
          "custom",
          "Custom, from EBU R 128: \u221223.0 LUFS ±0.5 LU, true peak at most \u22121.0 dBTP, "
