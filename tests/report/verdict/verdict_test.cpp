@@ -1,6 +1,7 @@
 // Targets and verdicts: presets and custom targets, which figures pass each
 // criterion and in what words, too short against silent, and the overs.
 
+#include "measure/SetMeasurement.h"
 #include "model/Target.h"
 #include "support/SyntheticReport.h"
 #include "text/Words.h"
@@ -338,6 +339,49 @@ TEST(Verdict, TooShortIsNotSilent)
     EXPECT_FALSE(loud.silent());
     EXPECT_FALSE(synthetic::Unmeasurable("x", Unmeasured::NotAudio).tooShort());
     EXPECT_FALSE(synthetic::Unmeasurable("x", Unmeasured::NotAudio).silent());
+}
+
+TEST(Verdict, ASetOfClipsIsTooShortHoweverManyThereAre)
+{
+    // Each file of the set: its steps, of sound at -20 LUFS or of silence.
+    struct Member {
+        std::size_t steps;
+        bool silent;
+    };
+    struct Case {
+        std::vector<Member> members;
+        bool tooShort;
+    };
+    const Case cases[] = {
+        {{{3, false}}, true},
+        // Six steps of sound, but no block within either clip.
+        {{{3, false}, {3, false}}, true},
+        {{{3, true}, {3, true}, {3, true}}, true},
+        // One file of a whole block, silent: the set is silent.
+        {{{3, false}, {4, true}}, false},
+        {{{4, true}, {3, false}}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<FileReport> files;
+        SetReport set;
+        std::string name;  // "3 steps of sound, 4 of silence"
+        for (const Member& member : c.members) {
+            name += (name.empty() ? "" : ", ") + std::to_string(member.steps) +
+                    (name.empty() ? " steps" : "") + (member.silent ? " of silence" : " of sound");
+            FileReport file = synthetic::Programme("clip.wav", member.steps, member.silent ? -kInf : -20.0,
+                                                   0.0, member.silent ? -kInf : -6.0, 0, -6.0);
+            file.range = 0.0;
+            set.members.push_back(files.size());
+            files.push_back(file);
+        }
+        ASSERT_TRUE(MeasureSet(files, &set));
+        EXPECT_EQ(set.programme.tooShort(), c.tooShort) << name;
+        EXPECT_EQ(set.programme.silent(), !c.tooShort) << name;
+        EXPECT_EQ(Find(JudgeSet(set, files, EbuTarget()), "integrated_loudness").words,
+                  c.tooShort ? "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)"
+                             : "\u2212inf LUFS: silent, no integrated loudness")
+            << name;
+    }
 }
 
 TEST(Overs, RunsOfStepsAboveTheMaximumTheLastCutShortIncluded)
