@@ -425,6 +425,57 @@ TEST(Overs, RunsOfStepsAboveTheMaximumTheLastCutShortIncluded)
     EXPECT_TRUE(Overs(file, 0.0).empty()) << "a peak at the maximum is no over";
 }
 
+TEST(Overs, ASetsOversAreOnItsOwnAxis)
+{
+    // Files of 2 s (one of 2.05 s, its last step cut short), each with its
+    // over from one step to another of its own; the set's overs, start and
+    // end, where its files are played one after another. A file not
+    // measured takes no time.
+    struct Member {
+        bool measured;
+        double seconds;
+        std::size_t first;  // the over's steps, first to last; none where first > last
+        std::size_t last;
+    };
+    struct Case {
+        std::vector<Member> members;
+        std::vector<std::pair<double, double>> overs;
+    };
+    const Case cases[] = {
+        {{{true, 2.0, 4, 6}, {true, 2.0, 1, 0}}, {{0.4, 0.7}}},
+        {{{true, 2.0, 1, 0}, {true, 2.0, 4, 6}}, {{2.4, 2.7}}},
+        {{{true, 2.0, 16, 19}, {true, 2.0, 0, 0}}, {{1.6, 2.0}, {2.0, 2.1}}},
+        {{{true, 2.0, 1, 0}, {false, 0.0, 1, 0}, {true, 2.0, 16, 16}}, {{3.6, 3.7}}},
+        {{{true, 2.05, 20, 20}, {true, 2.0, 0, 1}}, {{2.0, 2.05}, {2.05, 2.25}}},
+        {{{true, 2.0, 1, 0}, {true, 2.05, 19, 20}}, {{3.9, 4.05}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<FileReport> files;
+        SetReport set;
+        set.programme = Measured(-23.0, 0.0f);
+        for (const Member& member : c.members) {
+            FileReport file = member.measured ? Measured(-23.0, 0.0f)
+                                              : synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile);
+            if (member.measured) {
+                file.format.durationSeconds = member.seconds;
+                file.peaks.resize(member.seconds > 2.0 ? 21 : 20, -10.0);
+                for (std::size_t step = member.first; step <= member.last; ++step) {
+                    file.peaks[step] = 0.0;
+                }
+            }
+            set.members.push_back(files.size());
+            files.push_back(file);
+        }
+        const Verdict verdict = JudgeSet(set, files, EbuTarget());
+        ASSERT_EQ(verdict.overs.size(), c.overs.size()) << c.members.size() << " files";
+        for (std::size_t i = 0; i < c.overs.size(); ++i) {
+            EXPECT_NEAR(verdict.overs[i].start, c.overs[i].first, 1e-9) << "over " << i;
+            EXPECT_NEAR(verdict.overs[i].end, c.overs[i].second, 1e-9) << "over " << i;
+            EXPECT_EQ(verdict.overs[i].peak, 0.0);
+        }
+    }
+}
+
 TEST(Verdict, UnmeasuredFilesSayWhy)
 {
     const std::pair<Unmeasured, const char*> cases[] = {
