@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <regex>
 
@@ -367,6 +368,47 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     EXPECT_EQ(entries[2]["status_name"], "failed") << "the table of names knows no status -2";
     EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
     EXPECT_EQ(entries[2]["silent"], nullptr);
+}
+
+TEST(Json, ASetNamesTheFileOfItsLoudestPeakWhereItHasOne)
+{
+    // Files of a minute; the hot one peaks 30 s in, a silent one nowhere.
+    const FileReport quiet = synthetic::Programme("takes/quiet.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
+    const FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, -0.5);
+    const auto silent = [](const std::string& path) {
+        const double none = -std::numeric_limits<double>::infinity();
+        FileReport file = synthetic::Programme(path, 600, none, 0.0, none, 0, none);
+        file.range = 0.0;
+        return file;
+    };
+    const struct {
+        std::vector<FileReport> files;
+        std::optional<std::string> loudest;  // none for null
+        std::optional<double> seconds;
+    } cases[] = {
+        {{silent("takes/one.wav"), silent("takes/two.wav")}, std::nullopt, std::nullopt},
+        {{silent("takes/one.wav")}, std::nullopt, std::nullopt},
+        {{silent("takes/one.wav"), hot}, "takes/hot.wav", 90.0},
+        {{quiet, hot}, "takes/hot.wav", 90.0},
+        {{hot, quiet}, "takes/hot.wav", 30.0},
+    };
+    for (const auto& c : cases) {
+        ReportContents contents = Contents(c.files, EbuTarget());
+        std::vector<std::string> paths;
+        for (const FileReport& file : c.files) {
+            paths.push_back(file.path);
+        }
+        contents.sets = GroupSets(paths, SetGrouping::All);
+        ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+        contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, EbuTarget()));
+        const nlohmann::json set = nlohmann::json::parse(RenderJson(contents, false))["sets"][0];
+        const std::string name = paths.front() + " and " + std::to_string(paths.size() - 1) + " more";
+        EXPECT_EQ(set["max_true_peak_file"], c.loudest ? nlohmann::json(*c.loudest) : nlohmann::json(nullptr))
+            << name;
+        EXPECT_EQ(set["max_true_peak_seconds"],
+                  c.seconds ? nlohmann::json(*c.seconds) : nlohmann::json(nullptr))
+            << name;
+    }
 }
 
 }  // namespace
