@@ -1,11 +1,13 @@
 // quorl-report's exit status, run as a user runs it, on files a few seconds
 // long: 0 when every file and set passes, 1 when one fails or is not
-// measured, 2 for an output that is one of the files to measure.
+// measured, 2 for an output that is one of the files to measure, under its
+// own name or through a link.
 
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,6 +39,7 @@ TEST(ExitStatus, PassFailNotMeasuredAndAnOutputThatIsAnInput)
     // Each within the range limit alone; as one set, 0.8 LU apart, beyond it.
     WriteTone(dir.file("low.wav"), -23.4);
     WriteTone(dir.file("high.wav"), -22.6);
+    std::filesystem::create_symlink("on.wav", dir.file("soft.wav"));
     const auto report = [&](const std::string& arguments) {
         return fixtures::RunShell("cd " + fixtures::Quoted(dir.file("")) + " && " QUORL_REPORT_PATH " -j 1 " +
                                   arguments + " 2>/dev/null");
@@ -56,6 +59,7 @@ TEST(ExitStatus, PassFailNotMeasuredAndAnOutputThatIsAnInput)
         {"-o on.wav on.wav", 2},
         {"-o out.html --json loud.wav loud.wav", 2},
         {"-o ./on.wav loud.wav on.wav", 2},
+        {"-o on.wav soft.wav", 2},
     };
     const std::string tone = Read(dir.file("on.wav"));
     for (const auto& c : cases) {

@@ -208,6 +208,7 @@ TEST(OutputFile, AnInputIsKnownUnderAnyNameOnAnyFileSystem)
     EXPECT_TRUE(IsOneOf(input, {"other.wav", input}));
     EXPECT_TRUE(IsOneOf(dir.file("hard.wav"), {input}));
     EXPECT_TRUE(IsOneOf(dir.file("soft.wav"), {input}));
+    EXPECT_TRUE(IsOneOf(input, {dir.file("soft.wav")})) << "an input through a link is the file linked to";
     EXPECT_TRUE(IsOneOf(input, {dir.file("./take.wav")}));
     EXPECT_FALSE(IsOneOf(dir.file("report.html"), {input})) << "not there yet";
     EXPECT_FALSE(IsOneOf("-", {input}));
