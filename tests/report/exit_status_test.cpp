@@ -1,12 +1,19 @@
 // quorl-report's exit status, run as a user runs it, on files a few seconds
 // long: 0 when every file and set passes, 1 when one fails or is not
 // measured, 2 for an output that is one of the files to measure, under its
-// own name or through a link.
+// own name or through a link; killed by SIGINT or SIGTERM, with no output
+// left in part.
 
 #include "support/Fixtures.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +73,72 @@ TEST(ExitStatus, PassFailNotMeasuredAndAnOutputThatIsAnInput)
         EXPECT_EQ(report(c.arguments), c.status) << c.arguments;
     }
     EXPECT_EQ(Read(dir.file("on.wav")), tone) << "an input is never written over";
+}
+
+// The names in dir, sorted.
+std::vector<std::string> Names(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (written < 0) {
+            return false;
+        }
+        at += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+TEST(ExitStatus, AnInterruptLeavesNoOutputInPart)
+{
+    fixtures::TempDir audio;
+    WriteTone(audio.file("on.wav"), -23.0);
+    const std::string tone = Read(audio.file("on.wav"));
+    // The pipe holds 64 KiB: once the first MiB is written, the run has read
+    // most of it, and so has opened its outputs and is measuring.
+    const std::size_t first = std::size_t{1} << 20;
+    ASSERT_GT(tone.size(), first);
+    const int signals[] = {SIGINT, SIGTERM};
+    // A run that ends early closes the pipe: the write fails, and the test
+    // says so.
+    const auto pipeWas = std::signal(SIGPIPE, SIG_IGN);
+    for (const int signal : signals) {
+        const std::string name = strsignal(signal);
+        fixtures::TempDir dir;
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);
+            if (::dup2(pipe[0], STDIN_FILENO) < 0 || ::chdir(dir.file("").c_str()) != 0) {
+                ::_exit(126);
+            }
+            // Every output the command line takes.
+            ::execl(QUORL_REPORT_PATH, QUORL_REPORT_PATH, "-o", "r.html", "--json", "r.json", "--csv",
+                    "r.csv", "/dev/stdin", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipe[0]);
+        EXPECT_TRUE(WriteAll(pipe[1], tone.substr(0, first))) << name;
+        EXPECT_EQ(Names(dir.file("")).size(), 3u) << name << ": a temporary of each output";
+        ::kill(child, signal);
+        ::close(pipe[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << name << ": status " << status;
+        EXPECT_EQ(Names(dir.file("")), std::vector<std::string>{}) << name;
+    }
+    std::signal(SIGPIPE, pipeWas);
 }
 
 }  // namespace
