@@ -2,7 +2,7 @@
 // long: 0 when every file and set passes, 1 when one fails or is not
 // measured, 2 for an output that is one of the files to measure, under its
 // own name or through a link; killed by SIGINT or SIGTERM, with no output
-// left in part.
+// left in part, unless started with the signal ignored.
 
 #include "support/Fixtures.h"
 
@@ -98,7 +98,7 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-TEST(ExitStatus, AnInterruptLeavesNoOutputInPart)
+TEST(ExitStatus, AnInterruptLeavesNoOutputInPartUnlessIgnoredFromTheStart)
 {
     fixtures::TempDir audio;
     WriteTone(audio.file("on.wav"), -23.0);
@@ -107,19 +107,22 @@ TEST(ExitStatus, AnInterruptLeavesNoOutputInPart)
     // most of it, and so has opened its outputs and is measuring.
     const std::size_t first = std::size_t{1} << 20;
     ASSERT_GT(tone.size(), first);
-    const int signals[] = {SIGINT, SIGTERM};
+    const struct {
+        int signal;
+        bool ignored;  // as nohup, or a shell's background job, starts a program
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}, {SIGTERM, true}};
     // A run that ends early closes the pipe: the write fails, and the test
     // says so.
     const auto pipeWas = std::signal(SIGPIPE, SIG_IGN);
-    for (const int signal : signals) {
-        const std::string name = strsignal(signal);
+    for (const auto& c : cases) {
+        const std::string name = std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : "");
         fixtures::TempDir dir;
         int pipe[2];
         ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::signal(signal, SIG_DFL);
+            std::signal(c.signal, c.ignored ? SIG_IGN : SIG_DFL);
             if (::dup2(pipe[0], STDIN_FILENO) < 0 || ::chdir(dir.file("").c_str()) != 0) {
                 ::_exit(126);
             }
@@ -131,12 +134,20 @@ TEST(ExitStatus, AnInterruptLeavesNoOutputInPart)
         ::close(pipe[0]);
         EXPECT_TRUE(WriteAll(pipe[1], tone.substr(0, first))) << name;
         EXPECT_EQ(Names(dir.file("")).size(), 3u) << name << ": a temporary of each output";
-        ::kill(child, signal);
+        ::kill(child, c.signal);
+        if (c.ignored) {
+            EXPECT_TRUE(WriteAll(pipe[1], tone.substr(first))) << name;
+        }
         ::close(pipe[1]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << name << ": status " << status;
-        EXPECT_EQ(Names(dir.file("")), std::vector<std::string>{}) << name;
+        if (c.ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": status " << status;
+            EXPECT_EQ(Names(dir.file("")), (std::vector<std::string>{"r.csv", "r.html", "r.json"})) << name;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << name << ": status " << status;
+            EXPECT_EQ(Names(dir.file("")), std::vector<std::string>{}) << name;
+        }
     }
     std::signal(SIGPIPE, pipeWas);
 }

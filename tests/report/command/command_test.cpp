@@ -271,6 +271,33 @@ TEST(Interrupts, ASignalLeavesNoTemporaryOfAnyOutput)
     }
 }
 
+TEST(Interrupts, ASignalIgnoredFromTheStartStaysIgnored)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        fixtures::TempDir dir;
+        // In a child process started with the signal ignored, as nohup or a
+        // shell's background job starts one: the signal changes nothing.
+        const auto ignored = [&] {
+            std::signal(signal, SIG_IGN);
+            RemoveTemporariesOnInterrupt();
+            {
+                OutputFile output;
+                std::string error;
+                if (!output.open(dir.file("r.html"), &error)) {
+                    std::_Exit(3);
+                }
+                std::raise(signal);
+                if (!output.commit("report", &error)) {
+                    std::_Exit(4);
+                }
+            }
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(ignored(), testing::ExitedWithCode(0), "") << strsignal(signal);
+        EXPECT_EQ(Read(dir.file("r.html")), "report") << strsignal(signal);
+    }
+}
+
 // Holds the first measures until as many have started as the scheduler
 // may run at once and it has shown its progress while they run, and lets
 // them finish last first. Waits are bounded: a scheduler that never runs
