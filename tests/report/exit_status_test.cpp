@@ -117,13 +117,14 @@ TEST(ExitStatus, AnInterruptLeavesNoOutputInPartUnlessIgnoredFromTheStart)
     for (const auto& c : cases) {
         const std::string name = std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : "");
         fixtures::TempDir dir;
+        const std::string folder = dir.file("").string();
         int pipe[2];
         ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::signal(c.signal, c.ignored ? SIG_IGN : SIG_DFL);
-            if (::dup2(pipe[0], STDIN_FILENO) < 0 || ::chdir(dir.file("").c_str()) != 0) {
+            if (::dup2(pipe[0], STDIN_FILENO) < 0 || ::chdir(folder.c_str()) != 0) {
                 ::_exit(126);
             }
             // Every output the command line takes.
@@ -133,7 +134,7 @@ TEST(ExitStatus, AnInterruptLeavesNoOutputInPartUnlessIgnoredFromTheStart)
         }
         ::close(pipe[0]);
         EXPECT_TRUE(WriteAll(pipe[1], tone.substr(0, first))) << name;
-        EXPECT_EQ(Names(dir.file("")).size(), 3u) << name << ": a temporary of each output";
+        EXPECT_EQ(Names(folder).size(), 3u) << name << ": a temporary of each output";
         ::kill(child, c.signal);
         if (c.ignored) {
             EXPECT_TRUE(WriteAll(pipe[1], tone.substr(first))) << name;
@@ -143,10 +144,10 @@ TEST(ExitStatus, AnInterruptLeavesNoOutputInPartUnlessIgnoredFromTheStart)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         if (c.ignored) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": status " << status;
-            EXPECT_EQ(Names(dir.file("")), (std::vector<std::string>{"r.csv", "r.html", "r.json"})) << name;
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"r.csv", "r.html", "r.json"})) << name;
         } else {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << name << ": status " << status;
-            EXPECT_EQ(Names(dir.file("")), std::vector<std::string>{}) << name;
+            EXPECT_EQ(Names(folder), std::vector<std::string>{}) << name;
         }
     }
     std::signal(SIGPIPE, pipeWas);
