@@ -9,9 +9,9 @@
 #include "text/Words.h"
 #include "verdict/TargetRequest.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -25,11 +25,13 @@ std::string Name(const FileReport& file)
     return EscapeHtml(lastPathComponent(file.path));
 }
 
+// "44.1 kHz": as %g writes it, but with a point whatever the locale.
 std::string RateText(double rate)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g kHz", rate / 1000.0);
-    return text;
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, rate / 1000.0, std::chars_format::general, 6);
+    return (error == std::errc() ? std::string(text, end) : std::string("nan")) + " kHz";
 }
 
 // "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)".

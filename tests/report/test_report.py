@@ -316,8 +316,8 @@ class CommandTest(TempDirTest):
 
 
 class InterruptTest(TempDirTest):
-    """SIGINT or SIGTERM during a run leaves no temporary output, and the
-    process ends as killed by the signal."""
+    """SIGINT or SIGTERM during a run leaves no temporary of any output, and
+    the process ends as killed by the signal."""
 
     def test_signals_leave_no_file(self):
         write_wav(self.dir / "a.wav", 48000, 2, [s for s in sine(997, 0.1, 2, 48000) for _ in (0, 1)])
@@ -328,16 +328,16 @@ class InterruptTest(TempDirTest):
                 # The audio comes through a pipe that is kept open: the run
                 # waits for the rest of it until the signal comes.
                 process = subprocess.Popen(
-                    [REPORT, "-o", "r.html", "--json", "r.json", "/dev/stdin"], cwd=self.dir,
+                    [REPORT, "-o", "r.html", "--json", "r.json", "--csv", "r.csv", "/dev/stdin"], cwd=self.dir,
                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
                 process.stdin.write(audio[:len(audio) // 2])
                 process.stdin.flush()
                 deadline = time.monotonic() + 120
-                while len(os.listdir(self.dir)) < 2 and process.poll() is None:
+                while len(os.listdir(self.dir)) < 3 and process.poll() is None:
                     self.assertLess(time.monotonic(), deadline, "no temporary outputs appeared")
                     time.sleep(0.01)
-                self.assertEqual(sorted(name.split(".")[1] for name in os.listdir(self.dir)), ["r", "r"])
+                self.assertEqual(sorted(name.split(".")[1] for name in os.listdir(self.dir)), ["r", "r", "r"])
                 process.send_signal(signum)
                 self.assertEqual(process.wait(timeout=120), -signum)
                 process.stdin.close()

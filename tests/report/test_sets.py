@@ -356,6 +356,16 @@ class CsvTest(TempDirTest):
         self.assertEqual(float(table[0]["integrated_lufs"]), document["files"][0]["integrated_lufs"])
         self.assertRegex(table[0]["integrated_lufs"], r"^-\d+\.\d$")
         self.assertRegex(table[0]["duration_seconds"], r"^\d+\.\d{3}$")
+        # The page too: its figures and its drawings' coordinates.
+        html = (self.dir / "r.html").read_text()
+        page = ReportPage(html)
+        for row in page.summary + page.set_summary:
+            for key in ("il", "lra", "tp"):
+                self.assertRegex(row[key], r"^(?:[+\u2212]?\d+\.\d|\u2212inf|\u2013)$", row["name"])
+        coordinates = re.findall(r' (?:x1|y1|width|points)="([^"]*)"', html)
+        self.assertTrue(coordinates)
+        for value in coordinates:
+            self.assertRegex(value, r"^-?\d+\.\d\d(?:[ ,]-?\d+\.\d\d)*$")
 
 
 class OutputsTest(TempDirTest):

@@ -1,6 +1,8 @@
 // The report's writers on results put together by hand: the envelope that
-// keeps long curves small, escaping, the timeline, the HTML and the JSON.
+// keeps long curves small, escaping, the timeline, the HTML and the JSON,
+// and all three writers the same under a decimal-comma locale.
 
+#include "data/CsvTable.h"
 #include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
 #include "page/Envelope.h"
@@ -16,8 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <regex>
 
@@ -333,6 +338,48 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
     EXPECT_LT(html.find("<section class=\"set"), html.find("<section class=\"file"));
 }
 
+// The process's locale set for as long as it lives, and the C locale again
+// after.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name) : set_(std::setlocale(LC_ALL, name) != nullptr) {}
+    ~ProcessLocale() { std::setlocale(LC_ALL, "C"); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool set() const { return set_; }
+
+private:
+    bool set_;
+};
+
+TEST(Writers, TheSameReportUnderADecimalCommaLocale)
+{
+    // A file at 44.1 kHz peaking at +0.6 dBTP, and one of them as a set.
+    FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, 0.6);
+    hot.format.sampleRate = 44100.0;
+    ReportContents contents = Contents({hot}, EbuTarget());
+    contents.sets = GroupSets({hot.path}, SetGrouping::All);
+    ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, EbuTarget()));
+    const std::string html = RenderHtml(contents);
+    const std::string json = RenderJson(contents, true);
+    const std::string csv = RenderCsv(contents);
+    EXPECT_NE(html.find("<td class=\"tp\" data-label=\"MAXTP\">+0.6</td>"), std::string::npos);
+    EXPECT_NE(html.find("<dd>44.1 kHz</dd>"), std::string::npos);
+    EXPECT_NE(html.find(" x1=\"78.00\" x2=\"940.00\""), std::string::npos) << "the drawing's coordinates";
+    {
+        // Whatever calls setlocale(LC_ALL, ""), in a German user's session.
+        const ProcessLocale german("de_DE.UTF-8");
+        ASSERT_TRUE(german.set()) << "scripts/install-deps --test makes the locale";
+        char probe[8];
+        std::snprintf(probe, sizeof probe, "%.1f", 0.6);
+        ASSERT_STREQ(probe, "0,6") << "the locale writes a decimal comma";
+        EXPECT_EQ(RenderHtml(contents), html);
+        EXPECT_EQ(RenderJson(contents, true), json);
+        EXPECT_EQ(RenderCsv(contents), csv);
+    }
+}
+
 TEST(Json, FiguresAsPrintedAndNamesAsValidText)
 {
     FileReport silent = synthetic::Programme("silence \xff.wav", 50, -23.0, 0.0, -3.0, 0, -3.0);
@@ -367,6 +414,47 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     EXPECT_EQ(entries[2]["status_name"], "failed") << "the table of names knows no status -2";
     EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
     EXPECT_EQ(entries[2]["silent"], nullptr);
+}
+
+TEST(Json, ASetNamesTheFileOfItsLoudestPeakWhereItHasOne)
+{
+    // Files of a minute; the hot one peaks 30 s in, a silent one nowhere.
+    const FileReport quiet = synthetic::Programme("takes/quiet.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
+    const FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, -0.5);
+    const auto silent = [](const std::string& path) {
+        const double none = -std::numeric_limits<double>::infinity();
+        FileReport file = synthetic::Programme(path, 600, none, 0.0, none, 0, none);
+        file.range = 0.0;
+        return file;
+    };
+    const struct {
+        std::vector<FileReport> files;
+        std::optional<std::string> loudest;  // none for null
+        std::optional<double> seconds;
+    } cases[] = {
+        {{silent("takes/one.wav"), silent("takes/two.wav")}, std::nullopt, std::nullopt},
+        {{silent("takes/one.wav")}, std::nullopt, std::nullopt},
+        {{silent("takes/one.wav"), hot}, "takes/hot.wav", 90.0},
+        {{quiet, hot}, "takes/hot.wav", 90.0},
+        {{hot, quiet}, "takes/hot.wav", 30.0},
+    };
+    for (const auto& c : cases) {
+        ReportContents contents = Contents(c.files, EbuTarget());
+        std::vector<std::string> paths;
+        for (const FileReport& file : c.files) {
+            paths.push_back(file.path);
+        }
+        contents.sets = GroupSets(paths, SetGrouping::All);
+        ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+        contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, EbuTarget()));
+        const nlohmann::json set = nlohmann::json::parse(RenderJson(contents, false))["sets"][0];
+        const std::string name = paths.front() + " and " + std::to_string(paths.size() - 1) + " more";
+        EXPECT_EQ(set["max_true_peak_file"], c.loudest ? nlohmann::json(*c.loudest) : nlohmann::json(nullptr))
+            << name;
+        EXPECT_EQ(set["max_true_peak_seconds"],
+                  c.seconds ? nlohmann::json(*c.seconds) : nlohmann::json(nullptr))
+            << name;
+    }
 }
 
 }  // namespace
