@@ -63,9 +63,9 @@ section.set { border-top: 4px double var(--rule); }
 .hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); white-space: nowrap; }
 figure { margin: 8px 0; }
 dl { display: flex; flex-wrap: wrap; gap: 2px 22px; margin: 8px 0; font-size: 14px; }
-dl div { display: flex; gap: 6px; }
-dt { color: var(--muted); }
-dd { margin: 0; font-variant-numeric: tabular-nums; }
+dl div { display: flex; gap: 6px; min-width: 0; }
+dt { color: var(--muted); flex: none; }
+dd { margin: 0; font-variant-numeric: tabular-nums; min-width: 0; overflow-wrap: anywhere; }
 .overs { font-size: 14px; }
 .overs caption { text-align: left; color: var(--muted); padding-bottom: 2px; }
 svg.timeline { width: 100%; height: auto; display: block; }

@@ -146,6 +146,14 @@ class PageTest(TempDirTest):
                     longest = max(names, key=lambda n: len(n[0]))
                     self.assertEqual(len(longest[0]), 190, table)
                     self.assertGreater(longest[1], 2 * min(h for _, h in names), table)
+                # The set's loudest true peak is in that file: its figures
+                # name it whole, broken across lines.
+                text, height, line = self.script("""
+                    const peak = document.querySelector('section.set dl.figures .tp').parentElement;
+                    return [peak.textContent, peak.getBoundingClientRect().height,
+                            parseFloat(getComputedStyle(peak).lineHeight)];""")
+                self.assertTrue(text.endswith(" in " + longest[0]), text)
+                self.assertGreater(height, 1.5 * line, "the name wraps")
 
     def test_chart_text_is_at_least_10_px(self):
         """The size of every tick label and title drawn, as shown: its
@@ -270,7 +278,7 @@ class PageTest(TempDirTest):
     def test_print_keeps_each_heading_with_its_chart(self):
         """Printed to PDF (A4): each file's and set's heading on the same
         page as its chart and legend; the overs' times are in the text, the
-        set's on its own axis."""
+        set's on its own axis; a long name in the set's figures is whole."""
         self.open(self.deliveries, 1400, media="print")
         printed = self.browser.execute_cdp_cmd("Page.printToPDF", {
             "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True, "marginTop": 0.5,
@@ -293,6 +301,12 @@ class PageTest(TempDirTest):
                 after = pages[holding[0]].split(ordinal, 1)[1]
                 if charted:
                     self.assertIn("momentary (400 ms)", after, "the chart and its legend follow on its page")
+        # Nothing is cut at the margin: the set's page names the file of its
+        # loudest true peak whole (its lines joined).
+        longest = max(self.script("return [...document.querySelectorAll('.summary td.name')]"
+                                  ".map(e => e.textContent);"), key=len)
+        [set_page] = [page for page in pages if "Set 1 of 1" in page]
+        self.assertTrue("in" + longest in "".join(set_page.split()), "the name whole on the set's page")
         self.assertIn("00:12.0", text)
         self.assertIn("00:12.1", text, "the over in the last step cut short is listed")
         self.assertIn("1 true-peak over above", text)

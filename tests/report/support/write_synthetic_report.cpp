@@ -27,7 +27,8 @@ int main(int argc, char* argv[])
     const Target target = *MakeTarget(
         {.level = "ebu", .maxRange = 15.0, .maxShortTerm = -12.0, .title = "House rules"}, &error);
     // A delivery name of 190 characters without a space, as long as a file
-    // system is likely to see in a delivery.
+    // system is likely to see in a delivery; the set's loudest true peak is
+    // in it, so that the set's figures name it too.
     std::string longName = "takes/NEWS_NIGHTLY_S02E117_PGM_STEREO_MIX_R128_48k24b_20261214_v3_FINAL_approved";
     while (longName.size() < 6 + 186) {
         longName += "_X";
@@ -44,7 +45,7 @@ int main(int argc, char* argv[])
         synthetic::Programme("takes/feature.wav", 2 * 36000, -23.0, 9.0, -3.0, 40000, -0.5)};
     const std::vector<FileReport> deliveries = {
         synthetic::Programme("takes/interview.wav", 3000, -23.2, 4.0, -3.0, 1200, -2.5),
-        synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, -0.4),
+        synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, 1.1),
         ending,
         synthetic::Programme("takes/a<b & \"c\" 'd'.wav", 900, -20.1, 6.0, -1.2, 400, -0.3),
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
