@@ -2,7 +2,8 @@
 
 // Every colour a mark of the timeline is drawn in stands at least 3:1
 // against the plot and every band under it, in either scheme; text at least
-// 4.5:1 against the page.
+// 4.5:1 against the page. The dark scheme is the screen's: paper is always
+// the light one.
 const char kPageStyle[] = R"css(
 :root { color-scheme: light dark;
   --page: #ffffff; --ink: #1d232a; --muted: #4f5963; --rule: #d3d9df; --link: #1a4f9c;
@@ -12,7 +13,7 @@ const char kPageStyle[] = R"css(
   --target-fill: #e9f5ec; --target-edge: #1d7a3c; --range-fill: #eef0f3; --range-edge: #5d6874;
   --momentary: #3f6fae; --momentary-fill: #e4edf8; --short-term: #1a3f7a; --short-term-fill: #d9e4f4;
   --integrated: #a85200; --limit: #8442ad; --peak: #c0262b; --join: #2b3138; }
-@media (prefers-color-scheme: dark) {
+@media screen and (prefers-color-scheme: dark) {
   :root { --page: #0f1216; --ink: #e3e8ed; --muted: #a9b3bd; --rule: #323a43; --link: #8cbcff;
     --pass: #5fd38d; --fail: #ff8a80; --not-measured: #e2c14a;
     --pass-banner: #12301d; --fail-banner: #3a1715;

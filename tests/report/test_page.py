@@ -3,11 +3,12 @@ layout at a wide window and a phone's width with names of 190 characters,
 the size of the chart's text, the contrast of its colours in the light and
 the dark scheme, a two-hour programme's target band along the whole axis,
 and the page printed to PDF, each file's and set's heading on the page of
-its chart. The deliveries are drawn as one set too, the missing file left
-out of it."""
+its chart, and light with dark text from a browser in the dark scheme. The
+deliveries are drawn as one set too, the missing file left out of it."""
 
 import base64
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -90,6 +91,16 @@ class PageTest(TempDirTest):
 
     def script(self, source, *args):
         return self.browser.execute_script(source, *args)
+
+    def print_pdf(self, name, background=True):
+        """The page shown, printed to a PDF file of A4 pages with margins
+        of half an inch, with or without background graphics."""
+        printed = self.browser.execute_cdp_cmd("Page.printToPDF", {
+            "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": background, "marginTop": 0.5,
+            "marginBottom": 0.5, "marginLeft": 0.5, "marginRight": 0.5})
+        pdf = self.dir / name
+        pdf.write_bytes(base64.b64decode(printed["data"]))
+        return pdf
 
     def test_every_figure_and_verdict_inside_the_viewport(self):
         """With a name of 190 characters without a space: the summary's
@@ -280,11 +291,7 @@ class PageTest(TempDirTest):
         page as its chart and legend; the overs' times are in the text, the
         set's on its own axis; a long name in the set's figures is whole."""
         self.open(self.deliveries, 1400, media="print")
-        printed = self.browser.execute_cdp_cmd("Page.printToPDF", {
-            "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True, "marginTop": 0.5,
-            "marginBottom": 0.5, "marginLeft": 0.5, "marginRight": 0.5})
-        pdf = self.dir / "report.pdf"
-        pdf.write_bytes(base64.b64decode(printed["data"]))
+        pdf = self.print_pdf("report.pdf")
         text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True,
                               timeout=TIMEOUT).stdout.decode()
         pages = text.split("\f")
@@ -311,6 +318,42 @@ class PageTest(TempDirTest):
         self.assertIn("00:12.1", text, "the over in the last step cut short is listed")
         self.assertIn("1 true-peak over above", text)
         self.assertIn("08:52.0", text, "the set's over of the fourth file, at 00:40.0 of it")
+
+    def test_print_is_light_from_a_dark_browser(self):
+        """Printed from a browser in the dark scheme, with background
+        graphics and without: every word of every page, the chart's too,
+        stands on a light ground in ink at least 4.5:1 against it, as the
+        pages are drawn (by pdftoppm, at 150 dpi)."""
+        from PIL import Image
+        dpi = 150
+        self.open(self.deliveries, 1400, scheme="dark", media="print")
+        for background in (True, False):
+            with self.subTest(background=background):
+                pdf = self.print_pdf("dark-%s.pdf" % background, background)
+                boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, check=True,
+                                       timeout=TIMEOUT).stdout.decode().split("<page ")[1:]
+                prefix = self.dir / ("dark-%s" % background)
+                subprocess.run(["pdftoppm", "-r", str(dpi), "-png", pdf, prefix], check=True, timeout=TIMEOUT)
+                drawn = sorted(self.dir.glob(prefix.name + "-*.png"))
+                self.assertEqual(len(drawn), len(boxes))
+                self.assertGreater(len(drawn), 2)
+                words = 0
+                for number, (page, png) in enumerate(zip(boxes, drawn), 1):
+                    image = Image.open(png).convert("RGB")
+                    paper = max(image.getcolors(image.width * image.height))[1]
+                    self.assertGreater(relative_luminance(paper), 0.9, "page %d is light" % number)
+                    for box in re.finditer(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
+                                           r'([^<]*)<', page):
+                        left, top, right, bottom = (float(v) * dpi / 72 for v in box.groups()[:4])
+                        word = image.crop((int(left), int(top), int(right) + 1, int(bottom) + 1))
+                        colours = word.getcolors(word.width * word.height)
+                        ground = max(colours)[1]
+                        ink = max((colour for _, colour in colours), key=lambda colour: contrast(colour, ground))
+                        where = "%r on page %d" % (box.group(5), number)
+                        self.assertGreater(relative_luminance(ground), 0.8, "a light ground under " + where)
+                        self.assertGreaterEqual(contrast(ink, ground), 4.5, "dark ink for " + where)
+                        words += 1
+                self.assertGreater(words, 500)
 
 
 if __name__ == "__main__":
