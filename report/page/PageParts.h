@@ -39,6 +39,7 @@ void Figures(std::string& html, const FileReport& file, const Target& target, co
 // One term of such a list.
 std::string Term(const char* term, const std::string& value);
 
-// The first overs of the verdict, with their count, so that paper keeps
-// them; nothing without overs.
+// Every over of the verdict, grouped into runs where there are many
+// (OverRuns.h), with their count, so that paper keeps them; nothing without
+// overs.
 void OversTable(std::string& html, const Verdict& verdict, const Target& target);

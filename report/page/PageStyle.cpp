@@ -126,8 +126,8 @@ footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px
   body { max-width: none; padding: 0; font-size: 11pt; }
   h1, h2, caption, .failing h2 { break-after: avoid; page-break-after: avoid; }
   section.file, section.set, section .head { break-inside: avoid; page-break-inside: avoid; }
-  .listing tr, .criteria li, .overs tr, .failing li, .provenance li { break-inside: avoid; }
-  thead { display: table-header-group; }
+  .listing tr, .criteria li, caption, .overs tr, .failing li, .provenance li { break-inside: avoid; }
+  thead { display: table-header-group; break-after: avoid; page-break-after: avoid; }
   a { color: inherit; text-decoration: none; }
   svg text { font-size: 13px; }
 }

@@ -314,10 +314,45 @@ class PageTest(TempDirTest):
                                   ".map(e => e.textContent);"), key=len)
         [set_page] = [page for page in pages if "Set 1 of 1" in page]
         self.assertTrue("in" + longest in "".join(set_page.split()), "the name whole on the set's page")
+        # Every over is listed on paper, row after row, under its table's
+        # caption, the runs of hundreds too.
+        tables = self.script("""
+            return [...document.querySelectorAll('table.overs')].map(t => [t.caption.textContent,
+              [...t.tBodies[0].rows].map(r => [...r.cells].map(c => c.textContent).join(' '))]);""")
+        self.assertIn(28, [len(rows) for _, rows in tables])
+        self.assertIn("240 true-peak overs above \u22121.0 dBTP, in 4 runs", " ".join(c for c, _ in tables))
+        laid_out = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, check=True,
+                                  timeout=TIMEOUT).stdout.decode()
+        words, at = " ".join(laid_out.split()), 0
+        for caption, rows in tables:
+            at = words.find(caption, at)
+            self.assertGreaterEqual(at, 0, caption)
+            for row in rows:
+                at = words.find(row, at)
+                self.assertGreaterEqual(at, 0, "%s: %s" % (caption, row))
         self.assertIn("00:12.0", text)
         self.assertIn("00:12.1", text, "the over in the last step cut short is listed")
         self.assertIn("1 true-peak over above", text)
         self.assertIn("08:52.0", text, "the set's over of the fourth file, at 00:40.0 of it")
+
+    def test_print_keeps_the_overs_heading_with_its_rows(self):
+        """A table of overs alone on the page, pushed down 8 px at a time
+        past the foot of the first page: its caption and its head are
+        always printed on the page of its first row."""
+        self.open(self.deliveries, 1400, media="print")
+        first = self.script("""
+            const table = [...document.querySelectorAll('table.overs')].find(t => t.tHead.rows[0].cells.length == 4);
+            const spacer = document.createElement('div');
+            document.body.replaceChildren(spacer, table);
+            return table.tBodies[0].rows[0].cells[0].textContent;""")
+        for height in range(0, 1040, 8):
+            self.script("document.body.firstChild.style.height = arguments[0] + 'px';", height)
+            pdf = self.print_pdf("overs.pdf")
+            pages = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True,
+                                   timeout=TIMEOUT).stdout.decode().split("\f")
+            with self.subTest(height=height):
+                self.assertEqual([i for i, page in enumerate(pages) if "true-peak overs" in page],
+                                 [i for i, page in enumerate(pages) if first in page])
 
     def test_print_is_light_from_a_dark_browser(self):
         """Printed from a browser in the dark scheme, with background

@@ -6,6 +6,7 @@
 #include "page/Envelope.h"
 #include "page/HtmlEscape.h"
 #include "page/HtmlPage.h"
+#include "page/OverRuns.h"
 #include "page/Timeline.h"
 #include "support/SyntheticReport.h"
 #include "text/Utf8.h"
@@ -213,8 +214,7 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
                         "00:00.5: above \u22121.0 dBTP, 25 overs</li>"),
               std::string::npos);
     const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
-    EXPECT_NE(overs.find("<caption>25 true-peak overs above \u22121.0 dBTP, the first 20</caption>"),
-              std::string::npos);
+    EXPECT_NE(overs.find("<caption>25 true-peak overs above \u22121.0 dBTP</caption>"), std::string::npos);
     const std::regex row("<tr><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>");
     std::vector<std::string> starts;
     for (auto it = std::sregex_iterator(overs.begin(), overs.end(), row); it != std::sregex_iterator();
@@ -222,9 +222,9 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
         starts.push_back((*it)[1]);
         EXPECT_EQ((*it)[3], "+0.4");
     }
-    ASSERT_EQ(starts.size(), 20u);
+    ASSERT_EQ(starts.size(), 25u) << "every over listed";
     EXPECT_EQ(starts[0], "00:00.5");
-    EXPECT_EQ(starts[19], "00:38.5");
+    EXPECT_EQ(starts[24], "00:48.5");
     EXPECT_NE(html.find("<dt>Channels</dt><dd>6 (5.1, side)</dd>"), std::string::npos);
     EXPECT_NE(
         html.find("role=\"img\" aria-label=\"Loudness timeline of hot.wav, 01:00.0; short-term loudness "
@@ -235,6 +235,90 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
     EXPECT_EQ(Element(html, "<section class=\"file pass\"", "</section>").find("<table class=\"overs\">"),
               std::string::npos)
         << "no table where there is no over";
+}
+
+// Overs of one 100 ms step each, starting at the steps given, as the
+// verdict times them.
+std::vector<Over> OversAt(const std::vector<std::size_t>& steps)
+{
+    std::vector<Over> overs;
+    for (const std::size_t step : steps) {
+        overs.push_back({static_cast<double>(step) * kStepSeconds,
+                         static_cast<double>(step + 1) * kStepSeconds, 0.1 * static_cast<double>(step % 7)});
+    }
+    return overs;
+}
+
+// count steps from first on, every other one.
+std::vector<std::size_t> EveryOther(std::size_t first, std::size_t count)
+{
+    std::vector<std::size_t> steps;
+    for (std::size_t i = 0; i < count; ++i) {
+        steps.push_back(first + 2 * i);
+    }
+    return steps;
+}
+
+std::vector<std::size_t> Joined(std::vector<std::size_t> a, const std::vector<std::size_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(OverRuns, OneARowUpToAHundredThenRunsOfOversLessThanTenSecondsApart)
+{
+    // 60 overs from step 0 end at step 119; the next, 99 steps (9.9 s) on,
+    // is in the same run, one 100 steps (10.0 s) on starts a new one.
+    const struct {
+        const char* what;
+        std::vector<std::size_t> steps;
+        std::vector<std::size_t> counts;  // of each run
+    } cases[] = {
+        {"100 close together", EveryOther(0, 100), std::vector<std::size_t>(100, 1)},
+        {"101 close together", EveryOther(0, 101), {101}},
+        {"9.9 s apart", Joined(EveryOther(0, 60), EveryOther(119 + 99, 41)), {101}},
+        {"10.0 s apart", Joined(EveryOther(0, 60), EveryOther(119 + 100, 41)), {60, 41}},
+        {"100 overs 10.0 s apart", Joined(EveryOther(0, 60), EveryOther(119 + 100, 40)),
+         std::vector<std::size_t>(100, 1)},
+        {"a lone over far on", Joined(EveryOther(1000, 100), {90000}), {100, 1}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Over> overs = OversAt(c.steps);
+        const std::vector<OverRun> runs = OverRuns(overs);
+        std::vector<std::size_t> counts;
+        std::size_t next = 0;
+        for (const OverRun& run : runs) {
+            counts.push_back(run.count);
+            ASSERT_LE(next + run.count, overs.size()) << c.what;
+            EXPECT_EQ(run.start, overs[next].start) << c.what;
+            EXPECT_EQ(run.end, overs[next + run.count - 1].end) << c.what;
+            double peak = overs[next].peak;
+            for (std::size_t i = next; i < next + run.count; ++i) {
+                peak = std::max(peak, overs[i].peak);
+            }
+            EXPECT_EQ(run.peak, peak) << c.what;
+            next += run.count;
+        }
+        EXPECT_EQ(counts, c.counts) << c.what;
+    }
+}
+
+TEST(Html, OversPastAHundredInRuns)
+{
+    // 150 overs of 0.1 s, 0.4 s apart, in two passages 30 s apart.
+    FileReport loud = synthetic::Programme("loud.wav", 3000, -23.0, 1.0, -6.0, 0, -6.0);
+    for (std::size_t i = 0; i < 150; ++i) {
+        loud.peaks[(i < 100 ? 100 : 400) + 5 * i] = i < 100 ? 0.2 : 0.6;
+    }
+    loud.maxTruePeak = 0.6f;
+    const std::string html = RenderHtml(Contents({loud}, EbuTarget()));
+    const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
+    EXPECT_EQ(
+        overs,
+        "<table class=\"overs\"><caption>150 true-peak overs above \u22121.0 dBTP, in 2 runs of overs less "
+        "than 10 s apart</caption><thead><tr><th>From</th><th>To</th><th>Overs</th><th>Peak (dBTP)</th>"
+        "</tr></thead><tbody><tr><td>00:10.0</td><td>00:59.6</td><td>100</td><td>+0.2</td></tr><tr><td>"
+        "01:30.0</td><td>01:54.6</td><td>50</td><td>+0.6</td></tr></tbody>");
 }
 
 TEST(Html, ProvenanceAndTitle)
