@@ -14,7 +14,7 @@ import unittest
 
 from support import TempDirTest, damage, ffmpeg, rows, run
 from report_reading import ReportPage, page_number
-from test_report import REPORT, report, validate
+from test_report import REPORT, exit_status, report, validate
 
 SUMMARY = re.compile(r"Summary:\s+Integrated loudness:\s+I:\s+(\S+) LUFS.*?LRA:\s+(\S+) LU.*?Peak:\s+(\S+) dBFS",
                      re.S)
@@ -126,10 +126,10 @@ def make_case(folder, case):
 
 def json_report(test, folder, *args):
     result = report("-o", test.dir / "r.html", "--json", test.dir / "r.json", *args, cwd=folder)
-    test.assertIn(result.returncode, (0, 1), result.stderr)
     test.assertEqual(result.stderr, b"")
     document = json.loads((test.dir / "r.json").read_text())
     validate(test, document)
+    test.assertEqual(result.returncode, exit_status(document))
     return document
 
 
@@ -325,7 +325,7 @@ class CsvTest(TempDirTest):
     def csv_rows(self, env=None):
         result = subprocess.run([REPORT, "-o", self.dir / "r.html", "--json", self.dir / "r.json", "--csv", "-",
                                  "--set", *self.names], cwd=self.dir, capture_output=True, env=env)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.returncode, 3, result.stderr)
         return list(csv.DictReader(io.StringIO(result.stdout.decode(), newline=""))), \
             json.loads((self.dir / "r.json").read_text())
 
