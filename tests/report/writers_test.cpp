@@ -267,8 +267,9 @@ std::vector<std::size_t> Joined(std::vector<std::size_t> a, const std::vector<st
 
 TEST(OverRuns, OneARowUpToAHundredThenRunsOfOversLessThanTenSecondsApart)
 {
-    // 60 overs from step 0 end at step 119; the next, 99 steps (9.9 s) on,
-    // is in the same run, one 100 steps (10.0 s) on starts a new one.
+    // 60 overs from step 105 end at step 224; the next, 99 steps (9.9 s)
+    // on, is in the same run, one 100 steps (10.0 s) on starts a new one,
+    // though its gap comes out a hair under 10 s in floating point.
     const struct {
         const char* what;
         std::vector<std::size_t> steps;
@@ -276,9 +277,9 @@ TEST(OverRuns, OneARowUpToAHundredThenRunsOfOversLessThanTenSecondsApart)
     } cases[] = {
         {"100 close together", EveryOther(0, 100), std::vector<std::size_t>(100, 1)},
         {"101 close together", EveryOther(0, 101), {101}},
-        {"9.9 s apart", Joined(EveryOther(0, 60), EveryOther(119 + 99, 41)), {101}},
-        {"10.0 s apart", Joined(EveryOther(0, 60), EveryOther(119 + 100, 41)), {60, 41}},
-        {"100 overs 10.0 s apart", Joined(EveryOther(0, 60), EveryOther(119 + 100, 40)),
+        {"9.9 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 99, 41)), {101}},
+        {"10.0 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 100, 41)), {60, 41}},
+        {"100 overs 10.0 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 100, 40)),
          std::vector<std::size_t>(100, 1)},
         {"a lone over far on", Joined(EveryOther(1000, 100), {90000}), {100, 1}},
     };
