@@ -80,8 +80,8 @@ std::string Term(const char* term, const std::string& value)
     return std::string("<div><dt>") + term + "</dt><dd>" + value + "</dd></div>";
 }
 
-void Figures(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
-             const std::string& more)
+void FigureList(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
+                const std::string& more)
 {
     std::string note;
     if (file.tooShort()) {

@@ -94,9 +94,9 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
         }
         html += "</div>\n";
         if (whole.measured()) {
-            Figures(html, whole, report.target,
-                    " in " + EscapeHtml(lastPathComponent(report.files[set.loudestMember].path)),
-                    Term("Duration", Clock(whole.format.durationSeconds)));
+            FigureList(html, whole, report.target,
+                       " in " + EscapeHtml(lastPathComponent(report.files[set.loudestMember].path)),
+                       Term("Duration", Clock(whole.format.durationSeconds)));
         }
         Members(html, set, report.files, starts, report.target.unit, fileAnchor);
         if (whole.measured()) {
