@@ -25,7 +25,9 @@ struct Row {
     std::optional<double> duration;
     std::optional<double> sampleRate;  // a file's
     std::optional<double> channels;    // a file's
+    const FileFormat* format;          // a file's, when measured
     Figures figures;
+    const Target* target;
 };
 
 std::string Joined(const std::vector<std::string>& lines, const char* separator)
@@ -67,9 +69,31 @@ const Column kColumns[] = {
     {"verdict", [](CsvWriter& csv, const Row& row) { csv.text(OutcomeName(row.verdict->outcome)); }},
     {"failing_criteria", [](CsvWriter& csv, const Row& row) { csv.text(Failing(*row.verdict)); }},
     {"reasons", [](CsvWriter& csv, const Row& row) { csv.text(Joined(row.reasons, "; ")); }},
+    {"over_count",
+     [](CsvWriter& csv, const Row& row) { csv.number(static_cast<double>(row.verdict->overs.size()), 0); }},
+    {"container", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->container : ""); }},
+    {"codec", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->codec : ""); }},
     {"duration_seconds", [](CsvWriter& csv, const Row& row) { csv.number(row.duration, 3); }},
     {"sample_rate_hz", [](CsvWriter& csv, const Row& row) { csv.number(row.sampleRate, 0); }},
     {"channels", [](CsvWriter& csv, const Row& row) { csv.number(row.channels, 0); }},
+    {"layout", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->layout : ""); }},
+};
+
+// The target every row is judged against, after the figures: the JSON's
+// target object, each of its names after "target_".
+const Column kTargetColumns[] = {
+    {"target_name", [](CsvWriter& csv, const Row& row) { csv.text(row.target->name); }},
+    {"target_source", [](CsvWriter& csv, const Row& row) { csv.text(row.target->source); }},
+    {"target_based_on", [](CsvWriter& csv, const Row& row) { csv.text(row.target->basedOn); }},
+    {"target_title", [](CsvWriter& csv, const Row& row) { csv.text(row.target->title); }},
+    {"target_unit", [](CsvWriter& csv, const Row& row) { csv.text(row.target->unit); }},
+    {"target_integrated_lufs", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->integrated); }},
+    {"target_tolerance_lu", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->tolerance); }},
+    {"target_max_true_peak_dbtp",
+     [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxTruePeak); }},
+    {"target_max_range_lu", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxRange); }},
+    {"target_max_short_term_lufs",
+     [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxShortTerm); }},
 };
 
 void Header(CsvWriter& csv)
@@ -82,6 +106,9 @@ void Header(CsvWriter& csv)
     }
     for (const FlagField& field : kFlagFields) {
         csv.text(field.name);
+    }
+    for (const Column& column : kTargetColumns) {
+        csv.text(column.name);
     }
     csv.endRow();
 }
@@ -96,6 +123,9 @@ void Write(CsvWriter& csv, const Row& row)
     }
     for (const FlagField& field : kFlagFields) {
         csv.flag(row.figures.*field.member);
+    }
+    for (const Column& column : kTargetColumns) {
+        column.write(csv, row);
     }
     csv.endRow();
 }
@@ -133,7 +163,9 @@ Row FileRow(const ReportContents& report, std::size_t i)
             ifMeasured(file.format.durationSeconds),
             ifMeasured(file.format.sampleRate),
             ifMeasured(file.format.channels),
-            FiguresOf(file, report.target)};
+            measured ? &file.format : nullptr,
+            FiguresOf(file, report.target),
+            &report.target};
 }
 
 Row SetRow(const ReportContents& report, std::size_t i)
@@ -157,7 +189,9 @@ Row SetRow(const ReportContents& report, std::size_t i)
             whole.measured() ? std::optional<double>(whole.format.durationSeconds) : std::nullopt,
             std::nullopt,
             std::nullopt,
-            FiguresOf(set, report.target)};
+            nullptr,
+            FiguresOf(set, report.target),
+            &report.target};
 }
 
 }  // namespace

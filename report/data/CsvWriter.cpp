@@ -1,5 +1,6 @@
 #include "data/CsvWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -42,6 +43,24 @@ void CsvWriter::number(std::optional<double> value, int decimals)
                                             std::chars_format::fixed, decimals);
     if (error == std::errc()) {
         contents_.append(digits.data(), end);
+    }
+}
+
+void CsvWriter::shortest(std::optional<double> value)
+{
+    separate();
+    if (!value) {
+        return;
+    }
+    std::array<char, 400> digits;  // room for any double in fixed notation
+    const auto [end, error] =
+        std::to_chars(digits.data(), digits.data() + digits.size(), *value + 0.0, std::chars_format::fixed);
+    if (error == std::errc()) {
+        contents_.append(digits.data(), end);
+        // A whole number with its tenth, as every other level: "-23.0".
+        if (std::find(digits.data(), end, '.') == end) {
+            contents_ += ".0";
+        }
     }
 }
 

@@ -12,6 +12,9 @@ public:
     void text(const std::string& value);
     // Fixed with the decimals given; an empty field for none.
     void number(std::optional<double> value, int decimals);
+    // The fewest digits that read back as value (a limit the user gave),
+    // with a tenth at least; an empty field for none.
+    void shortest(std::optional<double> value);
     // "true" or "false"; an empty field for none.
     void flag(std::optional<bool> value);
     void endRow();

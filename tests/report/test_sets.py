@@ -323,8 +323,10 @@ class CsvTest(TempDirTest):
         self.names = self.NAMES + ["silence.flac", "missing.wav"]
 
     def csv_rows(self, env=None):
+        # A target of the user's, so that every target column holds something.
         result = subprocess.run([REPORT, "-o", self.dir / "r.html", "--json", self.dir / "r.json", "--csv", "-",
-                                 "--set", *self.names], cwd=self.dir, capture_output=True, env=env)
+                                 "--max-tp", "-1.25", "--max-lra", "20", "--target-name", "Client, X", "--set",
+                                 *self.names], cwd=self.dir, capture_output=True, env=env)
         self.assertEqual(result.returncode, 3, result.stderr)
         return list(csv.DictReader(io.StringIO(result.stdout.decode(), newline=""))), \
             json.loads((self.dir / "r.json").read_text())
@@ -345,8 +347,23 @@ class CsvTest(TempDirTest):
                 self.assertEqual(row["verdict"], entry["verdict"])
                 self.assertEqual(row["failing_criteria"].split(),
                                  [c["name"] for c in entry["criteria"] if not c["pass"]])
+                self.assertEqual(int(row["over_count"]), entry["over_count"])
+                # The format's words, unprefixed as its numbers are.
+                form = entry.get("format") or {}
+                for column in ("container", "codec", "layout"):
+                    self.assertEqual(row[column], form.get(column, ""))
+                # What every row is judged against: the JSON's target.
+                for key, value in document["target"].items():
+                    cell = row["target_" + key]
+                    self.assertEqual(float(cell) if isinstance(value, float) else cell,
+                                     "" if value is None else value, key)
         self.assertEqual(table[4]["status_name"], "no_such_file")
         self.assertEqual(table[5]["files"], "5")
+        self.assertEqual(table[0]["codec"], "FLAC (Free Lossless Audio Codec)")
+        self.assertEqual([table[0][k] for k in ("target_based_on", "target_title", "target_max_true_peak_dbtp")],
+                         ["EBU R 128", "Client, X", "-1.25"])
+        self.assertEqual({k for k in table[0] if k.startswith("target_")},
+                         {"target_" + k for k in document["target"]})
 
     def test_numbers_keep_the_dot_under_a_german_locale(self):
         available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
