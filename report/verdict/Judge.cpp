@@ -164,7 +164,9 @@ std::vector<std::string> Reasons(const Verdict& verdict)
     }
     std::vector<std::string> reasons;
     for (const Criterion& criterion : verdict.criteria) {
-        reasons.push_back(LowerFirst(criterion.label) + " " + criterion.words);
+        if (!criterion.pass) {
+            reasons.push_back(LowerFirst(criterion.label) + " " + criterion.words);
+        }
     }
     return reasons;
 }

@@ -309,7 +309,7 @@ class ScriptTest(TempDirTest):
         self.assertIsNone(self.document["files"][5]["series"])
         self.assertRegex(self.document["analysed_at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
         self.assertEqual(loud["bytes"], (self.dir / "loud.flac").stat().st_size)
-        self.assertEqual(self.document["schema_version"], 2)
+        self.assertEqual(self.document["schema_version"], 3)
 
 
 class CsvTest(TempDirTest):
@@ -348,6 +348,15 @@ class CsvTest(TempDirTest):
                 self.assertEqual(row["failing_criteria"].split(),
                                  [c["name"] for c in entry["criteria"] if not c["pass"]])
                 self.assertEqual(int(row["over_count"]), entry["over_count"])
+                # The reasons are what fails (or why not measured, or who
+                # was left out), nothing that passes.
+                failing = [c["words"] for c in entry["criteria"] if not c["pass"]]
+                reasons = entry["reasons"]
+                for reason, words in zip(reasons, failing):
+                    self.assertTrue(reason.endswith(" " + words), reason)
+                left_out = 1 if entry.get("left_out") else 0
+                self.assertEqual(len(reasons), len(failing) + left_out if entry["measured"] else 1)
+                self.assertEqual(row["reasons"], "; ".join(reasons))
                 # The format's words, unprefixed as its numbers are.
                 form = entry.get("format") or {}
                 for column in ("container", "codec", "layout"):

@@ -287,13 +287,16 @@ TEST(Verdict, FailingCriteriaFirstThenInTheirOrder)
     verdict = Judge(file, limited);
     EXPECT_EQ(names(verdict), (std::vector<std::string>{"true_peak", "integrated_loudness", "loudness_range",
                                                         "max_short_term"}));
-    EXPECT_EQ(Reasons(verdict)[0], "true peak +0.5 dBTP at 02:13.4: above \u22121.0 dBTP, 1 over");
+    // The reasons are what fails, and only that.
+    EXPECT_EQ(Reasons(verdict),
+              std::vector<std::string>{"true peak +0.5 dBTP at 02:13.4: above \u22121.0 dBTP, 1 over"});
     file.maxTruePeak = -3.0f;
     file.peaks[3] = -3.0;
     verdict = Judge(file, limited);
     EXPECT_EQ(verdict.outcome, Outcome::Pass);
     EXPECT_EQ(names(verdict), (std::vector<std::string>{"integrated_loudness", "true_peak", "loudness_range",
                                                         "max_short_term"}));
+    EXPECT_EQ(Reasons(verdict), std::vector<std::string>{}) << "a pass has no reasons";
 }
 
 TEST(Verdict, TooShortIsNotSilent)
