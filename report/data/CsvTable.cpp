@@ -3,6 +3,7 @@
 #include "base/PathComponent.h"
 #include "data/CsvWriter.h"
 #include "data/Figures.h"
+#include "text/Words.h"
 #include "verdict/Judge.h"
 
 #include <optional>
@@ -68,7 +69,7 @@ const Column kColumns[] = {
     {"status_name", [](CsvWriter& csv, const Row& row) { csv.text(row.statusName); }},
     {"verdict", [](CsvWriter& csv, const Row& row) { csv.text(OutcomeName(row.verdict->outcome)); }},
     {"failing_criteria", [](CsvWriter& csv, const Row& row) { csv.text(Failing(*row.verdict)); }},
-    {"reasons", [](CsvWriter& csv, const Row& row) { csv.text(Joined(row.reasons, "; ")); }},
+    {"reasons", [](CsvWriter& csv, const Row& row) { csv.text(AsciiMinus(Joined(row.reasons, "; "))); }},
     {"over_count",
      [](CsvWriter& csv, const Row& row) { csv.number(static_cast<double>(row.verdict->overs.size()), 0); }},
     {"container", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->container : ""); }},

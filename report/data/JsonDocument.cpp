@@ -82,7 +82,7 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
                             {"limit", criterion.highest},
                             {"lowest", NumberOrNull(criterion.lowest)},
                             {"unit", criterion.unit},
-                            {"words", criterion.words}});
+                            {"words", AsciiMinus(criterion.words)}});
     }
     json overs = json::array();
     for (const Over& over : verdict.overs) {
@@ -91,6 +91,9 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
                          {"peak_dbtp", TenthsOrNull(over.peak)}});
     }
     entry["verdict"] = OutcomeName(verdict.outcome);
+    for (std::string& reason : reasons) {
+        reason = AsciiMinus(reason);
+    }
     entry["reasons"] = std::move(reasons);
     entry["criteria"] = std::move(criteria);
     entry["over_count"] = verdict.overs.size();

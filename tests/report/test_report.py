@@ -262,12 +262,13 @@ class CommandTest(TempDirTest):
         result = report("--json", "r.json", *names, cwd=self.dir)
         self.assertEqual(result.returncode, 1, result.stderr)
         reasons = {f["name"]: f["reasons"] for f in json.loads((self.dir / "r.json").read_text())["files"]}
+        # Data writes the minus as scripts grep for it: "-inf", "-1.0".
         self.assertEqual(reasons["sting.wav"][0],
-                         "integrated loudness \u2212inf LUFS: too short for an integrated loudness (under 0.4 s)")
-        self.assertEqual(reasons["silence.wav"][0], "integrated loudness \u2212inf LUFS: silent, no integrated loudness")
+                         "integrated loudness -inf LUFS: too short for an integrated loudness (under 0.4 s)")
+        self.assertEqual(reasons["silence.wav"][0], "integrated loudness -inf LUFS: silent, no integrated loudness")
         peak = [r for r in reasons["ending.wav"] if r.startswith("true peak +")]
         self.assertEqual(len(peak), 1, reasons["ending.wav"])
-        self.assertIn(" at 00:02.0: above \u22121.0 dBTP, 1 over", peak[0])
+        self.assertIn(" at 00:02.0: above -1.0 dBTP, 1 over", peak[0])
         html = (self.dir / "report.html").read_text()
         page = ReportPage(html)
         timeline = Timeline(page.sections[2])

@@ -328,6 +328,7 @@ class CsvTest(TempDirTest):
                                  "--max-tp", "-1.25", "--max-lra", "20", "--target-name", "Client, X", "--set",
                                  *self.names], cwd=self.dir, capture_output=True, env=env)
         self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertNotIn("\u2212", result.stdout.decode(), "data's minus is a hyphen-minus")
         return list(csv.DictReader(io.StringIO(result.stdout.decode(), newline=""))), \
             json.loads((self.dir / "r.json").read_text())
 

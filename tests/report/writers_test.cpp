@@ -448,7 +448,13 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     EXPECT_EQ(entries[1]["max_true_peak_dbtp"], -0.3);
     EXPECT_EQ(entries[1]["max_true_peak_seconds"], 40.0);
     EXPECT_EQ(entries[1]["verdict"], "fail");
-    EXPECT_EQ(entries[1]["reasons"][1], "true peak \u22120.3 dBTP at 00:40.0: above \u22121.0 dBTP, 1 over");
+    // Words in data carry the minus a script greps for; the page keeps the
+    // true sign.
+    EXPECT_EQ(entries[1]["reasons"][1], "true peak -0.3 dBTP at 00:40.0: above -1.0 dBTP, 1 over");
+    EXPECT_EQ(entries[1]["criteria"][0]["words"],
+              "-20.1 LUFS: 2.9 LU above the target, outside \u00b10.5 LU");
+    EXPECT_EQ(RenderJson(contents, false).find("\u2212"), std::string::npos);
+    EXPECT_NE(RenderHtml(contents).find("<span class=\"il\">\u221220.1</span>"), std::string::npos);
     EXPECT_EQ(entries[2]["measured"], false);
     EXPECT_EQ(entries[2]["reasons"][0], "no such file");
     EXPECT_EQ(entries[2]["status"], kAudioFileErr_NoSuchFile);
