@@ -18,9 +18,9 @@ constexpr char kDescription[] =
     "Measures the loudness of audio files as quorl does and writes a report that a\n"
     "person can look at: one HTML page with a verdict and a timeline for every file.\n"
     "Exit status: 0 when every file and set was measured and passes its target, 1\n"
-    "when any fails it or could not be measured, 2 for a usage error or an output\n"
-    "that cannot be written. After --, every argument is a file, even one that\n"
-    "starts with -.";
+    "when every file was measured and any fails it, 3 when a file could not be\n"
+    "measured (whatever fails), 2 for a usage error or an output that cannot be\n"
+    "written. After --, every argument is a file, even one that starts with -.";
 
 // Options' descriptions start in this column; each line of the help stays
 // within 80.

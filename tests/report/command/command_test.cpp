@@ -86,8 +86,8 @@ TEST(Options, HelpVersionAndUsageErrors)
     const Parsed help = Parse({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option :
-         {"--target", "--max-lra", "--max-short-term", "--target-name", "--title", "After --,"}) {
+    for (const char* option : {"--target", "--max-lra", "--max-short-term", "--target-name", "--title",
+                               "After --,", "3 when a file could not be\nmeasured"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const Preset& preset : Presets()) {
