@@ -98,7 +98,7 @@ int main(int argc, char* argv[])
     }
     if (!html.commit(RenderHtml(report), &error) ||
         (!options.json.empty() && !json.commit(RenderJson(report, options.series), &error)) ||
-        (!options.csv.empty() && !csv.commit(RenderCsv(report), &error))) {
+        (!options.csv.empty() && !csv.commit(RenderCsv(report, options.csvDecimalComma), &error))) {
         std::cerr << "quorl-report: " << error << "\n";
         return 2;
     }

@@ -64,6 +64,9 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         ->type_name("FILE");
     app.add_option("--csv", parsed.csv, "Also a row for every file and set as CSV,\n- for standard output")
         ->type_name("FILE");
+    app.add_flag("--csv-decimal-comma", parsed.csvDecimalComma,
+                 "The CSV with ; between fields and a decimal\ncomma (-23,1), as a spreadsheet set to\nsuch "
+                 "a locale reads it");
     app.add_flag("--series", parsed.series, "Put each file's loudness every 100 ms\nin the JSON");
     bool oneSet = false;
     bool setByFolder = false;
@@ -121,6 +124,9 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         return UsageError(err, "--target: " + error);
     }
     parsed.target = *chosen;
+    if (parsed.csvDecimalComma && parsed.csv.empty()) {
+        return UsageError(err, "--csv-decimal-comma: give --csv too");
+    }
     if (oneSet && setByFolder) {
         return UsageError(err, "--set and --set-by-folder: give one of them");
     }

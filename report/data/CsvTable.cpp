@@ -197,9 +197,9 @@ Row SetRow(const ReportContents& report, std::size_t i)
 
 }  // namespace
 
-std::string RenderCsv(const ReportContents& report)
+std::string RenderCsv(const ReportContents& report, bool decimalComma)
 {
-    CsvWriter csv;
+    CsvWriter csv(decimalComma);
     Header(csv);
     for (std::size_t i = 0; i < report.files.size(); ++i) {
         Write(csv, FileRow(report, i));

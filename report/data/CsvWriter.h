@@ -1,7 +1,8 @@
-// Rows of comma-separated values as RFC 4180 has them: a field holding a
-// comma, a quote, a line break or a space at either end in double quotes,
-// its quotes doubled; lines ended by CR LF. Numbers are written with a dot
-// whatever the locale.
+// Rows of comma-separated values as RFC 4180 has them: a field holding the
+// separator, a quote, a line break or a space at either end in double
+// quotes, its quotes doubled; lines ended by CR LF. Numbers are written with
+// a dot whatever the locale, or, with a decimal comma, with a comma and
+// fields separated by semicolons, as spreadsheets in such locales read.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,8 @@
 
 class CsvWriter {
 public:
+    explicit CsvWriter(bool decimalComma = false);
+
     void text(const std::string& value);
     // Fixed with the decimals given; an empty field for none.
     void number(std::optional<double> value, int decimals);
@@ -24,6 +27,8 @@ public:
 private:
     void separate();
 
+    char separator_;
+    char decimal_;
     std::string contents_;
     bool rowStarted_ = false;
 };

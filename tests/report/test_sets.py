@@ -322,14 +322,16 @@ class CsvTest(TempDirTest):
         ffmpeg("-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "2", self.dir / "silence.flac")
         self.names = self.NAMES + ["silence.flac", "missing.wav"]
 
-    def csv_rows(self, env=None):
+    def csv_rows(self, env=None, decimal_comma=False):
         # A target of the user's, so that every target column holds something.
         result = subprocess.run([REPORT, "-o", self.dir / "r.html", "--json", self.dir / "r.json", "--csv", "-",
-                                 "--max-tp", "-1.25", "--max-lra", "20", "--target-name", "Client, X", "--set",
-                                 *self.names], cwd=self.dir, capture_output=True, env=env)
+                                 *(["--csv-decimal-comma"] if decimal_comma else []), "--max-tp", "-1.25",
+                                 "--max-lra", "20", "--target-name", "Client, X", "--set", *self.names],
+                                cwd=self.dir, capture_output=True, env=env)
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertNotIn("\u2212", result.stdout.decode(), "data's minus is a hyphen-minus")
-        return list(csv.DictReader(io.StringIO(result.stdout.decode(), newline=""))), \
+        return list(csv.DictReader(io.StringIO(result.stdout.decode(), newline=""),
+                                   delimiter=";" if decimal_comma else ",")), \
             json.loads((self.dir / "r.json").read_text())
 
     def test_read_back_as_the_json(self):
@@ -383,6 +385,36 @@ class CsvTest(TempDirTest):
         self.assertEqual(float(table[0]["integrated_lufs"]), document["files"][0]["integrated_lufs"])
         self.assertRegex(table[0]["integrated_lufs"], r"^-\d+\.\d$")
         self.assertRegex(table[0]["duration_seconds"], r"^\d+\.\d{3}$")
+
+    def test_decimal_comma_read_as_a_german_spreadsheet_reads_it(self):
+        """--csv-decimal-comma: fields apart by semicolons, numbers with a
+        decimal comma, each read back by the German locale's own parser as
+        the JSON's number; names with commas and semicolons whole."""
+        import locale
+        env = dict(os.environ, LC_ALL="de_DE.UTF-8")
+        table, document = self.csv_rows(env, decimal_comma=True)
+        plain, _ = self.csv_rows()
+        self.assertEqual([r["name"] for r in table], [r["name"] for r in plain])
+        self.assertEqual(len({len(r) for r in table}), 1)
+        previous = locale.setlocale(locale.LC_NUMERIC)
+        locale.setlocale(locale.LC_NUMERIC, "de_DE.UTF-8")
+        try:
+            read = 0
+            for row, entry in zip(table, document["files"] + document["sets"]):
+                for column in ("integrated_lufs", "range_lu", "max_true_peak_dbtp", "gain_db", "duration_seconds"):
+                    value = entry[column] if column in entry else (entry.get("format") or {}).get(column)
+                    cell = row[column]
+                    self.assertEqual(locale.atof(cell) if cell else None, value, column)
+                    self.assertNotIn(".", cell, column)
+                    read += bool(cell)
+            self.assertGreater(read, 15)
+            self.assertEqual(locale.atof(table[0]["target_max_true_peak_dbtp"]), -1.25)
+        finally:
+            locale.setlocale(locale.LC_NUMERIC, previous)
+        # Everything but the numbers reads as in the plain CSV.
+        for row, same in zip(table, plain):
+            for column in ("kind", "path", "verdict", "reasons", "codec", "target_title", "channels"):
+                self.assertEqual(row[column], same[column])
 
 
 class OutputsTest(TempDirTest):

@@ -1,6 +1,7 @@
 // The report's writers on results put together by hand: the envelope that
 // keeps long curves small, escaping, the timeline, the HTML and the JSON.
 
+#include "data/CsvWriter.h"
 #include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
 #include "page/Envelope.h"
@@ -418,6 +419,34 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
         section.find("gone.wav</a></td><td class=\"left-out\" colspan=\"2\">not measured, left out</td>"),
         std::string::npos);
     EXPECT_LT(html.find("<section class=\"set"), html.find("<section class=\"file"));
+}
+
+TEST(Csv, FieldsQuotedAndNumbersWithTheDecimalMarkOfTheStyle)
+{
+    const struct {
+        bool decimalComma;
+        const char* row;
+    } cases[] = {
+        {false,
+         "a;b,\"a,b\",\"say \"\"hi\"\"\",\" edge\",\"two\nlines\",-23.1,44100,,-1.25,-23.0,,true,\r\n"},
+        {true, "\"a;b\";a,b;\"say \"\"hi\"\"\";\" edge\";\"two\nlines\";-23,1;44100;;-1,25;-23,0;;true;\r\n"},
+    };
+    for (const auto& c : cases) {
+        CsvWriter csv(c.decimalComma);
+        for (const char* text : {"a;b", "a,b", "say \"hi\"", " edge", "two\nlines"}) {
+            csv.text(text);
+        }
+        csv.number(-23.14, 1);
+        csv.number(44100.0, 0);
+        csv.number(std::nullopt, 1);
+        csv.shortest(-1.25);
+        csv.shortest(-23.0);
+        csv.shortest(std::nullopt);
+        csv.flag(true);
+        csv.flag(std::nullopt);
+        csv.endRow();
+        EXPECT_EQ(csv.contents(), c.row) << c.decimalComma;
+    }
 }
 
 TEST(Json, FiguresAsPrintedAndNamesAsValidText)

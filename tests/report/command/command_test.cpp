@@ -53,6 +53,8 @@ TEST(Options, DefaultsAndValues)
     EXPECT_EQ(plain.options.target.name, "ebu");
     EXPECT_EQ(plain.options.jobs, 7u);
     EXPECT_EQ(plain.options.files, (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_FALSE(plain.options.csvDecimalComma);
+    EXPECT_TRUE(Parse({"--csv", "-", "--csv-decimal-comma", "a.wav"}).options.csvDecimalComma);
 
     const Parsed full = Parse({"-o", "-", "--json", "r.json", "--target", "-16", "--tolerance", "2",
                                "--max-tp", "-1.5", "-j", "256", "--", "-odd.wav"});
@@ -114,6 +116,7 @@ TEST(Options, HelpVersionAndUsageErrors)
         {"-j", "two", "x"},
         {"--frobnicate", "x"},
         {"-o", "same", "--json", "same", "x"},
+        {"--csv-decimal-comma", "x"},
     };
     for (const auto& args : wrong) {
         const Parsed parsed = Parse(args);
