@@ -45,6 +45,20 @@ std::string Level(double value, bool withPlus)
     return sign + Fixed(std::fabs(tenths), 1);
 }
 
+std::string AsciiMinus(const std::string& words)
+{
+    const std::string minus = kMinus;
+    std::string ascii;
+    std::size_t from = 0;
+    for (std::size_t at = words.find(minus); at != std::string::npos; at = words.find(minus, from)) {
+        ascii.append(words, from, at - from);
+        ascii += '-';
+        from = at + minus.size();
+    }
+    ascii.append(words, from);
+    return ascii;
+}
+
 std::string RowFigure(double value)
 {
     if (std::isnan(value)) {

@@ -18,6 +18,11 @@ std::string Fixed(double value, int decimals);
 // written; infinities and nan as they are.
 double Tenths(double value);
 
+// words with each true minus sign as ASCII's hyphen-minus, as data writes a
+// number, so that a script finds "-23.0" in them: "−23.0 LUFS" is
+// "-23.0 LUFS". The page keeps the true sign.
+std::string AsciiMinus(const std::string& words);
+
 // A figure as quorl's table prints it: "%+.1f", "-inf", "nan".
 std::string RowFigure(double value);
 

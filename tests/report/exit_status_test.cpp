@@ -1,7 +1,8 @@
 // quorl-report's exit status, run as a user runs it, on files a few seconds
-// long: 0 when every file and set passes, 1 when one fails or is not
-// measured, 2 for an output that is one of the files to measure, under its
-// own name or through a link; killed by SIGINT or SIGTERM, with no output
+// long: 0 when every file and set passes, 1 when one fails, 3 when one could
+// not be measured (whatever else fails), 2 for a usage error or an output
+// that is one of the files to measure, under its own name or through a link
+// (whatever is not measured); killed by SIGINT or SIGTERM, with no output
 // left in part, unless started with the signal ignored.
 
 #include "support/Fixtures.h"
@@ -38,9 +39,10 @@ std::string Read(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(ExitStatus, PassFailNotMeasuredAndAnOutputThatIsAnInput)
+TEST(ExitStatus, PassFailNotMeasuredAndUsage)
 {
     fixtures::TempDir dir;
+    std::ofstream(dir.file("notes.txt")) << "not audio\n";
     WriteTone(dir.file("on.wav"), -23.0);
     WriteTone(dir.file("loud.wav"), -13.0);
     // Each within the range limit alone; as one set, 0.8 LU apart, beyond it.
@@ -59,7 +61,14 @@ TEST(ExitStatus, PassFailNotMeasuredAndAnOutputThatIsAnInput)
         {"-o out.html on.wav on.wav", 0},
         {"-o out.html loud.wav", 1},
         {"-o out.html on.wav loud.wav", 1},
-        {"-o out.html on.wav missing.wav", 1},
+        {"-o out.html missing.wav", 3},
+        {"-o out.html on.wav missing.wav", 3},
+        {"-o out.html on.wav notes.txt", 3},
+        {"-o out.html loud.wav missing.wav", 3},
+        {"-o out.html missing.wav loud.wav", 3},
+        {"-o out.html --set on.wav missing.wav", 3},
+        {"-o out.html --set missing.wav", 3},
+        {"-o out.html --max-lra 0.5 --set low.wav high.wav notes.txt", 3},
         {"-o out.html --target -13 loud.wav", 0},
         {"-o out.html --max-lra 0.5 low.wav high.wav", 0},
         {"-o out.html --max-lra 0.5 --set low.wav high.wav", 1},
@@ -67,6 +76,9 @@ TEST(ExitStatus, PassFailNotMeasuredAndAnOutputThatIsAnInput)
         {"-o out.html --json loud.wav loud.wav", 2},
         {"-o ./on.wav loud.wav on.wav", 2},
         {"-o on.wav soft.wav", 2},
+        {"-o on.wav on.wav missing.wav", 2},
+        {"-o out.html --target loud missing.wav", 2},
+        {"-o out.html -j 0 missing.wav", 2},
     };
     const std::string tone = Read(dir.file("on.wav"));
     for (const auto& c : cases) {

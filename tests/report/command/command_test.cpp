@@ -58,6 +58,8 @@ TEST(Options, DefaultsAndValues)
     EXPECT_EQ(plain.options.target.name, "ebu");
     EXPECT_EQ(plain.options.jobs, 7u);
     EXPECT_EQ(plain.options.files, (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_FALSE(plain.options.csvDecimalComma);
+    EXPECT_TRUE(Parse({"--csv", "-", "--csv-decimal-comma", "a.wav"}).options.csvDecimalComma);
 
     const Parsed full = Parse({"-o", "-", "--json", "r.json", "--target", "-16", "--tolerance", "2",
                                "--max-tp", "-1.5", "-j", "256", "--", "-odd.wav"});
@@ -91,8 +93,8 @@ TEST(Options, HelpVersionAndUsageErrors)
     const Parsed help = Parse({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option :
-         {"--target", "--max-lra", "--max-short-term", "--target-name", "--title", "After --,"}) {
+    for (const char* option : {"--target", "--max-lra", "--max-short-term", "--target-name", "--title",
+                               "After --,", "3 when a file could not be\nmeasured"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const Preset& preset : Presets()) {
@@ -119,6 +121,7 @@ TEST(Options, HelpVersionAndUsageErrors)
         {"-j", "two", "x"},
         {"--frobnicate", "x"},
         {"-o", "same", "--json", "same", "x"},
+        {"--csv-decimal-comma", "x"},
     };
     for (const auto& args : wrong) {
         const Parsed parsed = Parse(args);
@@ -166,10 +169,15 @@ TEST(OutputFile, PathsThatCannotBeWrittenSayWhy)
 {
     fixtures::TempDir dir;
     std::filesystem::create_directory(dir.file("sub"));
+    std::ofstream(dir.file("plain")) << "x";
+    // A path that ends in a slash names a folder, and no file is written in
+    // its place: that is known at once, not once the files are measured.
     const std::pair<std::string, const char*> cases[] = {
         {dir.file("missing/report.html"), "No such file or directory"},
         {dir.file("sub"), "Is a directory"},
         {dir.file("sub") / "", "Is a directory"},
+        {dir.file("missing") / "", "No such file or directory"},
+        {dir.file("plain") / "", "Not a directory"},
     };
     for (const auto& [path, why] : cases) {
         OutputFile output;

@@ -291,13 +291,16 @@ TEST(Verdict, FailingCriteriaFirstThenInTheirOrder)
     verdict = Judge(file, limited);
     EXPECT_EQ(names(verdict), (std::vector<std::string>{"true_peak", "integrated_loudness", "loudness_range",
                                                         "max_short_term"}));
-    EXPECT_EQ(Reasons(verdict)[0], "true peak +0.5 dBTP at 02:13.4: above \u22121.0 dBTP, 1 over");
+    // The reasons are what fails, and only that.
+    EXPECT_EQ(Reasons(verdict),
+              std::vector<std::string>{"true peak +0.5 dBTP at 02:13.4: above \u22121.0 dBTP, 1 over"});
     file.maxTruePeak = -3.0f;
     file.peaks[3] = -3.0;
     verdict = Judge(file, limited);
     EXPECT_EQ(verdict.outcome, Outcome::Pass);
     EXPECT_EQ(names(verdict), (std::vector<std::string>{"integrated_loudness", "true_peak", "loudness_range",
                                                         "max_short_term"}));
+    EXPECT_EQ(Reasons(verdict), std::vector<std::string>{}) << "a pass has no reasons";
 }
 
 TEST(Verdict, TooShortIsNotSilent)
@@ -325,20 +328,28 @@ TEST(Verdict, TooShortIsNotSilent)
     EXPECT_EQ(Find(verdict, "true_peak").words, "\u2212inf dBTP: at most \u22121.0 dBTP")
         << "no time for no peak";
 
-    // A set keeps no steps of its own: its longest file decides.
-    FileReport set = Measured(-kInf, static_cast<float>(-kInf));
-    set.steps.clear();
+    // A set keeps no steps of its own: its longest file decides, and its
+    // verdict says so.
+    SetReport set;
+    set.programme = Measured(-kInf, static_cast<float>(-kInf));
+    set.programme.steps.clear();
+    set.members = {0, 1};
+    set.memberStarts = {0.0, 0.3};
+    set.measuredMembers = 2;
     set.longestSteps = 4;
     EXPECT_FALSE(set.tooShort());
     EXPECT_TRUE(set.silent());
     set.longestSteps = 3;
     EXPECT_TRUE(set.tooShort());
+    EXPECT_FALSE(set.silent());
+    EXPECT_EQ(Find(JudgeSet(set, {sting, sting}, EbuTarget()), "integrated_loudness").words,
+              "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)");
 
     const FileReport loud = Measured(-23.0, -3.0f);
     EXPECT_FALSE(loud.tooShort());
     EXPECT_FALSE(loud.silent());
-    EXPECT_FALSE(synthetic::Unmeasurable("x", Unmeasured::NotAudio).tooShort());
-    EXPECT_FALSE(synthetic::Unmeasurable("x", Unmeasured::NotAudio).silent());
+    EXPECT_FALSE(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio).tooShort());
+    EXPECT_FALSE(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio).silent());
 }
 
 TEST(Verdict, ASetOfClipsIsTooShortHoweverManyThereAre)
@@ -375,8 +386,8 @@ TEST(Verdict, ASetOfClipsIsTooShortHoweverManyThereAre)
             files.push_back(file);
         }
         ASSERT_TRUE(MeasureSet(files, &set));
-        EXPECT_EQ(set.programme.tooShort(), c.tooShort) << name;
-        EXPECT_EQ(set.programme.silent(), !c.tooShort) << name;
+        EXPECT_EQ(set.tooShort(), c.tooShort) << name;
+        EXPECT_EQ(set.silent(), !c.tooShort) << name;
         EXPECT_EQ(Find(JudgeSet(set, files, EbuTarget()), "integrated_loudness").words,
                   c.tooShort ? "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)"
                              : "\u2212inf LUFS: silent, no integrated loudness")
@@ -452,10 +463,9 @@ TEST(Overs, ASetsOversAreOnItsOwnAxis)
     for (const Case& c : cases) {
         std::vector<FileReport> files;
         SetReport set;
-        set.programme = Measured(-23.0, 0.0f);
         for (const Member& member : c.members) {
             FileReport file = member.measured ? Measured(-23.0, 0.0f)
-                                              : synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile);
+                                              : synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile);
             if (member.measured) {
                 file.format.durationSeconds = member.seconds;
                 file.peaks.resize(member.seconds > 2.0 ? 21 : 20, -10.0);
@@ -466,6 +476,7 @@ TEST(Overs, ASetsOversAreOnItsOwnAxis)
             set.members.push_back(files.size());
             files.push_back(file);
         }
+        ASSERT_TRUE(MeasureSet(files, &set));
         const Verdict verdict = JudgeSet(set, files, EbuTarget());
         ASSERT_EQ(verdict.overs.size(), c.overs.size()) << c.members.size() << " files";
         for (std::size_t i = 0; i < c.overs.size(); ++i) {
@@ -478,25 +489,28 @@ TEST(Overs, ASetsOversAreOnItsOwnAxis)
 
 TEST(Verdict, UnmeasuredFilesSayWhy)
 {
-    const std::pair<Unmeasured, const char*> cases[] = {
-        {Unmeasured::NoSuchFile, "no such file"},
-        {Unmeasured::Unreadable, "cannot be read"},
-        {Unmeasured::Directory, "a directory"},
-        {Unmeasured::NotAudio, "not audio"},
-        {Unmeasured::Damaged, "damaged data"},
-        {Unmeasured::LayoutChanges, "a layout that changes"},
-        {Unmeasured::RateNotMeasurable, "a sample rate that cannot be measured"},
-        {Unmeasured::TooManyChannels, "more channels than can be measured"},
-        {Unmeasured::Failed, "could not be measured (status -2)"},
+    const std::pair<AudioStatus, const char*> cases[] = {
+        {kAudioFileErr_NoSuchFile, "no such file"},
+        {kAudioFileErr_PermissionDenied, "cannot be read"},
+        {kAudioFileErr_IsDirectory, "a directory"},
+        {kAudioFileErr_NotAudio, "not audio"},
+        {kAudioFileErr_DamagedData, "damaged data"},
+        {kAudioFileErr_LayoutChanged, "a layout that changes"},
+        {kAudioErr_UnsupportedSampleRate, "a sample rate that cannot be measured"},
+        {kAudioErr_UnsupportedChannelCount, "more channels than can be measured"},
+        {kAudioErr_OutOfMemory, "out of memory"},
+        {kEngineErr_MeterOrMemory, "could not be measured (status 1)"},
+        {kAudioErr_BadPropertySize, "could not be measured (status 1936292385)"},
+        {-2, "could not be measured (status -2)"},
     };
-    for (const auto& [reason, words] : cases) {
-        const Verdict verdict = Judge(synthetic::Unmeasurable("x.wav", reason), EbuTarget());
+    for (const auto& [status, words] : cases) {
+        const Verdict verdict = Judge(synthetic::Unmeasurable("x.wav", status), EbuTarget());
         EXPECT_EQ(verdict.outcome, Outcome::NotMeasured);
         EXPECT_EQ(Reasons(verdict), std::vector<std::string>{words});
     }
     const OutcomeCounts counts =
         CountOutcomes({Judge(Measured(-23.0, -1.0f), EbuTarget()), Judge(Measured(-20.0, -1.0f), EbuTarget()),
-                       Judge(synthetic::Unmeasurable("x", Unmeasured::NotAudio), EbuTarget())});
+                       Judge(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio), EbuTarget())});
     EXPECT_EQ(counts.pass, 1u);
     EXPECT_EQ(counts.fail, 1u);
     EXPECT_EQ(counts.notMeasured, 1u);
