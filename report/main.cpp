@@ -30,16 +30,22 @@
 
 namespace {
 
-bool AllPass(const std::vector<Outcome>& outcomes)
+// The exit status of a run whose outputs are written: 3 when a file or set
+// could not be measured, whatever else is found, as an error outranks a
+// finding; otherwise 1 when one fails its target, or when there was no file
+// to report on (a report of no file passes nothing, as its banner says), and
+// 0 when all pass.
+int RunStatus(const ReportContents& report)
 {
-    return std::all_of(outcomes.begin(), outcomes.end(),
-                       [](Outcome outcome) { return outcome == Outcome::Pass; });
-}
-
-bool AllPass(const std::vector<Verdict>& verdicts)
-{
-    return std::all_of(verdicts.begin(), verdicts.end(),
-                       [](const Verdict& verdict) { return verdict.outcome == Outcome::Pass; });
+    const auto any = [&report](Outcome outcome) {
+        return std::find(report.outcomes.begin(), report.outcomes.end(), outcome) != report.outcomes.end() ||
+               std::any_of(report.setVerdicts.begin(), report.setVerdicts.end(),
+                           [outcome](const Verdict& verdict) { return verdict.outcome == outcome; });
+    };
+    if (any(Outcome::NotMeasured)) {
+        return 3;
+    }
+    return any(Outcome::Fail) || report.outcomes.empty() ? 1 : 0;
 }
 
 int Refuse(const std::string& message)
@@ -226,7 +232,7 @@ int main(int argc, char* argv[])
         WriteJson(report, options.series, json.stream());
     }
     if (!options.csv.empty()) {
-        WriteCsv(report, csv.stream());
+        WriteCsv(report, options.csvDecimalComma, csv.stream());
     }
     if (!files.error().empty()) {
         return Refuse(files.error());
@@ -235,6 +241,5 @@ int main(int argc, char* argv[])
         (!options.csv.empty() && !csv.commit(&error))) {
         return Refuse(error);
     }
-    // A report of no file passes nothing, as its banner says.
-    return !report.outcomes.empty() && AllPass(report.outcomes) && AllPass(report.setVerdicts) ? 0 : 1;
+    return RunStatus(report);
 }

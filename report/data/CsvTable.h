@@ -1,7 +1,8 @@
 // The report as CSV for spreadsheets and scripts: a header line, a row for
 // every file in argument order, then a row for every set. The columns hold
 // the names the JSON gives the same figures, and are empty where the JSON
-// has null.
+// has null. With decimalComma, fields are separated by semicolons and
+// numbers have a decimal comma (CsvWriter.h).
 #pragma once
 
 #include "model/ReportContents.h"
@@ -10,6 +11,6 @@
 #include <string>
 
 // Written to out row by row, each file read once.
-void WriteCsv(const ReportContents& report, std::ostream& out);
+void WriteCsv(const ReportContents& report, bool decimalComma, std::ostream& out);
 // The same, as one string.
-std::string RenderCsv(const ReportContents& report);
+std::string RenderCsv(const ReportContents& report, bool decimalComma);

@@ -46,9 +46,8 @@ json Format(const FileReport& file)
             {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0}};
 }
 
-void AddFigures(json& entry, const FileReport& programme, const Target& target)
+void AddFigures(json& entry, const Figures& figures)
 {
-    const Figures figures = FiguresOf(programme, target);
     for (const NumberField& field : kNumberFields) {
         entry[field.name] = NumberOrNull(figures.*field.member);
     }
@@ -86,7 +85,7 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
                             {"limit", criterion.highest},
                             {"lowest", NumberOrNull(criterion.lowest)},
                             {"unit", criterion.unit},
-                            {"words", criterion.words}});
+                            {"words", AsciiMinus(criterion.words)}});
     }
     json overs = json::array();
     for (const Over& over : verdict.overs) {
@@ -95,6 +94,9 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
                          {"peak_dbtp", TenthsOrNull(over.peak)}});
     }
     entry["verdict"] = OutcomeName(verdict.outcome);
+    for (std::string& reason : reasons) {
+        reason = AsciiMinus(reason);
+    }
     entry["reasons"] = std::move(reasons);
     entry["criteria"] = std::move(criteria);
     entry["over_count"] = verdict.overs.size();
@@ -107,13 +109,13 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
                   {"name", ValidUtf8(lastPathComponent(file.path))},
                   {"measured", file.measured()},
                   {"status", file.status},
-                  {"status_name", file.statusName},
+                  {"status_name", DescribeStatus(file.status).name},
                   {"bytes", NumberOrNull(file.bytes)},
                   {"modified", file.modified ? json(IsoTime(*file.modified)) : json(nullptr)},
                   {"reused", file.reused},
                   {"format", Format(file)}};
     AddVerdict(entry, verdict, Reasons(verdict));
-    AddFigures(entry, file, target);
+    AddFigures(entry, FiguresOf(file, target));
     if (series) {
         entry["series"] = file.measured() ? Series(file) : json(nullptr);
     }
@@ -143,7 +145,7 @@ json Set(const SetReport& set, const Verdict& verdict, const ReportFiles& files,
         reasons.push_back(note);
     }
     AddVerdict(entry, verdict, std::move(reasons));
-    AddFigures(entry, whole, target);
+    AddFigures(entry, FiguresOf(set, target));
     entry["max_true_peak_file"] = whole.measured() && std::isfinite(whole.maxTruePeak)
                                       ? json(ValidUtf8(files.figures(set.loudestMember).path))
                                       : json(nullptr);

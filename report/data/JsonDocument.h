@@ -8,7 +8,7 @@
 #include <string>
 
 // The version of that shape: raised when a field changes its meaning or goes.
-inline constexpr int kJsonSchemaVersion = 2;
+inline constexpr int kJsonSchemaVersion = 3;
 
 // With series, each file holds its loudness and true peak every 100 ms. The
 // document is written to out as each file is read, so that only one is held.

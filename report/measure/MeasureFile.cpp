@@ -2,7 +2,6 @@
 
 #include "engine/ProgrammeMeasurement.h"
 #include "measure/LoudnessSteps.h"
-#include "measure/StatusName.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     ProgressSink sink = progress;
     if (const AudioStatus status = MeasureProgramme(path, TellProgress, &sink, &measured)) {
         file.status = status;
-        file.statusName = StatusName(status);
-        file.unmeasured = UnmeasuredFor(status);
+        file.unmeasured = DescribeStatus(status).kind;
         return file;
     }
     file.format = FormatOf(measured.description);

@@ -63,7 +63,7 @@ bool MergeStores(const std::vector<MeasurementStore*>& stores, const std::string
         std::sort(paths.begin(), paths.end(), WalkOrder);
         for (const std::string& path : paths) {
             const Found& found = latest.at(path);
-            if (StatusReason(found.status) == AudioStatusReason::NotAudio) {
+            if (DescribeStatus(found.status).kind == StatusKind::NotAudio) {
                 ++skipped->notAudio;
             } else {
                 add(path, found);

@@ -18,19 +18,24 @@ bool MeasureSet(const ReportFiles& files, SetReport* set)
     whole.maxShortTerm = -HUGE_VAL;
     whole.rangeLow = -HUGE_VAL;
     whole.rangeHigh = -HUGE_VAL;
+    whole.format.durationSeconds = 0.0;
     // The energies of the set's files, each read once, all held while the
     // blocks are pooled.
     std::vector<std::vector<double>> energies;
-    const std::vector<double> starts = MemberStarts(*set, files);
+    std::vector<double>& starts = set->memberStarts;
+    starts.clear();
     set->measuredMembers = 0;
+    set->longestSteps = 0;
     for (std::size_t i = 0; i < set->members.size(); ++i) {
         FileReport file = files.series(set->members[i]);
+        // Each file starts where the measured ones before it end.
+        starts.push_back(whole.format.durationSeconds);
         if (!file.measured()) {
             continue;
         }
         ++set->measuredMembers;
         energies.push_back(std::move(file.energies));
-        whole.longestSteps = std::max(whole.longestSteps, file.wholeSteps());
+        set->longestSteps = std::max(set->longestSteps, file.wholeSteps());
         whole.format.durationSeconds += file.format.durationSeconds;
         if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
             whole.maxTruePeak = file.maxTruePeak;
@@ -47,7 +52,7 @@ bool MeasureSet(const ReportFiles& files, SetReport* set)
         }
     }
     if (set->measuredMembers == 0) {
-        whole.unmeasured = Unmeasured::Failed;
+        whole.unmeasured = StatusKind::Other;
         return true;
     }
     std::vector<StepEnergies> programmes;

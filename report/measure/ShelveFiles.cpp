@@ -1,7 +1,6 @@
 #include "measure/ShelveFiles.h"
 
 #include "measure/MeasureFile.h"
-#include "measure/StatusName.h"
 
 #include <sys/stat.h>
 
@@ -31,13 +30,13 @@ std::optional<DiskIdentity> FindOnDisk(const std::string& path)
 // the moment (no permission, no memory, another).
 bool Lasting(AudioStatus status)
 {
-    switch (StatusReason(status)) {
-    case AudioStatusReason::None:
-    case AudioStatusReason::NotAudio:
-    case AudioStatusReason::DamagedData:
-    case AudioStatusReason::LayoutChanged:
-    case AudioStatusReason::UnsupportedSampleRate:
-    case AudioStatusReason::UnsupportedChannelCount: return true;
+    switch (DescribeStatus(status).kind) {
+    case StatusKind::None:
+    case StatusKind::NotAudio:
+    case StatusKind::DamagedData:
+    case StatusKind::LayoutChanged:
+    case StatusKind::UnsupportedSampleRate:
+    case StatusKind::UnsupportedChannelCount: return true;
     default: return false;
     }
 }
@@ -85,6 +84,7 @@ bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const 
         if (input.refused != 0) {
             file.path = input.path;
             file.status = input.refused;
+            file.unmeasured = DescribeStatus(input.refused).kind;
         } else {
             key.disk = FindOnDisk(input.path);
             if (shelving.store && !shelving.rescan) {
@@ -96,13 +96,12 @@ bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const 
                 if (found) {
                     outcome.shelved = {kept, found->row, true};
                     outcome.skipped =
-                        !input.named && StatusReason(found->status) == AudioStatusReason::NotAudio;
+                        !input.named && DescribeStatus(found->status).kind == StatusKind::NotAudio;
                     return;
                 }
             }
             file = MeasureFile(input.path, progress);
         }
-        file.statusName = StatusName(file.status);
         const bool lasting = shelving.store && key.disk && Lasting(file.status);
         MeasurementStore* store = lasting ? shelving.store : shelving.temporary;
         std::int64_t row = 0;
@@ -111,7 +110,7 @@ bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const 
             return;
         }
         outcome.shelved = {lasting ? kept : 0, row, false};
-        outcome.skipped = !input.named && StatusReason(file.status) == AudioStatusReason::NotAudio;
+        outcome.skipped = !input.named && DescribeStatus(file.status).kind == StatusKind::NotAudio;
     };
     RunJobs(inputs.size(), shelving.jobs, job, tick);
     if (failed) {

@@ -2,7 +2,6 @@
 
 #include "base/AudioStatus.h"
 #include "measure/LoudnessSteps.h"
-#include "measure/StatusName.h"
 
 #include <utility>
 
@@ -27,9 +26,8 @@ FileReport StoredFiles::read(std::size_t index, bool energies) const
         }
         file = FileReport();
         file.status = kAudioErr_NotReady;
+        file.unmeasured = DescribeStatus(file.status).kind;
     }
-    file.statusName = StatusName(file.status);
-    file.unmeasured = UnmeasuredFor(file.status);
     file.reused = shelved.reused;
     if (energies && file.measured()) {
         ReadSteps(&file);

@@ -22,8 +22,7 @@ public:
     StoredFiles(std::vector<MeasurementStore*> stores, std::vector<Shelved> files);
 
     std::size_t size() const override;
-    // As measured: its unmeasured kind and status name read from its
-    // status, and with the series its steps from its energies, as a
+    // As measured: with the series, its steps read from its energies as a
     // measurement reads them.
     FileReport figures(std::size_t index) const override;
     FileReport series(std::size_t index) const override;

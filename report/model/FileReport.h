@@ -3,9 +3,8 @@
 // the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
-#include "model/Unmeasured.h"
+#include "base/AudioStatus.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -39,9 +38,9 @@ inline constexpr std::size_t kBlockSteps = 4;
 
 struct FileReport {
     std::string path;  // the argument, as given
-    Unmeasured unmeasured = Unmeasured::None;
-    std::int32_t status = 0;        // the engine's status when not measured
-    std::string statusName = "ok";  // the status as a stable name ("damaged_data", ...)
+    // Why it was not measured: its status's kind; None when it was.
+    StatusKind unmeasured = StatusKind::None;
+    AudioStatus status = 0;  // the engine's status; its name and words are the status table's
 
     // The file as found on disk when it was measured; nothing for a pipe or
     // a device, which have no size or time of their own.
@@ -71,24 +70,32 @@ struct FileReport {
     double stepSeconds = kStepSeconds;
     // The energy of every whole step, from which a set's loudness is pooled.
     std::vector<double> energies;
-    // A set's figures keep no steps of their own: the most whole steps any
-    // of its files holds.
-    std::size_t longestSteps = 0;
     // How many whole steps the file has where steps does not hold them (a
     // report read for its figures alone, ReportFiles.h).
     std::size_t stepCount = 0;
     // Taken from a store, not measured in this run.
     bool reused = false;
 
-    bool measured() const { return unmeasured == Unmeasured::None; }
+    bool measured() const { return unmeasured == StatusKind::None; }
     // The file's whole steps, held or counted.
     std::size_t wholeSteps() const { return steps.empty() ? stepCount : steps.size(); }
     // Measured, but shorter than one gating block: no integrated loudness
-    // can be taken, whatever the audio holds.
-    bool tooShort() const { return measured() && std::max(wholeSteps(), longestSteps) < kBlockSteps; }
+    // can be taken, whatever the audio holds. (A set's figures hold no
+    // steps: SetReport::tooShort tells for them.)
+    bool tooShort() const { return measured() && wholeSteps() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
-    bool silent() const
-    {
-        return measured() && !tooShort() && integrated == -std::numeric_limits<double>::infinity();
-    }
+    bool silent() const;
 };
+
+// Whether figures measured as a file's or a set's are silent: long enough
+// (not tooShort, as the file or set tells it), but with every block below the
+// absolute gate.
+inline bool Silent(const FileReport& figures, bool tooShort)
+{
+    return figures.measured() && !tooShort && figures.integrated == -std::numeric_limits<double>::infinity();
+}
+
+inline bool FileReport::silent() const
+{
+    return Silent(*this, tooShort());
+}

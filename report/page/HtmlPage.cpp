@@ -1,6 +1,7 @@
 #include "page/HtmlPage.h"
 
 #include "base/PathComponent.h"
+#include "page/Anchors.h"
 #include "page/HtmlEscape.h"
 #include "page/LibrarySummary.h"
 #include "page/PageParts.h"
@@ -12,18 +13,20 @@
 #include "text/Words.h"
 #include "verdict/TargetRequest.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <sstream>
 
 namespace {
 
+// "44.1 kHz": as %g writes it, but with a point whatever the locale.
 std::string RateText(double rate)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g kHz", rate / 1000.0);
-    return text;
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, rate / 1000.0, std::chars_format::general, 6);
+    return (error == std::errc() ? std::string(text, end) : std::string("nan")) + " kHz";
 }
 
 // "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)".
@@ -189,7 +192,7 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
     }
     html += "</div>\n";
     if (file.measured()) {
-        Figures(html, file, target, "", "");
+        FigureList(html, file, file.tooShort(), target, "", "");
         Format(html, file.format);
         OversTable(html, verdict, target);
     }

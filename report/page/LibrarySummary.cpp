@@ -1,8 +1,8 @@
 #include "page/LibrarySummary.h"
 
+#include "page/Anchors.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
-#include "page/SetSection.h"
 #include "page/SummaryTable.h"
 #include "text/Words.h"
 #include "verdict/Judge.h"

@@ -1,6 +1,7 @@
 #include "page/SetSection.h"
 
 #include "base/PathComponent.h"
+#include "page/Anchors.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/SummaryTable.h"
@@ -60,11 +61,6 @@ void Members(std::string& html, const SetReport& set, const ReportFiles& files,
 
 }  // namespace
 
-std::string SetAnchor(std::size_t index)
-{
-    return "set-" + std::to_string(index + 1);
-}
-
 void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std::ostream& out)
 {
     const ReportFiles& files = *report.files;
@@ -78,7 +74,7 @@ void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std:
             under += "<p class=\"left-out\">" + EscapeHtml(UpperFirst(note)) + "</p>";
         }
         SectionHead(html, "set", SetAnchor(s), s, report.sets.size(), EscapeHtml(set.name), under, verdict);
-        const std::vector<double> starts = MemberStarts(set, files);
+        const std::vector<double>& starts = set.memberStarts;
         const FileReport& whole = set.programme;
         if (whole.measured()) {
             Criteria(html, verdict);
@@ -104,9 +100,9 @@ void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std:
         }
         html += "</div>\n";
         if (whole.measured()) {
-            Figures(html, whole, report.target,
-                    " in " + EscapeHtml(lastPathComponent(files.figures(set.loudestMember).path)),
-                    Term("Duration", Clock(whole.format.durationSeconds)));
+            FigureList(html, whole, set.tooShort(), report.target,
+                       " in " + EscapeHtml(lastPathComponent(files.figures(set.loudestMember).path)),
+                       Term("Duration", Clock(whole.format.durationSeconds)));
         }
         Members(html, set, files, starts, report.target.unit);
         if (whole.measured()) {

@@ -7,14 +7,9 @@
 #include "model/ReportContents.h"
 #include "page/TimelineChoice.h"
 
-#include <cstddef>
 #include <ostream>
-#include <string>
 
-// The id of the section of the set at index.
-std::string SetAnchor(std::size_t index);
-
-// The sections of every set, in order, each timeline as choice decides;
-// nothing without sets. Each set's files are read while its section is
-// written.
+// The sections of every set, in order, each file linked to its own section
+// and each timeline as choice decides; nothing without sets. Each set's
+// files are read while its section is written.
 void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std::ostream& out);

@@ -6,11 +6,6 @@
 #include "text/Words.h"
 #include "verdict/Judge.h"
 
-std::string FileAnchor(std::size_t index)
-{
-    return "file-" + std::to_string(index + 1);
-}
-
 std::string FileName(const FileReport& file)
 {
     return EscapeHtml(lastPathComponent(file.path));

@@ -9,9 +9,7 @@
 #include <cstddef>
 #include <string>
 
-// The id of the section of the file at index, and its name as the page
-// shows it (its last component, as HTML).
-std::string FileAnchor(std::size_t index);
+// A file's name as the page shows it: its last component, as HTML.
 std::string FileName(const FileReport& file);
 
 // A figure's cell: the level signed as everywhere on the page, a dash where

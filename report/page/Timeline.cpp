@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -24,13 +22,9 @@ constexpr double kTop = 14.0;
 constexpr double kBottom = 262.0;
 constexpr double kMarkHeight = 10.0;
 
-// As "%.2f" prints it in the C locale, many times faster: a long
-// programme's curves take thousands.
 std::string Number(double value)
 {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return error == std::errc() ? std::string(text, end) : std::string("0.00");
+    return Fixed(value, 2);
 }
 
 // The levels the y axis spans: room above the loudest figure, and below the

@@ -346,7 +346,7 @@ bool MeasurementStore::put(const MeasurementKey& key, std::int64_t measuredAt, c
     }
     insert.bind(10, measuredAt);
     insert.bind(11, static_cast<std::int64_t>(file.status));
-    insert.bindText(12, file.statusName);
+    insert.bindText(12, DescribeStatus(file.status).name);
     const FileFormat& format = file.format;
     insert.bindText(13, format.container);
     insert.bindText(14, format.codec);
@@ -398,7 +398,7 @@ bool MeasurementStore::load(std::int64_t row, bool energies, FileReport* file, s
         read.modified = load.integer(2);
     }
     read.status = static_cast<std::int32_t>(load.integer(5));
-    read.statusName = load.text(6);
+    read.unmeasured = DescribeStatus(read.status).kind;
     FileFormat& format = read.format;
     format.container = load.text(7);
     format.codec = load.text(8);

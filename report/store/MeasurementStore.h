@@ -65,10 +65,10 @@ public:
     bool put(const MeasurementKey& key, std::int64_t measuredAt, const FileReport& file, std::int64_t* row,
              std::string* error);
 
-    // The measurement at row: path, status and its name, size and time,
+    // The measurement at row: path, status (and its kind), size and time,
     // format, figures, the true peak of every step and how many steps; with
-    // energies, their energies too. Its unmeasured kind is the caller's to
-    // read from its status; its steps, from its energies.
+    // energies, their energies too. Its steps are the caller's to read from
+    // its energies.
     bool load(std::int64_t row, bool energies, FileReport* file, std::string* error);
 
     // Every measurement made with options, in no order.

@@ -117,9 +117,11 @@ class LibraryTest(TempDirTest):
     def tearDownClass(cls):
         cls._tree.cleanup()
 
-    def run_report(self, *args, cwd=None, stdin=None, status=(1,)):
+    def run_report(self, *args, cwd=None, stdin=None, status=(3,)):
         """Runs quorl-report in the library's folder, writing r.html,
-        r.json and r.csv in the test's; returns (page, document, csv)."""
+        r.json and r.csv in the test's; returns (page, document, csv). The
+        status is 3 where the damaged FLAC or a missing file is among the
+        files."""
         for name in ("r.html", "r.json", "r.csv"):
             (self.dir / name).unlink(missing_ok=True)
         result = report("-o", self.dir / "r.html", "--json", self.dir / "r.json", "--csv", self.dir / "r.csv",
@@ -282,7 +284,7 @@ class StoreTest(LibraryTest):
         self.assertEqual(merged[1]["sets"], measured[1]["sets"])
         self.assertEqual(merged[2], measured[2])
         # Where two stores hold a file, the later measurement of it counts.
-        self.run_report("--store", shards[0], "--rescan", paths[1])
+        self.run_report("--store", shards[0], "--rescan", paths[1], status=(1,))
         self.assertEqual(paths_of(self.run_report("--merge", *shards)[1]), paths)
 
     def test_a_report_of_the_files_named_from_a_store(self):
@@ -337,7 +339,7 @@ class StoreTest(LibraryTest):
         for _ in range(2):
             result = report("--store", copy / "loudness.db", "-o", copy / "report.html", "--json",
                             copy / "Album A" / "report.json", copy)
-            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertEqual(result.returncode, 3, result.stderr)
             document = json.loads((copy / "Album A" / "report.json").read_text())
             self.assertFalse([e["path"] for e in document["files"] if "report" in e["path"] or ".db" in e["path"]])
             self.assertEqual(document["skipped"]["not_audio"], NOT_AUDIO)
@@ -358,7 +360,7 @@ class StoreTest(LibraryTest):
                                  stderr=subprocess.PIPE) for i in range(2)]
         for run in runs:
             _, err = run.communicate(timeout=600)
-            self.assertEqual(run.returncode, 1, err)
+            self.assertEqual(run.returncode, 3, err)
             self.assertEqual(err, b"")
         documents = [json.loads((self.dir / ("%d.json" % i)).read_text()) for i in range(2)]
         self.assertEqual(same_report(documents[0]), same_report(documents[1]))
@@ -388,16 +390,23 @@ class KilledRunTest(TempDirTest):
         store = self.dir / "s.db"
         run = subprocess.Popen([REPORT, "-j", "1", "--store", store, *order], cwd=self.dir,
                                stderr=subprocess.PIPE)
+        def kept():
+            """The files the store holds so far; none while it is made."""
+            try:
+                return stored_rows(store)
+            except sqlite3.OperationalError:
+                return 0
+
         try:
             # Whatever the machine's speed: the run is held at the pipe, with
             # no time limit but the test's own.
             deadline = time.monotonic() + 300
-            while not (store.exists() and stored_rows(store) == 8):
+            while kept() != 8:
                 self.assertIsNone(run.poll(), "the run waits at the pipe")
                 self.assertLess(time.monotonic(), deadline)
                 time.sleep(0.02)
-            run.send_signal(signal.SIGKILL)
         finally:
+            run.send_signal(signal.SIGKILL)
             run.wait(timeout=60)
         self.assertEqual(run.returncode, -signal.SIGKILL)
         connection = sqlite3.connect(store)

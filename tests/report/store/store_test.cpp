@@ -48,7 +48,6 @@ FileReport Measured(const std::string& path)
 {
     FileReport file = synthetic::Programme(path, 95, -23.04, 3.0, -3.0, 40, -0.04);
     file.status = 0;
-    file.statusName = "ok";
     file.maxTruePeak = -0.0f;  // a peak just below zero, rounded
     file.integrated = -std::numeric_limits<double>::infinity();
     file.rangeLow = std::numeric_limits<double>::quiet_NaN();

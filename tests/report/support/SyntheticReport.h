@@ -19,8 +19,8 @@ namespace synthetic {
 FileReport Programme(const std::string& path, std::size_t steps, double level, double swing, double peak,
                      std::size_t burstStep, double burstPeak);
 
-// A file that could not be measured, for the reason given.
-FileReport Unmeasurable(const std::string& path, Unmeasured reason);
+// A file that could not be measured, with the status given.
+FileReport Unmeasurable(const std::string& path, AudioStatus status);
 
 // A report of files kept in memory and judged against target, as a run puts
 // one together for the writers; sets are the caller's to add.
