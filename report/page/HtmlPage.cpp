@@ -194,7 +194,7 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
     if (file.measured()) {
         FigureList(html, file, file.tooShort(), target, "", "");
         Format(html, file.format);
-        OversTable(html, verdict, target);
+        OversTable(html, verdict, target, OversOneARow(files.size()));
     }
     html += "</section>\n";
     out << html;

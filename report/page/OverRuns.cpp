@@ -10,9 +10,9 @@ constexpr double kMargin = 1e-6;
 
 }  // namespace
 
-std::vector<OverRun> OverRuns(const std::vector<Over>& overs)
+std::vector<OverRun> OverRuns(const std::vector<Over>& overs, std::size_t oneARow)
 {
-    const bool grouped = overs.size() > kOversOneARow;
+    const bool grouped = overs.size() > oneARow;
     std::vector<OverRun> runs;
     for (const Over& over : overs) {
         if (grouped && !runs.empty() && over.start - runs.back().end < kRunGapSeconds - kMargin) {

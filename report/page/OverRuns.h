@@ -3,13 +3,22 @@
 // a table of hundreds stays one a reader can go through.
 #pragma once
 
+#include "model/ReportContents.h"
 #include "model/Verdict.h"
 
 #include <cstddef>
 #include <vector>
 
-// The most overs listed one a row; more are grouped into runs.
+// The most overs listed one a row; more are grouped into runs. A library's
+// page, of many files, lists fewer so.
 constexpr std::size_t kOversOneARow = 100;
+constexpr std::size_t kLibraryOversOneARow = 20;
+
+// The most listed one a row on a page of files files.
+inline std::size_t OversOneARow(std::size_t files)
+{
+    return files > kLibraryFiles ? kLibraryOversOneARow : kOversOneARow;
+}
 
 // Overs less than this apart (from the end of one to the start of the next)
 // are one run.
@@ -24,6 +33,6 @@ struct OverRun {
     std::size_t count;
 };
 
-// Every over, in time order: one run each up to kOversOneARow overs, runs
-// of overs less than kRunGapSeconds apart beyond.
-std::vector<OverRun> OverRuns(const std::vector<Over>& overs);
+// Every over, in time order: one run each up to oneARow overs, runs of
+// overs less than kRunGapSeconds apart beyond.
+std::vector<OverRun> OverRuns(const std::vector<Over>& overs, std::size_t oneARow = kOversOneARow);

@@ -99,14 +99,14 @@ void FigureList(std::string& html, const FileReport& file, bool tooShort, const 
             Term("Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit) + more + "</dl>\n";
 }
 
-void OversTable(std::string& html, const Verdict& verdict, const Target& target)
+void OversTable(std::string& html, const Verdict& verdict, const Target& target, std::size_t oneARow)
 {
     const std::size_t count = verdict.overs.size();
     if (count == 0) {
         return;
     }
-    const std::vector<OverRun> runs = OverRuns(verdict.overs);
-    const bool grouped = count > kOversOneARow;
+    const std::vector<OverRun> runs = OverRuns(verdict.overs, oneARow);
+    const bool grouped = count > oneARow;
     html += "<table class=\"overs\"><caption>" + Counted(count, "true-peak over", "true-peak overs") +
             " above " + Level(target.maxTruePeak, true) + " dBTP" +
             (grouped ? ", in " + Counted(runs.size(), "run", "runs") + " of overs less than " +

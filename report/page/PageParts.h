@@ -6,6 +6,7 @@
 
 #include "model/FileReport.h"
 #include "model/Target.h"
+#include "page/OverRuns.h"
 #include "page/Timeline.h"
 #include "verdict/Judge.h"
 
@@ -46,4 +47,6 @@ std::string Term(const char* term, const std::string& value);
 // Every over of the verdict, grouped into runs where there are many
 // (OverRuns.h), with their count, so that paper keeps them; nothing without
 // overs.
-void OversTable(std::string& html, const Verdict& verdict, const Target& target);
+// oneARow is the most listed one a row (kOversOneARow on a page of few files).
+void OversTable(std::string& html, const Verdict& verdict, const Target& target,
+                std::size_t oneARow = kOversOneARow);

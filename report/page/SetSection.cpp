@@ -106,7 +106,7 @@ void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std:
         }
         Members(html, set, files, starts, report.target.unit);
         if (whole.measured()) {
-            OversTable(html, verdict, report.target);
+            OversTable(html, verdict, report.target, OversOneARow(files.size()));
         }
         html += "</section>\n";
         out << html;

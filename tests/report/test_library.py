@@ -18,6 +18,7 @@ import time
 import unittest
 from pathlib import Path
 
+from report_reading import scripts_allowed
 from support import SANITIZED, TempDirTest, ffmpeg, sine, write_wav
 
 REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
@@ -458,6 +459,10 @@ class FlatMemoryTest(TempDirTest):
             self.assertEqual(len(document["files"]), count)
             self.assertEqual(len(document["sets"]), 50)
             self.assertEqual(stored_rows(store), count)
+            # A library's page, whose one script its policy names.
+            page = (self.dir / "r.html").read_text()
+            self.assertIn('<body class="library">', page)
+            self.assertEqual([allowed for _, allowed in scripts_allowed(page)], [True])
         if SANITIZED:
             return  # the sanitizer's quarantine holds freed memory; its leak check stands in
         # The page and the JSON of 5000 files weigh some 20 MB, their

@@ -325,6 +325,41 @@ TEST(Html, OversPastAHundredInRuns)
         "01:30.0</td><td>01:54.6</td><td>50</td><td>+0.6</td></tr></tbody>");
 }
 
+TEST(Html, ALibrarysPageGroupsOversPastTwenty)
+{
+    // 30 overs 2 s apart: one a row on a page of few files, one run on a
+    // library's, among 100 files more.
+    FileReport loud = synthetic::Programme("loud.wav", 900, -23.0, 1.0, -6.0, 0, -6.0);
+    for (std::size_t i = 0; i < 30; ++i) {
+        loud.peaks[20 * i + 10] = 0.2;
+    }
+    loud.maxTruePeak = 0.2f;
+    std::vector<FileReport> files = {loud};
+    // The table's caption, and its rows.
+    const auto rows = [](const std::string& html) {
+        const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
+        std::size_t count = 0;
+        for (auto at = overs.find("<tr><td>"); at != std::string::npos; at = overs.find("<tr><td>", at + 1)) {
+            ++count;
+        }
+        return std::make_pair(overs.substr(0, overs.find("</caption>")), count);
+    };
+    synthetic::Report few(files, EbuTarget(), kRun);
+    const auto [fewCaption, fewRows] = rows(RenderHtml(few.contents()));
+    EXPECT_EQ(fewCaption, "<table class=\"overs\"><caption>30 true-peak overs above \u22121.0 dBTP");
+    EXPECT_EQ(fewRows, 30u);
+    for (std::size_t i = 0; i < kLibraryFiles; ++i) {
+        files.push_back(
+            synthetic::Programme("quiet" + std::to_string(i) + ".wav", 50, -23.0, 1.0, -6.0, 0, -6.0));
+    }
+    synthetic::Report many(files, EbuTarget(), kRun);
+    const auto [manyCaption, manyRows] = rows(RenderHtml(many.contents()));
+    EXPECT_EQ(manyCaption,
+              "<table class=\"overs\"><caption>30 true-peak overs above \u22121.0 dBTP, in 1 run of "
+              "overs less than 10 s apart");
+    EXPECT_EQ(manyRows, 1u);
+}
+
 TEST(Html, ProvenanceAndTitle)
 {
     const FileReport file = synthetic::Programme("takes/a.wav", 50, -23.0, 1.0, -3.0, 0, -3.0);
