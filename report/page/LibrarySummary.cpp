@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,16 +48,15 @@ std::vector<std::size_t> FailingFirst(const std::vector<Outcome>& outcomes)
     return order;
 }
 
-// A figure's cell with the number the script sorts it by.
+// A figure's cell with the number the script sorts it by (-inf below every
+// other; none where the file was not measured), with a point whatever the
+// locale.
 std::string SortedCell(const FileReport& file, const char* cssClass, const char* label, double value,
                        bool signedLevel)
 {
     std::string cell = LevelCell(file, cssClass, label, value, signedLevel);
-    char number[32] = "";
-    if (file.measured()) {
-        std::snprintf(number, sizeof number, "%.1f", std::isfinite(value) ? value : -1e9);
-    }
-    return cell.insert(cell.find('>'), std::string(" data-value=\"") + number + "\"");
+    const std::string number = file.measured() ? Fixed(std::isfinite(value) ? value : -1e9, 1) : "";
+    return cell.insert(cell.find('>'), " data-value=\"" + number + "\"");
 }
 
 void Filters(std::string& html, const ReportContents& report, const std::vector<std::size_t>& failing)

@@ -500,6 +500,22 @@ TEST(Writers, TheSameReportUnderADecimalCommaLocale)
     }
 }
 
+TEST(Writers, ALibrarysPageUnderADecimalCommaLocale)
+{
+    std::vector<FileReport> files;
+    for (std::size_t i = 0; i <= kLibraryFiles; ++i) {
+        files.push_back(
+            synthetic::Programme("take" + std::to_string(i) + ".wav", 50, -23.4, 1.0, -6.0, 0, -6.0));
+    }
+    synthetic::Report report(files, EbuTarget(), kRun);
+    const std::string html = RenderHtml(report.contents());
+    EXPECT_NE(html.find("<td class=\"il\" data-label=\"IL\" data-value=\"-23.4\">"), std::string::npos)
+        << "the script sorts by the figure, with a point";
+    const ProcessLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.set()) << "scripts/install-deps --test makes the locale";
+    EXPECT_EQ(RenderHtml(report.contents()), html);
+}
+
 TEST(Csv, FieldsQuotedAndNumbersWithTheDecimalMarkOfTheStyle)
 {
     const struct {
