@@ -156,7 +156,9 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
                                 lengthFrames,
                                 &recorder,
                                 extras ? extras->progress : nullptr,
-                                extras ? extras->progressData : nullptr};
+                                extras ? extras->progressData : nullptr,
+                                extras && extras->samplePeak,
+                                0.0f};
     float peak = 0.0f;
     StepPeaks* steps = extras ? extras->peaks : nullptr;
     if (steps) {
@@ -204,6 +206,9 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         }
         extras->description->framesRead = context.framesRead;
         extras->description->stepFrames = recorder.stepFrames();
+    }
+    if (extras && extras->samplePeak) {
+        *extras->samplePeak = context.samplePeak;
     }
     *outLoudness = {il, range, peak};
     if (outSeries) {

@@ -45,6 +45,9 @@ struct MeasureExtras {
     StepPeaks* peaks;
     // When not null, receives the file's names, format and frames read.
     FileDescription* description;
+    // When not null, receives the largest magnitude of the samples read, as
+    // they are and not oversampled (full scale 1.0): the sample peak.
+    float* samplePeak;
     // When not null, told the progress in place of the notification.
     ProgressProc progress;
     void* progressData;

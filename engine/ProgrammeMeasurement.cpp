@@ -9,12 +9,16 @@ AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, voi
     LoudnessSeries series;
     StepPeaks peaks;
     FileDescription description;
-    const MeasureExtras extras{&peaks, &description, progress, progressData};
+    float samplePeak = 0.0f;
+    const MeasureExtras extras{&peaks, &description, &samplePeak, progress, progressData};
     if (const AudioStatus err = MeasureLoudness(path, &loudness, &series, &extras)) {
         return err;
     }
     RoundLoudness(loudness, &outReport->integrated, &outReport->range, &outReport->maxTruePeak);
+    outReport->unroundedIntegrated = loudness.integrated;
     outReport->rangeLevels = loudness.range;
+    outReport->truePeak = loudness.peak;
+    outReport->samplePeak = samplePeak;
     outReport->series = std::move(series);
     outReport->peaks = std::move(peaks);
     outReport->stepSeconds = description.stepFrames / description.sampleRate;

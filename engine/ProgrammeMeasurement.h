@@ -15,8 +15,13 @@ struct ProgrammeMeasurement {
     double integrated;  // LUFS
     double range;       // LU
     float maxTruePeak;  // dBTP
-    // Unrounded: the range's 10th and 95th percentile levels (LUFS).
+    // Unrounded: the integrated loudness (LUFS), the range's 10th and 95th
+    // percentile levels (LUFS), and the largest magnitude of the oversampled
+    // and of the samples as read (full scale 1.0).
+    double unroundedIntegrated;
     LoudnessRange rangeLevels;
+    float truePeak;
+    float samplePeak;
     // The loudness of every whole 100 ms step, and the true peak of every
     // step, the last one cut short too.
     LoudnessSeries series;

@@ -56,7 +56,8 @@ TEST_F(ReportEntryTest, FiguresAreQuorlsAndPeaksFallInTheirSteps)
         left[111573 + i] = static_cast<float>(0.8 * std::sin(0.3 * static_cast<double>(i)));
     }
     const auto path = dir_.file("burst.wav");
-    WriteWav(path, kRate, 2, Interleave({left, right}), {SampleFormat::Float32, 0x3});
+    const std::vector<float> samples = Interleave({left, right});
+    WriteWav(path, kRate, 2, samples, {SampleFormat::Float32, 0x3});
 
     Progress progress;
     Posted& posted = Posted::observer();
@@ -71,6 +72,12 @@ TEST_F(ReportEntryTest, FiguresAreQuorlsAndPeaksFallInTheirSteps)
     EXPECT_EQ(report.integrated, quorl.il);
     EXPECT_EQ(report.range, quorl.lra);
     EXPECT_EQ(report.maxTruePeak, quorl.tp);
+    EXPECT_EQ(std::rint(10.0 * report.unroundedIntegrated) / 10.0, report.integrated);
+    EXPECT_EQ(RoundedTruePeak(report.truePeak), report.maxTruePeak);
+    // The sample peak is the largest sample as written, every one of them
+    // read; the oversampled peak between the burst's samples is above it.
+    EXPECT_EQ(report.samplePeak, ScanPeak(samples.data(), samples.size(), 0.0f));
+    EXPECT_GT(report.truePeak, report.samplePeak);
     ASSERT_FALSE(progress.told.empty()) << "progress goes to the caller";
     EXPECT_EQ(progress.told.back(), 100.0f);
 
