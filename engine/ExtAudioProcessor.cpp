@@ -194,6 +194,9 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         peak = steps->maximum();
     }
 
+    if (const AudioStatus err = recorder.finish(meter.get())) {
+        return err;
+    }
     double il;
     LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||

@@ -1,12 +1,10 @@
 #include "measure/MeasureFile.h"
 
 #include "engine/ProgrammeMeasurement.h"
+#include "measure/SeriesSteps.h"
 #include "measure/StatusName.h"
 
 #include <sys/stat.h>
-
-#include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -71,24 +69,7 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     file.stepSeconds = measured.stepSeconds;
     file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
 
-    const LoudnessSeries& series = measured.series;
-    file.steps.reserve(series.size());
-    file.maxMomentary = -std::numeric_limits<double>::infinity();
-    file.maxShortTerm = -std::numeric_limits<double>::infinity();
-    file.energies.assign(series.energies(), series.energies() + series.size());
-    for (std::size_t step = 0; step < series.size(); ++step) {
-        const LoudnessStep values{series.momentary(step), series.shortTerm(step)};
-        file.steps.push_back(values);
-        const double end = static_cast<double>(step + 1) * file.stepSeconds;
-        if (values.momentary > file.maxMomentary) {
-            file.maxMomentary = values.momentary;
-            file.maxMomentarySeconds = end;
-        }
-        if (values.shortTerm > file.maxShortTerm) {
-            file.maxShortTerm = values.shortTerm;
-            file.maxShortTermSeconds = end;
-        }
-    }
+    TakeSteps(measured.series, &file);
     // The peaks hold every step the series does, and a last one cut short.
     const StepPeaks& peaks = measured.peaks;
     file.peaks.reserve(peaks.size());

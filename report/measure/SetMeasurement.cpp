@@ -2,8 +2,8 @@
 
 #include "engine/ExtAudioProcessor.h"
 #include "engine/SetLoudness.h"
+#include "measure/SeriesSteps.h"
 
-#include <algorithm>
 #include <cmath>
 
 bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
@@ -13,8 +13,6 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     whole.integrated = -HUGE_VAL;
     whole.range = 0.0;
     whole.maxTruePeak = -HUGE_VALF;
-    whole.maxMomentary = -HUGE_VAL;
-    whole.maxShortTerm = -HUGE_VAL;
     whole.rangeLow = -HUGE_VAL;
     whole.rangeHigh = -HUGE_VAL;
     std::vector<StepEnergies> programmes;
@@ -26,21 +24,12 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
             continue;
         }
         ++set->measuredMembers;
-        programmes.push_back({file.energies.data(), file.energies.size()});
-        whole.longestSteps = std::max(whole.longestSteps, file.steps.size());
+        programmes.push_back({file.energies.data(), file.energies.size(), file.tailEnergy, file.tailSteps});
         whole.format.durationSeconds += file.format.durationSeconds;
         if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
             whole.maxTruePeak = file.maxTruePeak;
             whole.maxTruePeakSeconds = starts[i] + file.maxTruePeakSeconds;
             set->loudestMember = set->members[i];
-        }
-        if (file.maxMomentary > whole.maxMomentary) {
-            whole.maxMomentary = file.maxMomentary;
-            whole.maxMomentarySeconds = starts[i] + file.maxMomentarySeconds;
-        }
-        if (file.maxShortTerm > whole.maxShortTerm) {
-            whole.maxShortTerm = file.maxShortTerm;
-            whole.maxShortTermSeconds = starts[i] + file.maxShortTermSeconds;
         }
     }
     if (set->measuredMembers == 0) {
@@ -51,6 +40,7 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     if (!MeasureSetLoudness(programmes.data(), programmes.size(), &loudness)) {
         return false;
     }
+    TakeSteps(loudness.series, &whole);
     // Rounded as quorl rounds a file's; the peaks are already.
     float peak = 0.0f;
     RoundLoudness({loudness.integrated, loudness.range, 0.0f}, &whole.integrated, &whole.range, &peak);

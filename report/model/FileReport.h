@@ -5,7 +5,6 @@
 
 #include "model/Unmeasured.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -69,16 +68,17 @@ struct FileReport {
     // (which has no loudness of its own), ending at the duration.
     std::vector<double> peaks;
     double stepSeconds = kStepSeconds;
-    // The energy of every whole step, from which a set's loudness is pooled.
+    // The energy of every whole step, and of the frames after the last one
+    // with their length in steps (under 1), from which a set's loudness is
+    // measured: its files' laid end to end. A set's own steps are those.
     std::vector<double> energies;
-    // A set's figures keep no steps of their own: the most whole steps any
-    // of its files holds.
-    std::size_t longestSteps = 0;
+    double tailEnergy = 0.0;
+    double tailSteps = 0.0;
 
     bool measured() const { return unmeasured == Unmeasured::None; }
     // Measured, but shorter than one gating block: no integrated loudness
     // can be taken, whatever the audio holds.
-    bool tooShort() const { return measured() && std::max(steps.size(), longestSteps) < kBlockSteps; }
+    bool tooShort() const { return measured() && steps.size() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
     bool silent() const
     {

@@ -321,15 +321,6 @@ TEST(Verdict, TooShortIsNotSilent)
     EXPECT_EQ(Find(verdict, "true_peak").words, "\u2212inf dBTP: at most \u22121.0 dBTP")
         << "no time for no peak";
 
-    // A set keeps no steps of its own: its longest file decides.
-    FileReport set = Measured(-kInf, static_cast<float>(-kInf));
-    set.steps.clear();
-    set.longestSteps = 4;
-    EXPECT_FALSE(set.tooShort());
-    EXPECT_TRUE(set.silent());
-    set.longestSteps = 3;
-    EXPECT_TRUE(set.tooShort());
-
     const FileReport loud = Measured(-23.0, -3.0f);
     EXPECT_FALSE(loud.tooShort());
     EXPECT_FALSE(loud.silent());
