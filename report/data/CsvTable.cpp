@@ -53,7 +53,7 @@ void VerdictColumns(CsvWriter& csv, const Verdict& verdict, std::vector<std::str
 void FiguresColumns(CsvWriter& csv, const Figures& figures)
 {
     for (const NumberField& field : kNumberFields) {
-        csv.number(figures.*field.member, 1);
+        csv.number(figures.*field.member, field.decimals);
     }
     for (const FlagField& field : kFlagFields) {
         csv.flag(figures.*field.member);

@@ -64,6 +64,9 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     file.integrated = measured.integrated;
     file.range = measured.range;
     file.maxTruePeak = measured.maxTruePeak;
+    file.unroundedIntegrated = measured.unroundedIntegrated;
+    file.truePeakLinear = measured.truePeak;
+    file.samplePeakLinear = measured.samplePeak;
     file.rangeLow = measured.rangeLevels.low;
     file.rangeHigh = measured.rangeLevels.high;
     file.stepSeconds = measured.stepSeconds;

@@ -4,6 +4,7 @@
 #include "engine/SetLoudness.h"
 #include "measure/SeriesSteps.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
@@ -26,6 +27,8 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
         ++set->measuredMembers;
         programmes.push_back({file.energies.data(), file.energies.size(), file.tailEnergy, file.tailSteps});
         whole.format.durationSeconds += file.format.durationSeconds;
+        whole.truePeakLinear = std::max(whole.truePeakLinear, file.truePeakLinear);
+        whole.samplePeakLinear = std::max(whole.samplePeakLinear, file.samplePeakLinear);
         if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
             whole.maxTruePeak = file.maxTruePeak;
             whole.maxTruePeakSeconds = starts[i] + file.maxTruePeakSeconds;
@@ -44,6 +47,7 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     // Rounded as quorl rounds a file's; the peaks are already.
     float peak = 0.0f;
     RoundLoudness({loudness.integrated, loudness.range, 0.0f}, &whole.integrated, &whole.range, &peak);
+    whole.unroundedIntegrated = loudness.integrated;
     whole.rangeLow = loudness.range.low;
     whole.rangeHigh = loudness.range.high;
     return true;

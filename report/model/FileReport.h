@@ -62,6 +62,13 @@ struct FileReport {
     double rangeLow = 0.0;             // 10th percentile of the short-term levels the range takes
     double rangeHigh = 0.0;            // 95th percentile
 
+    // Unrounded, for the figures given to a hundredth: the integrated
+    // loudness (LUFS; -inf for silence), and the largest magnitude of the
+    // oversampled samples and of the samples as read (full scale 1.0).
+    double unroundedIntegrated = 0.0;
+    float truePeakLinear = 0.0f;
+    float samplePeakLinear = 0.0f;
+
     std::vector<LoudnessStep> steps;  // step i ends at (i + 1) * stepSeconds
     // The true peak of every step in dBTP, rounded to a tenth as the maximum
     // is: one for each of the steps, and one more for a last step cut short

@@ -15,6 +15,11 @@ double Tenths(double value)
     return std::rint(value * 10.0) / 10.0;
 }
 
+double Hundredths(double value)
+{
+    return std::rint(value * 100.0) / 100.0;
+}
+
 std::string Level(double value, bool withPlus)
 {
     if (std::isnan(value)) {

@@ -13,6 +13,10 @@ std::string Level(double value, bool withPlus = false);
 // written; infinities and nan as they are.
 double Tenths(double value);
 
+// value rounded to a hundredth, as gains and peaks are given to scripts
+// beside the tenths they are judged in.
+double Hundredths(double value);
+
 // A figure as quorl's table prints it: "%+.1f", "-inf", "nan".
 std::string RowFigure(double value);
 

@@ -18,3 +18,11 @@ std::optional<GainToTarget> GainFor(const FileReport& file, const Target& target
     }
     return gain;
 }
+
+std::optional<double> GainInHundredths(const FileReport& file, const Target& target)
+{
+    if (!GainFor(file, target)) {
+        return std::nullopt;
+    }
+    return Hundredths(target.integrated - file.unroundedIntegrated) + 0.0;
+}

@@ -18,3 +18,7 @@ struct GainToTarget {
 // for a file not measured or without an integrated loudness (silent, too
 // short).
 std::optional<GainToTarget> GainFor(const FileReport& file, const Target& target);
+
+// The same gain from the unrounded integrated loudness, to a hundredth, as
+// taggers write it; none where GainFor gives none.
+std::optional<double> GainInHundredths(const FileReport& file, const Target& target);
