@@ -136,7 +136,7 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         return kEngineErr_MeterOrMemory;
     }
 
-    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, &meter)) {
+    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, extras && extras->dualMono, &meter)) {
         return err;
     }
 
@@ -204,7 +204,7 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         return kEngineErr_MeterOrMemory;
     }
     if (extras && extras->description) {
-        if (const AudioStatus err = DescribeFile(file.get(), extras->description)) {
+        if (const AudioStatus err = DescribeFile(file.get(), extras->dualMono, extras->description)) {
             return err;
         }
         extras->description->framesRead = context.framesRead;

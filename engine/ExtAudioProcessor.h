@@ -51,6 +51,9 @@ struct MeasureExtras {
     // When not null, told the progress in place of the notification.
     ProgressProc progress;
     void* progressData;
+    // A file of one channel counts as played on two speakers: +3.01 dB
+    // (ChannelRoles.h).
+    bool dualMono;
 };
 
 // The measurement ExtAudioReader makes, before rounding. When outSeries is

@@ -5,12 +5,18 @@
 AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
                              ProgrammeMeasurement* outReport)
 {
+    return MeasureProgramme(path, false, progress, progressData, outReport);
+}
+
+AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressProc progress,
+                             void* progressData, ProgrammeMeasurement* outReport)
+{
     MeasuredLoudness loudness;
     LoudnessSeries series;
     StepPeaks peaks;
     FileDescription description;
     float samplePeak = 0.0f;
-    const MeasureExtras extras{&peaks, &description, &samplePeak, progress, progressData};
+    const MeasureExtras extras{&peaks, &description, &samplePeak, progress, progressData, dualMono};
     if (const AudioStatus err = MeasureLoudness(path, &loudness, &series, &extras)) {
         return err;
     }

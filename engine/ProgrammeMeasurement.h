@@ -37,3 +37,7 @@ struct ProgrammeMeasurement {
 // ExtAudioReader does, and leaves *outReport untouched.
 AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
                              ProgrammeMeasurement* outReport);
+// The same, a file of one channel counted as played on two speakers where
+// dualMono is set (+3.01 dB, ChannelRoles.h).
+AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressProc progress,
+                             void* progressData, ProgrammeMeasurement* outReport);

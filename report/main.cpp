@@ -70,7 +70,10 @@ int main(int argc, char* argv[])
             .count(),
         options.title};
     const ProgressBar bar(options.files);
-    report.files = MeasureFiles(options.files, options.jobs, MeasureFile,
+    const auto measure = [&options](const std::string& path, const ProgressSink& progress) {
+        return MeasureFile(path, options.dualMono, progress);
+    };
+    report.files = MeasureFiles(options.files, options.jobs, measure,
                                 [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); });
     bar.erase();
 

@@ -65,6 +65,9 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
     app.add_option("--csv", parsed.csv, "Also a row for every file and set as CSV,\n- for standard output")
         ->type_name("FILE");
     app.add_flag("--series", parsed.series, "Put each file's loudness every 100 ms\nin the JSON");
+    app.add_flag("--dual-mono", parsed.dualMono,
+                 "Count a file of one channel as played on two\nspeakers: +3.01 dB, as the stereo file of "
+                 "the\nsame signal on both");
     bool oneSet = false;
     bool setByFolder = false;
     app.add_flag("--set", oneSet, "Also measure all the files as one programme,\nin the order given");

@@ -13,6 +13,7 @@ struct Options {
     std::string json;                    // empty for none
     std::string csv;                     // empty for none
     bool series = false;                 // the JSON holds every file's 100 ms series
+    bool dualMono = false;               // a file of one channel counts as played on two speakers
     SetGrouping sets = SetGrouping::None;
     Target target;
     std::string title;  // --title; empty for none

@@ -3,6 +3,7 @@
 #include "base/PathComponent.h"
 #include "data/CsvWriter.h"
 #include "data/Figures.h"
+#include "model/ChannelNote.h"
 #include "verdict/Judge.h"
 
 #include <optional>
@@ -12,9 +13,9 @@ namespace {
 
 void Header(CsvWriter& csv)
 {
-    for (const char* name :
-         {"kind", "set", "name", "path", "files", "measured", "status", "status_name", "verdict",
-          "failing_criteria", "reasons", "duration_seconds", "sample_rate_hz", "channels"}) {
+    for (const char* name : {"kind", "set", "name", "path", "files", "measured", "status", "status_name",
+                             "verdict", "failing_criteria", "reasons", "duration_seconds", "sample_rate_hz",
+                             "channels", "dual_mono", "channel_note"}) {
         csv.text(name);
     }
     for (const NumberField& field : kNumberFields) {
@@ -95,6 +96,8 @@ std::string RenderCsv(const ReportContents& report)
         csv.number(measured ? std::optional<double>(file.format.durationSeconds) : std::nullopt, 3);
         csv.number(measured ? std::optional<double>(file.format.sampleRate) : std::nullopt, 0);
         csv.number(measured ? std::optional<double>(file.format.channels) : std::nullopt, 0);
+        csv.flag(measured ? std::optional<bool>(file.format.dualMono) : std::nullopt);
+        csv.text(measured ? ChannelNote(file.format) : "");
         FiguresColumns(csv, FiguresOf(file, report.target));
     }
     for (std::size_t i = 0; i < report.sets.size(); ++i) {
@@ -116,6 +119,8 @@ std::string RenderCsv(const ReportContents& report)
         csv.number(whole.measured() ? std::optional<double>(whole.format.durationSeconds) : std::nullopt, 3);
         csv.number(std::nullopt, 0);
         csv.number(std::nullopt, 0);
+        csv.flag(std::nullopt);
+        csv.text("");
         FiguresColumns(csv, FiguresOf(whole, report.target));
     }
     return csv.contents();

@@ -2,6 +2,7 @@
 
 #include "base/PathComponent.h"
 #include "data/Figures.h"
+#include "model/ChannelNote.h"
 #include "text/Utf8.h"
 #include "text/Words.h"
 #include "verdict/Judge.h"
@@ -35,12 +36,18 @@ json Format(const FileReport& file)
         return nullptr;
     }
     const FileFormat& format = file.format;
+    const std::string note = ChannelNote(format);
     return {{"container", ValidUtf8(format.container)},
             {"codec", ValidUtf8(format.codec)},
             {"sample_rate_hz", format.sampleRate},
             {"channels", format.channels},
             {"layout", ValidUtf8(format.layout)},
-            {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0}};
+            {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0},
+            {"positions_named", format.positionsNamed},
+            {"assumed_order", format.positionsNamed ? json(nullptr) : json(format.assumedOrder)},
+            {"uncounted_channels", format.uncountedChannels},
+            {"channel_note", note.empty() ? json(nullptr) : json(note)},
+            {"dual_mono", format.dualMono}};
 }
 
 void AddFigures(json& entry, const FileReport& programme, const Target& target)
@@ -175,7 +182,8 @@ std::string RenderJson(const ReportContents& report, bool series)
                       {"tolerance_lu", target.tolerance},
                       {"max_true_peak_dbtp", target.maxTruePeak},
                       {"max_range_lu", NumberOrNull(target.maxRange)},
-                      {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)}};
+                      {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)},
+                      {"mono_integrated_lufs", NumberOrNull(target.monoIntegrated)}};
     const json document = {
         {"schema_version", kJsonSchemaVersion},
         {"tool", "quorl-report"},

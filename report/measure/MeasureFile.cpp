@@ -30,9 +30,22 @@ void TellProgress(float percent, void* sink)
 
 FileFormat FormatOf(const FileDescription& description)
 {
-    return {description.container,  description.codec,
-            description.sampleRate, description.channels,
-            description.layout,     static_cast<double>(description.framesRead) / description.sampleRate};
+    FileFormat format;
+    format.container = description.container;
+    format.codec = description.codec;
+    format.sampleRate = description.sampleRate;
+    format.channels = description.channels;
+    format.layout = description.layout;
+    format.durationSeconds = static_cast<double>(description.framesRead) / description.sampleRate;
+    format.positionsNamed = description.weights.positionsNamed;
+    format.assumedOrder = description.assumedOrder;
+    format.dualMono = description.weights.dualMono;
+    for (std::uint32_t channel = 0; channel < description.channels; ++channel) {
+        if (description.weights.uncounted >> channel & 1) {
+            format.uncountedChannels.push_back(channel + 1);
+        }
+    }
+    return format;
 }
 
 // The size and time of a regular file as it is before it is read.
@@ -47,14 +60,14 @@ void FindOnDisk(const std::string& path, FileReport* file)
 
 }  // namespace
 
-FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
 {
     FileReport file;
     file.path = path;
     FindOnDisk(path, &file);
     ProgrammeMeasurement measured;
     ProgressSink sink = progress;
-    if (const AudioStatus status = MeasureProgramme(path, TellProgress, &sink, &measured)) {
+    if (const AudioStatus status = MeasureProgramme(path, dualMono, TellProgress, &sink, &measured)) {
         file.status = status;
         file.statusName = StatusName(status);
         file.unmeasured = UnmeasuredFor(status);

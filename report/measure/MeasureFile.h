@@ -3,5 +3,6 @@
 
 #include "measure/Scheduler.h"
 
-// Measures the file at path with quorl's engine.
-FileReport MeasureFile(const std::string& path, const ProgressSink& progress);
+// Measures the file at path with quorl's engine; with dualMono, a file of
+// one channel counts as played on two speakers.
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress);

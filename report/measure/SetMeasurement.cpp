@@ -25,6 +25,10 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
             continue;
         }
         ++set->measuredMembers;
+        whole.format.channels = set->measuredMembers == 1 || whole.format.channels == file.format.channels
+                                    ? file.format.channels
+                                    : 0;
+        whole.format.dualMono = (set->measuredMembers == 1 || whole.format.dualMono) && file.format.dualMono;
         programmes.push_back({file.energies.data(), file.energies.size(), file.tailEnergy, file.tailSteps});
         whole.format.durationSeconds += file.format.durationSeconds;
         whole.truePeakLinear = std::max(whole.truePeakLinear, file.truePeakLinear);

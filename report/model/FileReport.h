@@ -19,6 +19,16 @@ struct FileFormat {
     std::uint32_t channels = 0;
     std::string layout;  // "stereo", "5.1", ...; empty when none is named
     double durationSeconds = 0.0;
+    // How the channels weigh in the loudness: whether the file names their
+    // positions (where it names none, the order they are taken in, "L R C
+    // LFE Ls Rs"), the channels that weigh nothing (numbered from 1, the
+    // LFE among them), and whether its one channel counts as two
+    // (--dual-mono). A set's channels are its files' where they all have
+    // the same number, else 0; it counts as dual mono when all its files do.
+    bool positionsNamed = true;
+    std::string assumedOrder;
+    std::vector<std::uint32_t> uncountedChannels;
+    bool dualMono = false;
 };
 
 // One 100 ms step of the programme, levels in LUFS. Loudness is -inf where

@@ -1,6 +1,7 @@
 #include "page/HtmlPage.h"
 
 #include "base/PathComponent.h"
+#include "model/ChannelNote.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/PageStyle.h"
@@ -32,12 +33,20 @@ std::string RateText(double rate)
     return text;
 }
 
-// "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)".
+// "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)"; where the file
+// names no positions, the order they are taken in; and a mono file counted
+// as two.
 std::string ChannelsText(const FileFormat& format)
 {
     std::string text = std::to_string(format.channels);
+    if (format.dualMono) {
+        text += format.layout.empty() ? "" : " (" + EscapeHtml(format.layout) + ")";
+        return text + ", counted as two (dual mono, +3.01 dB)";
+    }
     if (format.layout.empty()) {
-        return text;
+        return format.positionsNamed || format.channels < 3
+                   ? text
+                   : text + " (no positions named, taken as " + EscapeHtml(format.assumedOrder) + ")";
     }
     std::string layout;
     for (const char c : format.layout) {
@@ -181,8 +190,11 @@ void SummaryStart(std::string& html, const char* cssClass, const char* first, co
 void SummaryRow(std::string& html, const std::string& anchor, const std::string& name,
                 const FileReport& figures, const Verdict& verdict)
 {
+    const std::string dualMono =
+        figures.measured() && figures.format.dualMono ? " <span class=\"note\">dual mono</span>" : "";
     html += "<tr class=\"" + OutcomeClass(verdict.outcome) + "\"><td class=\"name\"><a href=\"#" + anchor +
-            "\">" + name + "</a></td>" + LevelCell(figures, "il", "IL", figures.integrated, true) +
+            "\">" + name + "</a>" + dualMono + "</td>" +
+            LevelCell(figures, "il", "IL", figures.integrated, true) +
             LevelCell(figures, "lra", "LRA", figures.range, false) +
             LevelCell(figures, "tp", "MAXTP", static_cast<double>(figures.maxTruePeak), true) +
             "<td class=\"verdict\">" + ShortVerdict(verdict) + "</td></tr>\n";
@@ -217,11 +229,18 @@ void Format(std::string& html, const FileFormat& format)
 void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
                  const Verdict& verdict, const Target& target)
 {
-    SectionHead(html, "file", Anchor(index), index, count, Name(file),
-                "<p class=\"path\">" + EscapeHtml(file.path) + "</p>", verdict);
+    std::string under = "<p class=\"path\">" + EscapeHtml(file.path) + "</p>";
+    if (const std::string note = file.measured() ? ChannelNote(file.format) : ""; !note.empty()) {
+        under += "<p class=\"note\">" + EscapeHtml(UpperFirst(note)) + "</p>";
+    }
+    if (file.measured() && file.format.dualMono) {
+        under += "<p class=\"note\">Mono, counted as played on two speakers (dual mono, +3.01 dB)</p>";
+    }
+    SectionHead(html, "file", Anchor(index), index, count, Name(file), under, verdict);
     if (file.measured()) {
+        const Target judged = TargetFor(file, target);
         Criteria(html, verdict);
-        Chart(html, TimelineSvg(file, verdict, target), file, target, false);
+        Chart(html, TimelineSvg(file, verdict, judged), file, judged, false);
     }
     html += "</div>\n";
     if (file.measured()) {

@@ -30,6 +30,8 @@ h2 { font-size: 18px; margin: 0 0 4px; overflow-wrap: anywhere; }
 .kind, .target, .path, .about, .ordinal, .failing .kind { color: var(--muted); }
 .ordinal { margin: 0; font-size: 13px; }
 .path, .about { margin: 0 0 8px; overflow-wrap: anywhere; font-size: 13px; }
+.note { margin: 0 0 8px; font-size: 13px; }
+td .note { color: var(--muted); white-space: nowrap; }
 .left-out { color: var(--not-measured); font-weight: 600; margin: 0 0 8px; }
 .banner { margin: 10px 0; padding: 10px 14px; border-radius: 6px; border: 2px solid; font-size: 17px; }
 .banner strong { font-size: 20px; margin-right: 8px; letter-spacing: 0.04em; }

@@ -5,6 +5,7 @@
 #include "page/PageParts.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
+#include "verdict/TargetRequest.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
                     joins.push_back({starts[i], lastPathComponent(report.files[set.members[i]].path)});
                 }
             }
-            Chart(html, TimelineSvg(whole, verdict, report.target, joins), whole, report.target,
-                  !joins.empty());
+            const Target judged = TargetFor(whole, report.target);
+            Chart(html, TimelineSvg(whole, verdict, judged, joins), whole, judged, !joins.empty());
         }
         html += "</div>\n";
         if (whole.measured()) {

@@ -465,7 +465,7 @@ protected:
         AudioConverterRef converter = nullptr;
         ASSERT_EQ(AudioConverterNew(&format, &format, &converter), 0);
         converter_.reset(converter);
-        ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, &meter_), 0);
+        ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, false, &meter_), 0);
         TakeProgressShown();
     }
 
@@ -524,7 +524,7 @@ TEST_F(CallbackTest, SuppliesWhatFitsAndPostsAfterEveryRead)
     EXPECT_EQ(TakeProgressShown(), (std::vector<float>{third, twoThirds, 100.0f, 100.0f}));
 
     MeterPtr reference;
-    ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, &reference), 0);
+    ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, false, &reference), 0);
     ASSERT_EQ(ebur128_add_frames_float(reference.get(), tone.data(), tone.size()), EBUR128_SUCCESS);
     double metered;
     double expected;

@@ -746,7 +746,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"report_range_levels", Call::Malloc, 3, kEngineErr_MeterOrMemory, Entry::Report},
         FaultCase{"report_container_name", Call::GetNames, 1, kInjected, Entry::Report},
         FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
-        FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected, Entry::Report}),
+        FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected, Entry::Report},
+        FaultCase{"report_description_positions", Call::GetChannelPositions, 2, kInjected, Entry::Report}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
 
 }  // namespace

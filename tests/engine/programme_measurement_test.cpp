@@ -3,6 +3,7 @@
 // file's description, and progress told to the caller alone.
 
 #include "dsp/VectorKernels.h"
+#include "engine/ChannelRoles.h"
 #include "engine/ProgrammeMeasurement.h"
 #include "services/NotificationCenter.h"
 #include "support/Fixtures.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -114,6 +116,111 @@ TEST_F(ReportEntryTest, StepsAtRatesThatAreNoMultipleOfTen)
     EXPECT_EQ(report.peaks.size(), 31u);
     EXPECT_DOUBLE_EQ(report.stepSeconds, 1102.0 / 11025.0);
     EXPECT_STREQ(report.description.layout, "") << "a plain WAV file names no channels";
+}
+
+// A mono file counted as played on two speakers reads as the same signal
+// on both channels of a stereo file, 3.01 dB above itself counted as one;
+// a file of more channels is measured as it is.
+TEST_F(ReportEntryTest, DualMonoReadsAsItsStereoTwin)
+{
+    constexpr int kRate = 48000;
+    const auto tone = Sine(997.0, 0.2, 4.0, kRate);
+    const auto monoPath = dir_.file("mono.wav");
+    const auto stereoPath = dir_.file("stereo.wav");
+    WriteWav(monoPath, kRate, 1, tone, {SampleFormat::Float32, 0x4});
+    WriteWav(stereoPath, kRate, 2, Interleave({tone, tone}), {SampleFormat::Float32, 0x3});
+    ProgrammeMeasurement mono;
+    ProgrammeMeasurement dual;
+    ProgrammeMeasurement stereo;
+    ProgrammeMeasurement stereoAsked;
+    ASSERT_EQ(MeasureProgramme(monoPath.string(), false, nullptr, nullptr, &mono), 0);
+    ASSERT_EQ(MeasureProgramme(monoPath.string(), true, nullptr, nullptr, &dual), 0);
+    ASSERT_EQ(MeasureProgramme(stereoPath.string(), false, nullptr, nullptr, &stereo), 0);
+    ASSERT_EQ(MeasureProgramme(stereoPath.string(), true, nullptr, nullptr, &stereoAsked), 0);
+    EXPECT_NEAR(dual.unroundedIntegrated - mono.unroundedIntegrated, 10.0 * std::log10(2.0), 1e-6);
+    EXPECT_NEAR(dual.unroundedIntegrated, stereo.unroundedIntegrated, 1e-4);
+    EXPECT_EQ(dual.range, stereo.range);
+    EXPECT_EQ(dual.maxTruePeak, mono.maxTruePeak) << "the peak is the samples'";
+    EXPECT_TRUE(dual.description.weights.dualMono);
+    EXPECT_FALSE(mono.description.weights.dualMono);
+    EXPECT_EQ(stereoAsked.unroundedIntegrated, stereo.unroundedIntegrated);
+    EXPECT_FALSE(stereoAsked.description.weights.dualMono);
+}
+
+// What the description says of the channels' weights: whether the file
+// names positions, which channels weigh nothing in the loudness, and, where
+// it names none, the order they are taken in.
+struct WeightCase {
+    const char* name;
+    int channels;
+    std::uint32_t mask;  // 0: a WAV file that names no positions
+    bool named;
+    std::uint64_t uncounted;
+    const char* order;
+};
+
+class ChannelWeightsTest : public ReportEntryTest, public ::testing::WithParamInterface<WeightCase> {};
+
+TEST_P(ChannelWeightsTest, DescriptionSaysWhatCounts)
+{
+    const WeightCase& c = GetParam();
+    const auto tone = Sine(440.0, 0.1, 0.5, 48000);
+    const auto path = dir_.file("channels.wav");
+    WriteWav(path, 48000, c.channels, Interleave(std::vector<std::vector<float>>(c.channels, tone)),
+             {SampleFormat::Float32, c.mask});
+    ProgrammeMeasurement report;
+    ASSERT_EQ(MeasureProgramme(path.string(), nullptr, nullptr, &report), 0);
+    EXPECT_EQ(report.description.weights.positionsNamed, c.named);
+    EXPECT_EQ(report.description.weights.uncounted, c.uncounted);
+    EXPECT_STREQ(report.description.assumedOrder, c.order);
+}
+
+constexpr std::uint64_t kSevenToTwelve = 0xFC0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ChannelWeightsTest,
+    ::testing::Values(WeightCase{"twelve_unnamed", 12, 0, false, 0x8 | kSevenToTwelve, "L R C LFE Ls Rs"},
+                      WeightCase{"seven_unnamed", 7, 0, false, 0x8 | 0x40, "L R C LFE Ls Rs"},
+                      WeightCase{"six_unnamed", 6, 0, false, 0x8, "L R C LFE Ls Rs"},
+                      WeightCase{"five_unnamed", 5, 0, false, 0, "L R C Ls Rs"},
+                      WeightCase{"four_unnamed", 4, 0, false, 0x8, "L R C LFE"},
+                      WeightCase{"mono_unnamed", 1, 0, false, 0, "L"},
+                      WeightCase{"named_5_1", 6, 0x3F, true, 0x8, ""},
+                      WeightCase{"named_7_1", 8, 0x63F, true, 0x8, ""},
+                      WeightCase{"named_mono", 1, 0x4, true, 0, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The order said for channels in no named order is the roles the meter
+// gives them: a name where a channel is measured, LFE where the fourth of
+// 5.1's order is not, none past the sixth.
+TEST(AssumedOrder, NamesTheRolesTheMeterTakes)
+{
+    for (std::size_t count = 1; count <= 12; ++count) {
+        SCOPED_TRACE(count);
+        const std::vector<ChannelPosition> unknown(count, ChannelPosition::Unknown);
+        std::vector<int> roles(count);
+        MeterRoles(unknown.data(), count, false, roles.data());
+        char order[32];
+        AssumedOrder(count, order, sizeof order);
+        std::vector<std::string> names;
+        std::string name;
+        for (const char* c = order;; ++c) {
+            if (*c == ' ' || *c == '\0') {
+                names.push_back(name);
+                name.clear();
+                if (*c == '\0') {
+                    break;
+                }
+            } else {
+                name += *c;
+            }
+        }
+        ASSERT_EQ(names.size(), std::min<std::size_t>(count, 6));
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool lfe = i < names.size() && names[i] == "LFE";
+            EXPECT_EQ(roles[i] == EBUR128_UNUSED, lfe || i >= names.size()) << i;
+        }
+    }
 }
 
 TEST(StepPeaks, StepsAcrossPiecesAndTheFirstOfEqualPeaks)

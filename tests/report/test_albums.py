@@ -1,5 +1,6 @@
 """quorl-report on a music library: the sample peak and the figures to a
-hundredth beside the tenths."""
+hundredth beside the tenths; mono counted as dual mono, and targets with a
+level for mono; channels that count for nothing said."""
 
 import csv
 import io
@@ -8,8 +9,10 @@ import math
 import subprocess
 import unittest
 
+from report_reading import ReportPage
 from support import TempDirTest, ffmpeg, interleave, sine, write_wav
 from test_report import REPORT, report, validate
+from test_sets import ffmpeg_summary
 
 
 def json_report(test, folder, *args):
@@ -95,6 +98,100 @@ class HundredthsTest(TempDirTest):
         for key in ("max_sample_peak_dbfs", "max_sample_peak_dbfs_hundredths", "max_true_peak_dbtp_hundredths",
                     "gain_db_hundredths"):
             self.assertIsNone(entry[key], key)
+
+
+class DualMonoTest(TempDirTest):
+    """--dual-mono counts a mono file as played on two speakers: 3.0 LU above
+    itself, as its twin in stereo with the signal on both channels, and as
+    FFmpeg's ebur128 filter with dualmono=true; stated on each row it
+    changes."""
+
+    def setUp(self):
+        super().setUp()
+        ffmpeg("-f", "lavfi", "-i", "anoisesrc=color=pink:duration=12:sample_rate=48000:amplitude=0.2:seed=3",
+               "-af", "volume='if(lt(t,5),0.3,1)':eval=frame", self.dir / "mono.flac")
+        ffmpeg("-i", self.dir / "mono.flac", "-af", "pan=stereo|c0=c0|c1=c0", self.dir / "twin.flac")
+        self.names = ["mono.flac", "twin.flac"]
+
+    def test_reads_as_its_stereo_twin(self):
+        plain = json_report(self, self.dir, *self.names)["files"]
+        document = json_report(self, self.dir, "--dual-mono", "--set", *self.names)
+        mono, twin = document["files"]
+        self.assertAlmostEqual(mono["integrated_lufs"] - plain[0]["integrated_lufs"], 3.0, delta=0.1 + 1e-9)
+        self.assertAlmostEqual(mono["gain_db_hundredths"] - plain[0]["gain_db_hundredths"], -3.01,
+                               delta=0.01 + 1e-9)
+        self.assertAlmostEqual(mono["integrated_lufs"], twin["integrated_lufs"], delta=0.1 + 1e-9)
+        self.assertEqual(mono["range_lu"], twin["range_lu"])
+        for key in ("integrated_lufs", "gain_db_hundredths", "range_lu", "max_true_peak_dbtp"):
+            self.assertEqual(twin[key], plain[1][key], "the stereo file is as it was: " + key)
+        il, _, _ = ffmpeg_summary(["-i", self.dir / "mono.flac", "-af", "ebur128=dualmono=true:peak=true"])
+        self.assertAlmostEqual(mono["integrated_lufs"], il, delta=0.1 + 1e-9)
+        self.assertEqual([f["format"]["dual_mono"] for f in document["files"]], [True, False])
+        self.assertEqual([f["format"]["dual_mono"] for f in plain], [False, False])
+        # Both files weigh as two channels in the set: it reads as either.
+        self.assertAlmostEqual(document["sets"][0]["integrated_lufs"], twin["integrated_lufs"], delta=0.1 + 1e-9)
+
+        page = ReportPage((self.dir / "r.html").read_text())
+        html = (self.dir / "r.html").read_text()
+        self.assertEqual(html.count("<span class=\"note\">dual mono</span>"), 1, "on the mono file's row alone")
+        self.assertIn("Mono, counted as played on two speakers (dual mono, +3.01 dB)", html)
+        self.assertEqual(len(page.summary), 2)
+        table = csv_report(self, self.dir, "--dual-mono", *self.names)
+        self.assertEqual([row["dual_mono"] for row in table], ["true", "false"])
+
+    def test_a_level_for_mono_judges_mono_files_in_the_same_run(self):
+        # The stereo file at -16 LUFS, the mono one at -19: Apple's figures.
+        ffmpeg("-i", self.dir / "twin.flac", "-af", "loudnorm=I=-16:TP=-1.5:LRA=20:linear=true:print_format=none",
+               "-ar", "48000", self.dir / "stereo-16.flac")
+        ffmpeg("-i", self.dir / "mono.flac", "-af", "loudnorm=I=-16:TP=-1.5:LRA=20:linear=true:print_format=none",
+               "-ar", "48000", self.dir / "mono-loud.flac")
+        document = json_report(self, self.dir, "--target", "apple-podcasts", "stereo-16.flac", "mono-loud.flac")
+        stereo, mono = document["files"]
+        self.assertEqual(document["target"]["mono_integrated_lufs"], -19.0)
+        [criterion] = [c for c in mono["criteria"] if c["name"] == "integrated_loudness"]
+        self.assertEqual((criterion["lowest"], criterion["limit"]), (-20.0, -18.0))
+        self.assertIn("the target for mono (\u221219.0 LUFS)", criterion["words"])
+        self.assertAlmostEqual(mono["gain_db"], -19.0 - mono["integrated_lufs"], delta=1e-9)
+        [criterion] = [c for c in stereo["criteria"] if c["name"] == "integrated_loudness"]
+        self.assertEqual((criterion["lowest"], criterion["limit"]), (-17.0, -15.0))
+        # Counted as two, the mono file is judged as the stereo one.
+        dual = json_report(self, self.dir, "--target", "apple-podcasts", "--dual-mono", "mono-loud.flac")
+        [criterion] = [c for c in dual["files"][0]["criteria"] if c["name"] == "integrated_loudness"]
+        self.assertEqual((criterion["lowest"], criterion["limit"]), (-17.0, -15.0))
+
+
+class UncountedChannelsTest(TempDirTest):
+    """A file that names no positions is weighed by position: past the
+    sixth, channels count for nothing, and the report says which and the
+    order it took."""
+
+    def test_twelve_channels_with_a_tone_on_the_eighth(self):
+        tone = sine(1000, 0.1, 3, 48000)
+        silent = [0.0] * len(tone)
+        write_wav(self.dir / "twelve.wav", 48000, 12, interleave(*([silent] * 7 + [tone] + [silent] * 4)))
+        write_wav(self.dir / "five.wav", 48000, 5, interleave(tone, tone, silent, silent, silent))
+        ffmpeg("-i", self.dir / "five.wav", "-af", "pan=5.1|c0=c0|c1=c1|c2=c2|c3=c3|c4=c3|c5=c4",
+               self.dir / "named.wav")
+        document = json_report(self, self.dir, "twelve.wav", "five.wav", "named.wav")
+        twelve, five, named = document["files"]
+        self.assertIsNone(twelve["integrated_lufs"])
+        self.assertTrue(twelve["silent"])
+        self.assertAlmostEqual(twelve["max_true_peak_dbtp"], -20.0, delta=0.1 + 1e-9)
+        note = "channels 7-12 not counted: the file names no positions (taken as L R C LFE Ls Rs)"
+        self.assertEqual(twelve["format"]["channel_note"], note)
+        self.assertEqual(twelve["format"]["uncounted_channels"], [4, 7, 8, 9, 10, 11, 12])
+        self.assertEqual((twelve["format"]["positions_named"], twelve["format"]["assumed_order"]),
+                         (False, "L R C LFE Ls Rs"))
+        self.assertEqual(five["format"]["channel_note"], "the file names no positions: taken as L R C Ls Rs")
+        self.assertEqual(five["format"]["uncounted_channels"], [])
+        self.assertEqual(named["format"]["channel_note"], None)
+        self.assertEqual((named["format"]["positions_named"], named["format"]["assumed_order"]), (True, None))
+        self.assertEqual(named["format"]["uncounted_channels"], [4])
+        html = (self.dir / "r.html").read_text()
+        self.assertIn("Channels 7-12 not counted: the file names no positions (taken as L R C LFE Ls Rs)", html)
+        self.assertIn("12 (no positions named, taken as L R C LFE Ls Rs)", html)
+        table = csv_report(self, self.dir, "twelve.wav", "named.wav")
+        self.assertEqual([row["channel_note"] for row in table], [note, ""])
 
 
 if __name__ == "__main__":

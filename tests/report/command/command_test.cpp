@@ -53,6 +53,8 @@ TEST(Options, DefaultsAndValues)
     EXPECT_EQ(plain.options.target.name, "ebu");
     EXPECT_EQ(plain.options.jobs, 7u);
     EXPECT_EQ(plain.options.files, (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_FALSE(plain.options.dualMono);
+    EXPECT_TRUE(Parse({"--dual-mono", "a.wav"}).options.dualMono);
 
     const Parsed full = Parse({"-o", "-", "--json", "r.json", "--target", "-16", "--tolerance", "2",
                                "--max-tp", "-1.5", "-j", "256", "--", "-odd.wav"});
@@ -86,8 +88,8 @@ TEST(Options, HelpVersionAndUsageErrors)
     const Parsed help = Parse({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option :
-         {"--target", "--max-lra", "--max-short-term", "--target-name", "--title", "After --,"}) {
+    for (const char* option : {"--target", "--max-lra", "--max-short-term", "--target-name", "--title",
+                               "--dual-mono", "After --,"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const Preset& preset : Presets()) {

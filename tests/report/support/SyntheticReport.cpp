@@ -14,8 +14,12 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
     constexpr std::size_t kBurstSteps = 3;
     FileReport file;
     file.path = path;
-    file.format = {
-        "WAV", "PCM signed 24-bit", 48000.0, 2, "stereo", static_cast<double>(steps) * kStepSeconds};
+    file.format.container = "WAV";
+    file.format.codec = "PCM signed 24-bit";
+    file.format.sampleRate = 48000.0;
+    file.format.channels = 2;
+    file.format.layout = "stereo";
+    file.format.durationSeconds = static_cast<double>(steps) * kStepSeconds;
     file.bytes = steps * 28800;  // 24-bit stereo at 48 kHz
     file.modified = 1'780'000'000;
     file.steps.reserve(steps);

@@ -4,6 +4,7 @@
 #include "model/Target.h"
 #include "support/SyntheticReport.h"
 #include "text/Words.h"
+#include "verdict/Gain.h"
 #include "verdict/Judge.h"
 #include "verdict/Presets.h"
 #include "verdict/TargetRequest.h"
@@ -68,7 +69,7 @@ TEST(Target, PresetsByNameInAnyCase)
         {"op59", -24.0, 1.0, -2.0, std::nullopt,
          "Free TV Australia OP-59: \u221224.0 LKFS ±1.0 LU, true peak at most \u22122.0 dBTP"},
         {"apple-podcasts", -16.0, 1.0, -1.0, std::nullopt,
-         "Apple Podcasts: \u221216.0 LUFS ±1.0 LU, true peak at most \u22121.0 dBTP"},
+         "Apple Podcasts: \u221216.0 LUFS ±1.0 LU (mono \u221219.0 LUFS), true peak at most \u22121.0 dBTP"},
     };
     for (const Case& c : cases) {
         const Target target = Make({.level = c.name});
@@ -196,6 +197,53 @@ TEST(Verdict, IntegratedLoudnessWithinTheTolerance)
     const Target tight = Make({.level = "-16", .tolerance = 0.0});
     EXPECT_TRUE(Find(Judge(Measured(-16.0, -3.0f), tight), "integrated_loudness").pass);
     EXPECT_FALSE(Find(Judge(Measured(-16.1, -3.0f), tight), "integrated_loudness").pass);
+}
+
+// A target that gives mono its own level judges a file of one channel by
+// it, unless the file is counted as two (--dual-mono); a set of mono files
+// too. Targets without one judge mono files as any other.
+TEST(Verdict, MonoFilesByTheTargetsLevelForMono)
+{
+    const Target apple = Make({.level = "apple-podcasts"});
+    ASSERT_EQ(apple.monoIntegrated, -19.0);
+    EXPECT_FALSE(Make({.level = "ebu"}).monoIntegrated);
+    EXPECT_EQ(Make({.level = "apple-podcasts", .tolerance = 2.0}).monoIntegrated, -19.0)
+        << "a preset changed keeps its level for mono";
+    struct Case {
+        std::uint32_t channels;
+        bool dualMono;
+        double il;
+        bool pass;
+        const char* words;
+    };
+    const Case cases[] = {
+        {1, false, -19.2, true,
+         "\u221219.2 LUFS: 0.2 LU below the target for mono (\u221219.0 LUFS), within \u00b11.0 LU"},
+        {1, false, -16.3, false,
+         "\u221216.3 LUFS: 2.7 LU above the target for mono (\u221219.0 LUFS), outside \u00b11.0 LU"},
+        {1, false, -19.0, true, "\u221219.0 LUFS: on the target for mono (\u221219.0 LUFS)"},
+        {1, true, -16.3, true, "\u221216.3 LUFS: 0.3 LU below the target, within \u00b11.0 LU"},
+        {1, true, -19.2, false, "\u221219.2 LUFS: 3.2 LU below the target, outside \u00b11.0 LU"},
+        {2, false, -16.3, true, "\u221216.3 LUFS: 0.3 LU below the target, within \u00b11.0 LU"},
+        {0, false, -19.2, false, "\u221219.2 LUFS: 3.2 LU below the target, outside \u00b11.0 LU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.channels << " channels at " << c.il << (c.dualMono ? ", dual" : ""));
+        FileReport file = Measured(c.il, -3.0f);
+        file.format.channels = c.channels;
+        file.format.dualMono = c.dualMono;
+        file.unroundedIntegrated = c.il;
+        const Criterion criterion = Find(Judge(file, apple), "integrated_loudness");
+        EXPECT_EQ(criterion.pass, c.pass);
+        EXPECT_EQ(criterion.words, c.words);
+        const bool mono = c.channels == 1 && !c.dualMono;
+        EXPECT_EQ(JudgedAsMono(file, apple), mono);
+        EXPECT_EQ(criterion.highest, (mono ? -19.0 : -16.0) + 1.0);
+        EXPECT_EQ(GainFor(file, apple)->gain, Tenths((mono ? -19.0 : -16.0) - c.il));
+        EXPECT_EQ(GainInHundredths(file, apple), Hundredths((mono ? -19.0 : -16.0) - c.il));
+        EXPECT_EQ(Find(Judge(file, EbuTarget()), "integrated_loudness").highest, -22.5);
+    }
 }
 
 TEST(Verdict, TruePeakAtMostTheMaximum)
