@@ -210,6 +210,11 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         extras->description->framesRead = context.framesRead;
         extras->description->stepFrames = recorder.stepFrames();
     }
+    if (extras && extras->tags) {
+        if (const AudioStatus err = ReadFileTags(file.get(), extras->tags)) {
+            return err;
+        }
+    }
     if (extras && extras->samplePeak) {
         *extras->samplePeak = context.samplePeak;
     }

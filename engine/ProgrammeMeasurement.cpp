@@ -15,8 +15,9 @@ AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressPro
     LoudnessSeries series;
     StepPeaks peaks;
     FileDescription description;
+    FileTags tags;
     float samplePeak = 0.0f;
-    const MeasureExtras extras{&peaks, &description, &samplePeak, progress, progressData, dualMono};
+    const MeasureExtras extras{&peaks, &description, &tags, &samplePeak, progress, progressData, dualMono};
     if (const AudioStatus err = MeasureLoudness(path, &loudness, &series, &extras)) {
         return err;
     }
@@ -29,5 +30,6 @@ AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressPro
     outReport->peaks = std::move(peaks);
     outReport->stepSeconds = description.stepFrames / description.sampleRate;
     outReport->description = description;
+    outReport->tags = tags;
     return 0;
 }

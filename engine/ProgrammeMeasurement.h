@@ -28,6 +28,7 @@ struct ProgrammeMeasurement {
     StepPeaks peaks;
     double stepSeconds;  // a step's length: a tenth of a second, in whole frames
     FileDescription description;
+    FileTags tags;
 };
 
 // Measures the file at path as ExtAudioReader does, in the same single pass,

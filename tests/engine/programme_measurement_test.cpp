@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,62 @@ TEST(AssumedOrder, NamesTheRolesTheMeterTakes)
             const bool lfe = i < names.size() && names[i] == "LFE";
             EXPECT_EQ(roles[i] == EBUR128_UNUSED, lfe || i >= names.size()) << i;
         }
+    }
+}
+
+// The tags that say a file's album and gain, as FFmpeg's demuxers give them:
+// a FLAC file's in the container, an Ogg file's on the stream, each under
+// the name a tagger writes it.
+TEST_F(ReportEntryTest, TagsOfTheAlbumAndTheGain)
+{
+    WriteWav(dir_.file("tone.wav"), 44100, 2,
+             Interleave({Sine(440, 0.1, 1.0, 44100), Sine(440, 0.1, 1.0, 44100)}));
+    const std::string tags =
+        " -metadata album='Träume' -metadata album_artist='The Band' -metadata artist='Someone'"
+        " -metadata disc=2/3 -metadata track=05/12 -metadata REPLAYGAIN_TRACK_GAIN='-6.54 dB'"
+        " -metadata REPLAYGAIN_ALBUM_GAIN='-7.00 dB' -metadata R128_TRACK_GAIN=-1674 -metadata "
+        "R128_ALBUM_GAIN=12 ";
+    for (const char* name : {"tagged.flac", "tagged.ogg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(dir_.file("tone.wav")) + tags +
+                           Quoted(dir_.file(name))),
+                  0);
+        ProgrammeMeasurement report;
+        ASSERT_EQ(MeasureProgramme(dir_.file(name).string(), nullptr, nullptr, &report), 0);
+        EXPECT_STREQ(report.tags.album, "Träume");
+        EXPECT_STREQ(report.tags.albumArtist, "The Band");
+        EXPECT_STREQ(report.tags.artist, "Someone");
+        EXPECT_STREQ(report.tags.disc, "2/3");
+        EXPECT_STREQ(report.tags.track, "05/12");
+        EXPECT_STREQ(report.tags.replayGainTrack, "-6.54 dB");
+        EXPECT_STREQ(report.tags.replayGainAlbum, "-7.00 dB");
+        EXPECT_STREQ(report.tags.r128Track, "-1674");
+        EXPECT_STREQ(report.tags.r128Album, "12");
+        EXPECT_FALSE(report.tags.hasHeaderGain);
+    }
+    ProgrammeMeasurement plain;
+    ASSERT_EQ(MeasureProgramme(dir_.file("tone.wav").string(), nullptr, nullptr, &plain), 0);
+    EXPECT_STREQ(plain.tags.album, "");
+    EXPECT_STREQ(plain.tags.replayGainTrack, "");
+}
+
+// A tag too long for its room is cut where a character starts: never in the
+// middle of one.
+TEST(CopyTagText, CutsAtACharacter)
+{
+    struct Case {
+        const char* text;
+        std::size_t size;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"Album", 16, "Album"}, Case{"Album", 6, "Album"}, Case{"Album", 5, "Albu"},
+                          Case{"Träume", 3, "Tr"}, Case{"Träume", 4, "Tr"}, Case{"Träume", 5, "Trä"},
+                          Case{"—x", 3, ""}, Case{"🎵ab", 6, "🎵a"},
+                          Case{"", 1, ""}}) {
+        char out[16];
+        std::memset(out, 'z', sizeof out);
+        CopyTagText(c.text, out, c.size);
+        EXPECT_STREQ(out, c.kept) << c.text << " in " << c.size;
     }
 }
 
