@@ -271,8 +271,7 @@ TEST(CopyTagText, CutsAtACharacter)
     };
     for (const Case& c : {Case{"Album", 16, "Album"}, Case{"Album", 6, "Album"}, Case{"Album", 5, "Albu"},
                           Case{"Träume", 3, "Tr"}, Case{"Träume", 4, "Tr"}, Case{"Träume", 5, "Trä"},
-                          Case{"—x", 3, ""}, Case{"🎵ab", 6, "🎵a"},
-                          Case{"", 1, ""}}) {
+                          Case{"—x", 3, ""}, Case{"🎵ab", 6, "🎵a"}, Case{"", 1, ""}}) {
         char out[16];
         std::memset(out, 'z', sizeof out);
         CopyTagText(c.text, out, c.size);
