@@ -11,9 +11,11 @@
 #include "measure/MeasureFile.h"
 #include "measure/Scheduler.h"
 #include "measure/SetMeasurement.h"
+#include "model/AlbumSets.h"
 #include "model/RunInfo.h"
 #include "model/Target.h"
 #include "page/HtmlPage.h"
+#include "verdict/AuditTags.h"
 #include "verdict/Judge.h"
 
 #include <algorithm>
@@ -81,7 +83,8 @@ int main(int argc, char* argv[])
     for (const FileReport& file : report.files) {
         report.verdicts.push_back(Judge(file, options.target));
     }
-    report.sets = GroupSets(options.files, options.sets);
+    report.sets = options.sets == SetGrouping::ByAlbum ? GroupSetsByAlbum(report.files)
+                                                       : GroupSets(options.files, options.sets);
     for (SetReport& set : report.sets) {
         if (!MeasureSet(report.files, &set)) {
             std::cerr << "quorl-report: no memory to measure the set " << set.name << "\n";
@@ -89,6 +92,7 @@ int main(int argc, char* argv[])
         }
         report.setVerdicts.push_back(JudgeSet(set, report.files, options.target));
     }
+    report.tagAudits = AuditFileTags(report.files, report.sets);
     if (!html.commit(RenderHtml(report), &error) ||
         (!options.json.empty() && !json.commit(RenderJson(report, options.series), &error)) ||
         (!options.csv.empty() && !csv.commit(RenderCsv(report), &error))) {

@@ -11,6 +11,42 @@
 
 namespace {
 
+// The gain tags' columns: the tag's gain and the measured one beside it.
+struct GainColumn {
+    const char* tag;
+    const char* prefix;
+};
+constexpr GainColumn kGainColumns[] = {{"REPLAYGAIN_TRACK_GAIN", "replaygain_track_gain"},
+                                       {"REPLAYGAIN_ALBUM_GAIN", "replaygain_album_gain"},
+                                       {"R128_TRACK_GAIN", "r128_track_gain"},
+                                       {"R128_ALBUM_GAIN", "r128_album_gain"}};
+
+// The album's tags and the gain tags audited; empty for a set, or a file
+// not measured.
+void TagColumns(CsvWriter& csv, const FileReport* file, const TagAudit* audit)
+{
+    const TagTexts none;
+    const TagTexts& tags = file && file->measured() ? file->tags : none;
+    for (const std::string* text : {&tags.album, &tags.albumArtist, &tags.disc, &tags.track}) {
+        csv.text(*text);
+    }
+    std::string stale;
+    for (const GainColumn& column : kGainColumns) {
+        const GainTagCheck* found = nullptr;
+        for (std::size_t i = 0; audit && i < audit->gains.size(); ++i) {
+            found = audit->gains[i].name == column.tag ? &audit->gains[i] : found;
+        }
+        csv.number(found ? found->gain : std::nullopt, 2);
+        csv.number(found ? found->measured : std::nullopt, 2);
+        if (found && found->stale.value_or(false)) {
+            stale += stale.empty() ? "" : " ";
+            stale += column.tag;
+        }
+    }
+    csv.number(tags.headerGain, 2);
+    csv.text(stale);
+}
+
 void Header(CsvWriter& csv)
 {
     for (const char* name : {"kind", "set", "name", "path", "files", "measured", "status", "status_name",
@@ -24,6 +60,16 @@ void Header(CsvWriter& csv)
     for (const FlagField& field : kFlagFields) {
         csv.text(field.name);
     }
+    for (const char* name : {"album", "album_artist", "disc", "track"}) {
+        csv.text(name);
+    }
+    for (const GainColumn& column : kGainColumns) {
+        std::string name = column.prefix;
+        csv.text(name + "_db");
+        csv.text(name + "_measured_db");
+    }
+    csv.text("opus_header_gain_db");
+    csv.text("stale_tags");
     csv.endRow();
 }
 
@@ -59,7 +105,6 @@ void FiguresColumns(CsvWriter& csv, const Figures& figures)
     for (const FlagField& field : kFlagFields) {
         csv.flag(figures.*field.member);
     }
-    csv.endRow();
 }
 
 // The name of the set a file is in, if any (a file is in one at most).
@@ -99,6 +144,8 @@ std::string RenderCsv(const ReportContents& report)
         csv.flag(measured ? std::optional<bool>(file.format.dualMono) : std::nullopt);
         csv.text(measured ? ChannelNote(file.format) : "");
         FiguresColumns(csv, FiguresOf(file, report.target));
+        TagColumns(csv, &file, i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr);
+        csv.endRow();
     }
     for (std::size_t i = 0; i < report.sets.size(); ++i) {
         const SetReport& set = report.sets[i];
@@ -122,6 +169,8 @@ std::string RenderCsv(const ReportContents& report)
         csv.flag(std::nullopt);
         csv.text("");
         FiguresColumns(csv, FiguresOf(whole, report.target));
+        TagColumns(csv, nullptr, nullptr);
+        csv.endRow();
     }
     return csv.contents();
 }

@@ -61,6 +61,41 @@ void AddFigures(json& entry, const FileReport& programme, const Target& target)
     }
 }
 
+// The tags that say the file's album, and its gain tags audited; null for a
+// file not measured.
+json Tags(const FileReport& file, const TagAudit* audit)
+{
+    if (!file.measured()) {
+        return nullptr;
+    }
+    const auto textOrNull = [](const std::string& text) {
+        return text.empty() ? json(nullptr) : json(ValidUtf8(text));
+    };
+    json gains = json::array();
+    if (audit) {
+        for (const GainTagCheck& check : audit->gains) {
+            gains.push_back({{"name", check.name},
+                             {"text", ValidUtf8(check.text)},
+                             {"album", check.album},
+                             {"reference_lufs", check.reference},
+                             {"gain_db", NumberOrNull(check.gain)},
+                             {"measured_gain_db", NumberOrNull(check.measured)},
+                             {"apart_db", NumberOrNull(check.apart)},
+                             {"stale", NumberOrNull(check.stale)},
+                             {"words", ValidUtf8(check.words)}});
+        }
+    }
+    const TagTexts& tags = file.tags;
+    return {{"album", textOrNull(tags.album)},
+            {"album_artist", textOrNull(tags.albumArtist)},
+            {"artist", textOrNull(tags.artist)},
+            {"disc", textOrNull(tags.disc)},
+            {"track", textOrNull(tags.track)},
+            {"gains", gains},
+            {"opus_header_gain_db", NumberOrNull(tags.headerGain)},
+            {"stale", audit && audit->stale()}};
+}
+
 json Series(const FileReport& file)
 {
     json momentary = json::array();
@@ -105,7 +140,8 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
     entry["overs"] = std::move(overs);
 }
 
-json File(const FileReport& file, const Verdict& verdict, const Target& target, bool series)
+json File(const FileReport& file, const Verdict& verdict, const TagAudit* audit, const Target& target,
+          bool series)
 {
     json entry = {{"path", ValidUtf8(file.path)},
                   {"name", ValidUtf8(lastPathComponent(file.path))},
@@ -117,6 +153,7 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
                   {"format", Format(file)}};
     AddVerdict(entry, verdict, Reasons(verdict));
     AddFigures(entry, file, target);
+    entry["tags"] = Tags(file, audit);
     if (series) {
         entry["series"] = file.measured() ? Series(file) : json(nullptr);
     }
@@ -165,7 +202,8 @@ std::string RenderJson(const ReportContents& report, bool series)
 {
     json files = json::array();
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        files.push_back(File(report.files[i], report.verdicts[i], report.target, series));
+        const TagAudit* audit = i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr;
+        files.push_back(File(report.files[i], report.verdicts[i], audit, report.target, series));
     }
     json sets = json::array();
     for (std::size_t i = 0; i < report.sets.size(); ++i) {

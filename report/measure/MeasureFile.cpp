@@ -48,6 +48,16 @@ FileFormat FormatOf(const FileDescription& description)
     return format;
 }
 
+TagTexts TagsOf(const FileTags& tags)
+{
+    TagTexts texts{tags.album,           tags.albumArtist,     tags.artist,    tags.disc,      tags.track,
+                   tags.replayGainTrack, tags.replayGainAlbum, tags.r128Track, tags.r128Album, std::nullopt};
+    if (tags.hasHeaderGain) {
+        texts.headerGain = tags.headerGain;
+    }
+    return texts;
+}
+
 // The size and time of a regular file as it is before it is read.
 void FindOnDisk(const std::string& path, FileReport* file)
 {
@@ -74,6 +84,7 @@ FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSin
         return file;
     }
     file.format = FormatOf(measured.description);
+    file.tags = TagsOf(measured.tags);
     file.integrated = measured.integrated;
     file.range = measured.range;
     file.maxTruePeak = measured.maxTruePeak;

@@ -3,6 +3,7 @@
 // the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
+#include "model/TagTexts.h"
 #include "model/Unmeasured.h"
 
 #include <cstddef>
@@ -58,6 +59,7 @@ struct FileReport {
     std::optional<std::int64_t> modified;  // seconds since 1970-01-01 UTC
 
     FileFormat format;
+    TagTexts tags;  // as the file holds them when measured
 
     // As quorl's row: each rounded to a tenth; -inf for silence.
     double integrated = 0.0;   // LUFS

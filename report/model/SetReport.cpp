@@ -4,9 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
-// The folder part of a path as given: "" for a bare name.
 std::string FolderOf(const std::string& path)
 {
     std::string folder = path;
@@ -21,8 +18,6 @@ std::string FolderOf(const std::string& path)
     return folder;
 }
 
-// A folder's name for a set: as given, or for files named without one, the
-// name of the folder they are in.
 std::string FolderName(const std::string& folder)
 {
     if (!folder.empty()) {
@@ -32,8 +27,6 @@ std::string FolderName(const std::string& folder)
     const std::string here = std::filesystem::current_path(error).filename().string();
     return error || here.empty() ? "." : here;
 }
-
-}  // namespace
 
 std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping)
 {

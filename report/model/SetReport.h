@@ -26,11 +26,20 @@ enum class SetGrouping {
     None,      // no sets
     All,       // every file in one set
     ByFolder,  // a set for each folder, as album tools make them
+    ByAlbum,   // a set for each album the files' tags name (AlbumSets.h)
 };
+
+// The folder part of a path as given: "" for a bare name.
+std::string FolderOf(const std::string& path);
+
+// A folder's name for a set: as given, or for files named without one, the
+// name of the folder they are in.
+std::string FolderName(const std::string& folder);
 
 // The sets of the files at paths, names and members only: one of them all,
 // named for their folder when they share one; or one per folder, named for
-// the folder as given, in the order the folders first appear.
+// the folder as given, in the order the folders first appear. (Sets by
+// album need the files' tags: GroupSetsByAlbum.)
 std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping);
 
 // Where each member of set starts on the set's axis, in seconds, in the

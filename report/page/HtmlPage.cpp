@@ -6,6 +6,7 @@
 #include "page/PageParts.h"
 #include "page/PageStyle.h"
 #include "page/SetSection.h"
+#include "page/TagSection.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
 #include "verdict/TargetRequest.h"
@@ -188,12 +189,15 @@ void SummaryStart(std::string& html, const char* cssClass, const char* first, co
 }
 
 void SummaryRow(std::string& html, const std::string& anchor, const std::string& name,
-                const FileReport& figures, const Verdict& verdict)
+                const FileReport& figures, const Verdict& verdict, bool staleTags = false)
 {
-    const std::string dualMono =
+    std::string notes =
         figures.measured() && figures.format.dualMono ? " <span class=\"note\">dual mono</span>" : "";
+    if (staleTags) {
+        notes += " <span class=\"note\">stale gain tags</span>";
+    }
     html += "<tr class=\"" + OutcomeClass(verdict.outcome) + "\"><td class=\"name\"><a href=\"#" + anchor +
-            "\">" + name + "</a>" + dualMono + "</td>" +
+            "\">" + name + "</a>" + notes + "</td>" +
             LevelCell(figures, "il", "IL", figures.integrated, true) +
             LevelCell(figures, "lra", "LRA", figures.range, false) +
             LevelCell(figures, "tp", "MAXTP", static_cast<double>(figures.maxTruePeak), true) +
@@ -213,7 +217,8 @@ void Summary(std::string& html, const ReportContents& report)
     }
     SummaryStart(html, "summary", "File", report.target);
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        SummaryRow(html, Anchor(i), Name(report.files[i]), report.files[i], report.verdicts[i]);
+        SummaryRow(html, Anchor(i), Name(report.files[i]), report.files[i], report.verdicts[i],
+                   HasStaleTags(report, i));
     }
     html += "</tbody></table>\n";
 }
@@ -227,7 +232,7 @@ void Format(std::string& html, const FileFormat& format)
 }
 
 void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
-                 const Verdict& verdict, const Target& target)
+                 const Verdict& verdict, const TagAudit* audit, const Target& target)
 {
     std::string under = "<p class=\"path\">" + EscapeHtml(file.path) + "</p>";
     if (const std::string note = file.measured() ? ChannelNote(file.format) : ""; !note.empty()) {
@@ -246,6 +251,9 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
     if (file.measured()) {
         Figures(html, file, target, "", "");
         Format(html, file.format);
+        if (audit) {
+            GainTags(html, *audit);
+        }
         OversTable(html, verdict, target);
     }
     html += "</section>\n";
@@ -291,10 +299,12 @@ std::string RenderHtml(const ReportContents& report)
     Banner(html, report);
     html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p></header>\n<main>\n";
     FailingList(html, report);
+    StaleTagList(html, report, Anchor);
     Summary(html, report);
     html += SetSections(report, Anchor);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        FileSection(html, i, files.size(), files[i], verdicts[i], target);
+        FileSection(html, i, files.size(), files[i], verdicts[i],
+                    i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr, target);
     }
     html += "</main>\n";
     Footer(html, files, run);

@@ -62,6 +62,8 @@ section.set { border-top: 4px double var(--rule); }
 .criteria li { margin: 2px 0; overflow-wrap: anywhere; }
 .criteria .mark { display: inline-block; width: 1.4em; font-weight: 700; }
 .criteria .label { font-weight: 600; }
+.tags-title { font-size: 15px; margin: 10px 0 2px; }
+li.unchecked .mark { color: var(--muted); }
 .hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); white-space: nowrap; }
 figure { margin: 8px 0; }
 dl { display: flex; flex-wrap: wrap; gap: 2px 22px; margin: 8px 0; font-size: 14px; }

@@ -10,6 +10,23 @@ constexpr char kMinus[] = "\u2212";
 
 }  // namespace
 
+std::string LevelInHundredths(double value, bool withPlus)
+{
+    if (!std::isfinite(value)) {
+        return Level(value, withPlus);
+    }
+    const double hundredths = Hundredths(value);
+    std::string sign;
+    if (hundredths < 0.0) {
+        sign = kMinus;
+    } else if (withPlus && hundredths > 0.0) {
+        sign = "+";
+    }
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.2f", std::fabs(hundredths));
+    return sign + digits;
+}
+
 double Tenths(double value)
 {
     return std::rint(value * 10.0) / 10.0;

@@ -9,6 +9,9 @@
 // "−23.0", "0.4", "+1.5" with plus; "−inf" for minus infinity.
 std::string Level(double value, bool withPlus = false);
 
+// value with two decimals, as Level has one: "−6.54", "+12.00" with plus.
+std::string LevelInHundredths(double value, bool withPlus = false);
+
 // value rounded to a tenth, as every figure of the report is judged and
 // written; infinities and nan as they are.
 double Tenths(double value);

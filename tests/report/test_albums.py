@@ -6,6 +6,7 @@ import csv
 import io
 import json
 import math
+import struct
 import subprocess
 import unittest
 
@@ -192,6 +193,181 @@ class UncountedChannelsTest(TempDirTest):
         self.assertIn("12 (no positions named, taken as L R C LFE Ls Rs)", html)
         table = csv_report(self, self.dir, "twelve.wav", "named.wav")
         self.assertEqual([row["channel_note"] for row in table], [note, ""])
+
+
+def tagged(path, seconds, amplitude, seed, **tags):
+    """Pink noise with the tags given (album, album_artist, disc, track,
+    REPLAYGAIN_TRACK_GAIN, ...), written by FFmpeg."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    args = []
+    for key, value in tags.items():
+        args += ["-metadata", "%s=%s" % (key, value)]
+    ffmpeg("-f", "lavfi", "-i",
+           "anoisesrc=color=pink:duration=%g:sample_rate=44100:amplitude=%g:seed=%d" % (seconds, amplitude, seed),
+           "-af", "pan=stereo|c0=c0|c1=0.8*c0", *args, path)
+
+
+class SetByAlbumTest(TempDirTest):
+    """--set-by-album: the album the tags name, its discs in two folders one
+    set in disc and track order; a file with no album goes with its
+    folder's."""
+
+    def setUp(self):
+        super().setUp()
+        album = dict(album="Double", album_artist="The Band")
+        for disc in (1, 2):
+            for track in (1, 2, 3):
+                tagged(self.dir / "Double" / ("Disc %d" % disc) / ("%02d.flac" % track), 3 + track, 0.1 * track,
+                       10 * disc + track, disc="%d/2" % disc, track="%d/3" % track, **album)
+        tagged(self.dir / "Single" / "01.flac", 4, 0.2, 99, album="Single", artist="Someone", track="1")
+        tagged(self.dir / "Loose" / "take.flac", 4, 0.2, 98)
+        # Shuffled, as a tool that lists a library may give them.
+        self.names = ["Double/Disc 2/03.flac", "Single/01.flac", "Double/Disc 1/02.flac", "Loose/take.flac",
+                      "Double/Disc 2/01.flac", "Double/Disc 1/03.flac", "Double/Disc 1/01.flac",
+                      "Double/Disc 2/02.flac"]
+
+    def test_two_discs_are_one_set_in_order(self):
+        document = json_report(self, self.dir, "--set-by-album", *self.names)
+        sets = [(s["name"], s["files"]) for s in document["sets"]]
+        self.assertEqual(sets, [
+            ("The Band \u2013 Double", ["Double/Disc %d/%02d.flac" % (d, t) for d in (1, 2) for t in (1, 2, 3)]),
+            ("Someone \u2013 Single", ["Single/01.flac"]),
+            ("Loose", ["Loose/take.flac"])])
+        # The album reads as the files joined in that order.
+        joined = json_report(self, self.dir, "--set", *sets[0][1])["sets"][0]
+        double = document["sets"][0]
+        for key in ("integrated_lufs", "range_lu", "max_true_peak_dbtp", "duration_seconds"):
+            self.assertEqual(double[key], joined[key], key)
+        self.assertEqual(json_report(self, self.dir, "--set-by-folder", *self.names)["sets"][0]["files"],
+                         ["Double/Disc 2/03.flac", "Double/Disc 2/01.flac", "Double/Disc 2/02.flac"],
+                         "by folder, each disc is a set of its own, in the order given")
+        tags = document["files"][0]["tags"]
+        self.assertEqual((tags["album"], tags["album_artist"], tags["disc"], tags["track"]),
+                         ("Double", "The Band", "2/2", "3/3"))
+
+    def test_refused_with_another_grouping(self):
+        for other in ("--set", "--set-by-folder"):
+            result = report(other, "--set-by-album", *self.names, cwd=self.dir)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(b"give one of them", result.stderr)
+
+
+def set_opus_output_gain(path, q78):
+    """Sets the output gain of an Ogg Opus file's identification header
+    (Q7.8 dB), and the CRC of the page that holds it."""
+    data = bytearray(path.read_bytes())
+    segments = data[26]
+    body = 27 + segments
+    assert data[:4] == b"OggS" and data[body:body + 8] == b"OpusHead"
+    struct.pack_into("<h", data, body + 16, q78)
+    size = body + sum(data[27:body])
+    data[22:26] = bytes(4)
+    crc = 0
+    for byte in data[:size]:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if crc & 0x80000000 else (crc << 1) & 0xFFFFFFFF
+    struct.pack_into("<I", data, 22, crc)
+    path.write_bytes(bytes(data))
+
+
+class TagAuditTest(TempDirTest):
+    """Gain tags beside the gains measured at each tag's reference: a right
+    one is not stale, a planted one is, an album's is checked against its
+    set; nothing is written to the files."""
+
+    def setUp(self):
+        super().setUp()
+        for track, (seconds, amplitude) in enumerate(((6, 0.1), (7, 0.3), (5, 0.05)), 1):
+            tagged(self.dir / "raw" / ("%02d.flac" % track), seconds, amplitude, track, album="Tagged",
+                   album_artist="Band", track=str(track))
+        self.raw = ["raw/%02d.flac" % t for t in (1, 2, 3)]
+        # The gains to -18 LUFS, as a tagger would write them: the gain to a
+        # target of -18 to a hundredth.
+        measured = json_report(self, self.dir, "--target", "-18", "--set-by-album", *self.raw)
+        self.track_gains = [f["gain_db_hundredths"] for f in measured["files"]]
+        self.album_gain = measured["sets"][0]["gain_db_hundredths"]
+
+    def write_tags(self, name, source, **tags):
+        args = []
+        for key, value in tags.items():
+            args += ["-metadata", "%s=%s" % (key, value)]
+        ffmpeg("-i", self.dir / source, "-c", "copy", *args, self.dir / name)
+
+    def test_a_stale_tag_is_flagged_and_a_right_one_is_not(self):
+        (self.dir / "album").mkdir()
+        names = []
+        for i, source in enumerate(self.raw):
+            gain = 12.0 if i == 1 else self.track_gains[i]
+            names.append("album/%02d.flac" % (i + 1))
+            self.write_tags(names[-1], source, REPLAYGAIN_TRACK_GAIN="%+.2f dB" % gain,
+                            REPLAYGAIN_ALBUM_GAIN="%+.2f dB" % self.album_gain)
+        before = {n: ((self.dir / n).read_bytes(), (self.dir / n).stat().st_mtime_ns) for n in names}
+        document = json_report(self, self.dir, "--set-by-album", *names)
+        for i, entry in enumerate(document["files"]):
+            with self.subTest(track=i + 1):
+                tags = entry["tags"]
+                track, album = tags["gains"]
+                self.assertEqual((track["name"], track["reference_lufs"], track["album"]),
+                                 ("REPLAYGAIN_TRACK_GAIN", -18, False))
+                self.assertEqual((album["name"], album["album"]), ("REPLAYGAIN_ALBUM_GAIN", True))
+                self.assertEqual(track["measured_gain_db"], self.track_gains[i])
+                self.assertEqual(album["measured_gain_db"], self.album_gain)
+                self.assertFalse(album["stale"])
+                self.assertEqual(track["stale"], i == 1)
+                self.assertEqual(tags["stale"], i == 1)
+                if i == 1:
+                    self.assertEqual(track["gain_db"], 12.0)
+                    self.assertAlmostEqual(track["apart_db"], 12.0 - self.track_gains[i], delta=1e-9)
+                    self.assertIn(" dB off, stale", track["words"])
+                else:
+                    self.assertEqual(track["apart_db"], 0)
+                    self.assertIn("within 0.5 dB", track["words"])
+        self.assertEqual(before, {n: ((self.dir / n).read_bytes(), (self.dir / n).stat().st_mtime_ns)
+                                  for n in names}, "no file is written")
+        html = (self.dir / "r.html").read_text()
+        self.assertIn("1 file carries stale gain tags", html)
+        self.assertEqual(html.count("<span class=\"note\">stale gain tags</span>"), 1)
+        table = csv_report(self, self.dir, "--set-by-album", *names)
+        self.assertEqual([row["stale_tags"] for row in table], ["", "REPLAYGAIN_TRACK_GAIN", "", ""])
+        self.assertEqual(table[1]["replaygain_track_gain_db"], "12.00")
+        self.assertEqual(float(table[0]["replaygain_track_gain_measured_db"]), self.track_gains[0])
+        self.assertEqual(table[0]["album"], "Tagged")
+
+    def test_an_album_gain_needs_its_set_and_a_gain_its_number(self):
+        self.write_tags("one.flac", self.raw[0], REPLAYGAIN_ALBUM_GAIN="-1.00 dB", REPLAYGAIN_TRACK_GAIN="loud",
+                        R128_TRACK_GAIN="%d" % round((self.track_gains[0] - 5) * 256))
+        [entry] = json_report(self, self.dir, "one.flac")["files"]
+        rg_track, rg_album, r128 = entry["tags"]["gains"]
+        self.assertEqual((rg_track["gain_db"], rg_track["stale"]), (None, None))
+        self.assertIn("is not a gain", rg_track["words"])
+        self.assertEqual((rg_album["measured_gain_db"], rg_album["stale"]), (None, None))
+        self.assertIn("not checked, the file is in no set", rg_album["words"])
+        # R128 at -23 LUFS: 5 dB below ReplayGain's, to a 256th of a dB.
+        self.assertEqual(r128["reference_lufs"], -23)
+        self.assertAlmostEqual(r128["measured_gain_db"], self.track_gains[0] - 5, delta=0.01 + 1e-9)
+        self.assertFalse(r128["stale"])
+        self.assertFalse(entry["tags"]["stale"])
+
+    def test_opus_r128_gains_sit_on_the_header_gain(self):
+        # The header asks the decoder for +6 dB, which every figure carries:
+        # a right R128 gain is of the output, one that ignores the header
+        # gain is 6 dB off.
+        ffmpeg("-i", self.dir / self.raw[1], "-c:a", "libopus", self.dir / "plain.opus")
+        [plain] = json_report(self, self.dir, "--target", "-23", "plain.opus")["files"]
+        set_opus_output_gain(self.dir / "plain.opus", 6 * 256)
+        [louder] = json_report(self, self.dir, "--target", "-23", "plain.opus")["files"]
+        self.assertAlmostEqual(louder["integrated_lufs"] - plain["integrated_lufs"], 6.0, delta=0.1 + 1e-9)
+        right = round(louder["gain_db_hundredths"] * 256)
+        ignored = round(plain["gain_db_hundredths"] * 256)
+        self.write_tags("right.opus", "plain.opus", R128_TRACK_GAIN=right)
+        self.write_tags("ignored.opus", "plain.opus", R128_TRACK_GAIN=ignored)
+        document = json_report(self, self.dir, "right.opus", "ignored.opus")
+        for entry, stale in zip(document["files"], (False, True)):
+            self.assertEqual(entry["tags"]["opus_header_gain_db"], 6.0)
+            [check] = entry["tags"]["gains"]
+            self.assertEqual(check["stale"], stale, entry["name"])
+        self.assertIn("Opus header output gain</span> +6.00 dB: applied by the decoder", (self.dir / "r.html").read_text())
 
 
 if __name__ == "__main__":

@@ -55,6 +55,18 @@ TEST(Options, DefaultsAndValues)
     EXPECT_EQ(plain.options.files, (std::vector<std::string>{"a.wav", "b.wav"}));
     EXPECT_FALSE(plain.options.dualMono);
     EXPECT_TRUE(Parse({"--dual-mono", "a.wav"}).options.dualMono);
+    EXPECT_EQ(plain.options.sets, SetGrouping::None);
+    EXPECT_EQ(Parse({"--set", "a.wav"}).options.sets, SetGrouping::All);
+    EXPECT_EQ(Parse({"--set-by-folder", "a.wav"}).options.sets, SetGrouping::ByFolder);
+    EXPECT_EQ(Parse({"--set-by-album", "a.wav"}).options.sets, SetGrouping::ByAlbum);
+    for (const std::vector<const char*>& both : {std::vector<const char*>{"--set", "--set-by-album", "a.wav"},
+                                                 {"--set-by-folder", "--set-by-album", "a.wav"},
+                                                 {"--set", "--set-by-folder", "a.wav"}}) {
+        const Parsed refused = Parse(both);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
+                  "quorl-report: --set, --set-by-folder and --set-by-album: give one of them");
+    }
 
     const Parsed full = Parse({"-o", "-", "--json", "r.json", "--target", "-16", "--tolerance", "2",
                                "--max-tp", "-1.5", "-j", "256", "--", "-odd.wav"});

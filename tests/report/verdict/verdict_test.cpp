@@ -4,6 +4,7 @@
 #include "model/Target.h"
 #include "support/SyntheticReport.h"
 #include "text/Words.h"
+#include "verdict/AuditTags.h"
 #include "verdict/Gain.h"
 #include "verdict/Judge.h"
 #include "verdict/Presets.h"
@@ -244,6 +245,92 @@ TEST(Verdict, MonoFilesByTheTargetsLevelForMono)
         EXPECT_EQ(GainInHundredths(file, apple), Hundredths((mono ? -19.0 : -16.0) - c.il));
         EXPECT_EQ(Find(Judge(file, EbuTarget()), "integrated_loudness").highest, -22.5);
     }
+}
+
+// Gain tags as taggers write them: ReplayGain's in dB with or without the
+// unit, a comma too; R128's in whole 256ths of a dB, within 16 bits.
+TEST(TagAudit, GainsAsTaggersWriteThem)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> gain;
+    };
+    for (const Case& c :
+         {Case{"-6.54 dB", -6.54}, Case{"+1,20dB", 1.2}, Case{"3", 3.0}, Case{" -0.5 DB ", -0.5},
+          Case{"12.00 dB", 12.0}, Case{"loud", std::nullopt}, Case{"", std::nullopt}, Case{"-", std::nullopt},
+          Case{"dB", std::nullopt}, Case{"1e3", std::nullopt}, Case{"+-1", std::nullopt},
+          Case{"nan", std::nullopt}, Case{"inf dB", std::nullopt}, Case{"-6.54 dB ref", std::nullopt}}) {
+        EXPECT_EQ(ReplayGainOf(c.text), c.gain) << c.text;
+    }
+    for (const Case& c : {Case{"-1674", -1674 / 256.0}, Case{"+256", 1.0}, Case{" 12 ", 12 / 256.0},
+                          Case{"32767", 32767 / 256.0}, Case{"-32768", -128.0}, Case{"32768", std::nullopt},
+                          Case{"-32769", std::nullopt}, Case{"1.5", std::nullopt}, Case{"", std::nullopt},
+                          Case{"-", std::nullopt}, Case{"-6 dB", std::nullopt}}) {
+        EXPECT_EQ(R128GainOf(c.text), c.gain) << c.text;
+    }
+}
+
+// A tag more than 0.5 dB from the gain measured at its reference is stale:
+// at -20.00 LUFS, ReplayGain's is +2.00 dB and R128's -3.00 dB. An album's
+// tag is checked against its set, and not at all without one; nor is a tag
+// of a file without an integrated loudness.
+TEST(TagAudit, StaleMoreThanHalfADecibelOff)
+{
+    FileReport file = Measured(-20.0, -3.0f);
+    file.unroundedIntegrated = -20.0;
+    FileReport album = Measured(-21.0, -2.0f);
+    album.unroundedIntegrated = -21.004;
+    struct Case {
+        const char* tag;
+        std::optional<bool> stale;
+    };
+    for (const Case& c :
+         {Case{"+2.50 dB", false}, Case{"+2.51 dB", true}, Case{"+1.50 dB", false}, Case{"+1.49 dB", true},
+          Case{"2", false}, Case{"+12.00 dB", true}, Case{"loud", std::nullopt}}) {
+        file.tags.replayGainTrack = c.tag;
+        const TagAudit audit = AuditTags(file, &album);
+        ASSERT_EQ(audit.gains.size(), 1u);
+        EXPECT_EQ(audit.gains[0].stale, c.stale) << c.tag;
+        EXPECT_EQ(audit.stale(), c.stale.value_or(false)) << c.tag;
+        EXPECT_EQ(audit.gains[0].measured, c.stale ? std::optional<double>(2.0) : std::nullopt);
+    }
+    file.tags.replayGainTrack = "+12.00 dB";
+    EXPECT_EQ(AuditTags(file, &album).gains[0].words,
+              "+12.00 dB, measured +2.00 dB at \u221218.0 LUFS: 10.00 dB off, stale");
+    file.tags.replayGainTrack = "+2.20 dB";
+    EXPECT_EQ(AuditTags(file, &album).gains[0].words,
+              "+2.20 dB, measured +2.00 dB at \u221218.0 LUFS: within 0.5 dB");
+
+    file.tags = {};
+    file.tags.r128Track = "-768";  // -3.00 dB
+    file.tags.r128Album = "-512";  // -2.00 dB: the album's -1.996 dB, to a hundredth -2.00
+    file.tags.replayGainAlbum = "+3.00 dB";
+    file.tags.headerGain = 1.5;
+    TagAudit audit = AuditTags(file, &album);
+    ASSERT_EQ(audit.gains.size(), 3u);
+    EXPECT_EQ(audit.gains[0].name, "REPLAYGAIN_ALBUM_GAIN");
+    EXPECT_EQ(audit.gains[0].measured, 3.0);
+    EXPECT_EQ(audit.gains[1].name, "R128_TRACK_GAIN");
+    EXPECT_EQ(audit.gains[1].reference, -23.0);
+    EXPECT_EQ(audit.gains[1].measured, -3.0);
+    EXPECT_EQ(audit.gains[1].apart, 0.0);
+    EXPECT_EQ(audit.gains[2].measured, -2.0);
+    EXPECT_EQ(audit.gains[2].stale, false);
+    EXPECT_EQ(audit.headerGain, 1.5);
+
+    audit = AuditTags(file, nullptr);
+    EXPECT_EQ(audit.gains[0].stale, std::nullopt) << "an album's gain without a set";
+    EXPECT_EQ(audit.gains[0].words,
+              "+3.00 dB: not checked, the file is in no set (--set-by-album makes its album one)");
+    EXPECT_EQ(audit.gains[1].stale, false) << "a track's is checked all the same";
+
+    FileReport silent = Measured(-kInf, static_cast<float>(-kInf));
+    silent.unroundedIntegrated = -kInf;
+    silent.tags.replayGainTrack = "+2.00 dB";
+    EXPECT_EQ(AuditTags(silent, nullptr).gains[0].words, "+2.00 dB: not checked, no integrated loudness");
+    FileReport missing = synthetic::Unmeasurable("x", Unmeasured::Damaged);
+    missing.tags.replayGainTrack = "+2.00 dB";
+    EXPECT_TRUE(AuditTags(missing, nullptr).gains.empty());
 }
 
 TEST(Verdict, TruePeakAtMostTheMaximum)
