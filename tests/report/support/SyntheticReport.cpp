@@ -53,10 +53,13 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
         }
     }
     file.integrated = level;
+    file.unroundedIntegrated = level;
     file.rangeLow = std::rint(10.0 * (level - 0.8 * swing)) / 10.0;
     file.rangeHigh = std::rint(10.0 * (level + 0.9 * swing)) / 10.0;
     file.range = file.rangeHigh - file.rangeLow;
     file.maxTruePeak = static_cast<float>(maxPeak);
+    file.truePeakLinear = static_cast<float>(std::pow(10.0, maxPeak / 20.0));
+    file.samplePeakLinear = file.truePeakLinear * 0.9f;
     return file;
 }
 

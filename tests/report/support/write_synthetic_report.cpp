@@ -10,6 +10,7 @@
 #include "model/Target.h"
 #include "page/HtmlPage.h"
 #include "support/SyntheticReport.h"
+#include "verdict/AuditTags.h"
 #include "verdict/Judge.h"
 #include "verdict/TargetRequest.h"
 
@@ -42,7 +43,7 @@ int main(int argc, char* argv[])
     ending.format.durationSeconds = 12.05;
     const std::vector<FileReport> programme = {
         synthetic::Programme("takes/feature.wav", 2 * 36000, -23.0, 9.0, -3.0, 40000, -0.5)};
-    const std::vector<FileReport> deliveries = {
+    std::vector<FileReport> deliveries = {
         synthetic::Programme("takes/interview.wav", 3000, -23.2, 4.0, -3.0, 1200, -2.5),
         synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, -0.4),
         ending,
@@ -50,6 +51,24 @@ int main(int argc, char* argv[])
         synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
     };
+    // The interview's gain tags, one of them stale, an Opus header's gain;
+    // the sting a mono file counted as two; the quoted one of twelve
+    // channels that name no positions.
+    FileReport& interview = deliveries[0];
+    interview.tags.album = "Nightly";
+    interview.tags.replayGainTrack = "+12.00 dB";
+    interview.tags.replayGainAlbum = "-4.80 dB";
+    interview.tags.r128Track = "-0.20";
+    interview.tags.headerGain = 3.0;
+    deliveries[2].format.channels = 1;
+    deliveries[2].format.layout = "mono";
+    deliveries[2].format.dualMono = true;
+    FileFormat& twelve = deliveries[3].format;
+    twelve.channels = 12;
+    twelve.layout.clear();
+    twelve.positionsNamed = false;
+    twelve.assumedOrder = "L R C LFE Ls Rs";
+    twelve.uncountedChannels = {4, 7, 8, 9, 10, 11, 12};
     ReportContents report;
     report.files = twoHours ? programme : deliveries;
     report.target = target;
@@ -67,6 +86,7 @@ int main(int argc, char* argv[])
         }
         report.setVerdicts.push_back(JudgeSet(report.sets[0], report.files, target));
     }
+    report.tagAudits = AuditFileTags(report.files, report.sets);
     std::ofstream(argv[1], std::ios::binary) << RenderHtml(report);
     std::ofstream(argv[2], std::ios::binary) << RenderJson(report, false);
     return 0;
