@@ -80,6 +80,7 @@ private:
     AudioStatus nextFrame(bool* gotFrame);
     AudioStatus readPacket(AVPacket** packet);
     AudioStatus judged(AudioStatus status);
+    AudioStatus verdict();
     void reportLogged();
     void reportParameters();
     AudioStatus judgedSamples();
@@ -164,6 +165,14 @@ AudioStatus FfmpegDecoder::open(bool estimated, const std::optional<PacketCount>
     report.readInOrderTo = avio_tell(format.pb);
     logged_ = now;
     judge_->opened(report);
+    return verdict();
+}
+
+// Has the judge weigh the errors reported since it last did: damaged data,
+// or 0.
+AudioStatus FfmpegDecoder::verdict()
+{
+    judge_->weighErrors();
     return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
 }
 
@@ -193,7 +202,7 @@ AudioStatus FfmpegDecoder::judged(AudioStatus status)
     } else if (status != 0) {
         return status;
     }
-    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
+    return verdict();
 }
 
 // Tells the judge where the stream's codec parameters are no longer those
@@ -229,7 +238,7 @@ AudioStatus FfmpegDecoder::readPacket(AVPacket** packet)
                 return err;
             }
             judge_->inputEnded();
-            return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
+            return verdict();
         }
         const bool chosen = packet_->stream_index == demuxer_->streamIndex;
         if (chosen) {
@@ -261,8 +270,8 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
         if (received == 0) {
             reportLogged();
             judge_->frameDecoded(frame_->nb_samples, Known(frame_->best_effort_timestamp, AV_NOPTS_VALUE));
-            if (judge_->damaged()) {
-                return kAudioFileErr_DamagedData;
+            if (const AudioStatus err = verdict()) {
+                return err;
             }
             *gotFrame = true;
             return 0;
@@ -270,8 +279,8 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
         if (received == AVERROR_EOF) {
             reportLogged();
             judge_->decoderDrained();
-            if (judge_->damaged()) {
-                return kAudioFileErr_DamagedData;
+            if (const AudioStatus err = verdict()) {
+                return err;
             }
             *gotFrame = false;
             return 0;
@@ -282,8 +291,8 @@ AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
             }
             reportLogged();
             judge_->decoderFailed();
-            if (judge_->damaged()) {
-                return kAudioFileErr_DamagedData;
+            if (const AudioStatus err = verdict()) {
+                return err;
             }
             if (judge_->decoderSpent()) {
                 *gotFrame = false;
@@ -317,7 +326,7 @@ AudioStatus FfmpegDecoder::judgedSamples()
     if (converter_.deliveredBeyondAudio()) {
         judge_->samplesBeyondAudio();
     }
-    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
+    return verdict();
 }
 
 // Fills out with up to *ioFrames frames. Each pass of the loop is in one of

@@ -4,6 +4,7 @@
 #include "data/CsvWriter.h"
 #include "data/Figures.h"
 #include "model/ChannelNote.h"
+#include "text/Words.h"
 #include "verdict/Judge.h"
 
 #include <optional>
@@ -11,66 +12,57 @@
 
 namespace {
 
-// The gain tags' columns: the tag's gain and the measured one beside it.
-struct GainColumn {
-    const char* tag;
-    const char* prefix;
+// What a row says of a file or a set, before it is written in columns.
+struct Row {
+    const char* kind;  // "file" or "set"
+    std::string set;   // the name of the set a file is in, or the set's own
+    std::string name;
+    std::string path;             // a file's
+    std::optional<double> files;  // a set's
+    bool measured;
+    std::optional<double> status;  // a file's
+    std::string statusName;        // a file's
+    const Verdict* verdict;
+    std::vector<std::string> reasons;  // the verdict's in words, and a set's note
+    std::optional<double> duration;
+    std::optional<double> sampleRate;  // a file's
+    std::optional<double> channels;    // a file's
+    const FileFormat* format;          // a file's, when measured
+    Figures figures;
+    const Target* target;
+    const TagTexts* tags;   // a file's, when measured
+    const TagAudit* audit;  // a file's, when audited
 };
-constexpr GainColumn kGainColumns[] = {{"REPLAYGAIN_TRACK_GAIN", "replaygain_track_gain"},
-                                       {"REPLAYGAIN_ALBUM_GAIN", "replaygain_album_gain"},
-                                       {"R128_TRACK_GAIN", "r128_track_gain"},
-                                       {"R128_ALBUM_GAIN", "r128_album_gain"}};
 
-// The album's tags and the gain tags audited; empty for a set, or a file
-// not measured.
-void TagColumns(CsvWriter& csv, const FileReport* file, const TagAudit* audit)
+// The check of a file's gain tag of that name, or none.
+const GainTagCheck* CheckOf(const Row& row, const char* tag)
 {
-    const TagTexts none;
-    const TagTexts& tags = file && file->measured() ? file->tags : none;
-    for (const std::string* text : {&tags.album, &tags.albumArtist, &tags.disc, &tags.track}) {
-        csv.text(*text);
-    }
-    std::string stale;
-    for (const GainColumn& column : kGainColumns) {
-        const GainTagCheck* found = nullptr;
-        for (std::size_t i = 0; audit && i < audit->gains.size(); ++i) {
-            found = audit->gains[i].name == column.tag ? &audit->gains[i] : found;
-        }
-        csv.number(found ? found->gain : std::nullopt, 2);
-        csv.number(found ? found->measured : std::nullopt, 2);
-        if (found && found->stale.value_or(false)) {
-            stale += stale.empty() ? "" : " ";
-            stale += column.tag;
+    for (std::size_t i = 0; row.audit && i < row.audit->gains.size(); ++i) {
+        if (row.audit->gains[i].name == tag) {
+            return &row.audit->gains[i];
         }
     }
-    csv.number(tags.headerGain, 2);
-    csv.text(stale);
+    return nullptr;
 }
 
-void Header(CsvWriter& csv)
+// The tag's gain (or, with measured, the gain measured beside it).
+void GainCell(CsvWriter& csv, const Row& row, const char* tag, bool measured)
 {
-    for (const char* name : {"kind", "set", "name", "path", "files", "measured", "status", "status_name",
-                             "verdict", "failing_criteria", "reasons", "duration_seconds", "sample_rate_hz",
-                             "channels", "dual_mono", "channel_note"}) {
-        csv.text(name);
+    const GainTagCheck* check = CheckOf(row, tag);
+    csv.number(!check ? std::nullopt : measured ? check->measured : check->gain, 2);
+}
+
+// The names of the tags that are stale, separated by spaces.
+std::string StaleTags(const Row& row)
+{
+    std::string names;
+    for (std::size_t i = 0; row.audit && i < row.audit->gains.size(); ++i) {
+        if (row.audit->gains[i].stale.value_or(false)) {
+            names += names.empty() ? "" : " ";
+            names += row.audit->gains[i].name;
+        }
     }
-    for (const NumberField& field : kNumberFields) {
-        csv.text(field.name);
-    }
-    for (const FlagField& field : kFlagFields) {
-        csv.text(field.name);
-    }
-    for (const char* name : {"album", "album_artist", "disc", "track"}) {
-        csv.text(name);
-    }
-    for (const GainColumn& column : kGainColumns) {
-        std::string name = column.prefix;
-        csv.text(name + "_db");
-        csv.text(name + "_measured_db");
-    }
-    csv.text("opus_header_gain_db");
-    csv.text("stale_tags");
-    csv.endRow();
+    return names;
 }
 
 std::string Joined(const std::vector<std::string>& lines, const char* separator)
@@ -82,9 +74,8 @@ std::string Joined(const std::vector<std::string>& lines, const char* separator)
     return text;
 }
 
-// The verdict, the names of the criteria that fail ("integrated_loudness
-// true_peak"), and the reasons in words.
-void VerdictColumns(CsvWriter& csv, const Verdict& verdict, std::vector<std::string> reasons)
+// The names of the criteria that fail: "integrated_loudness true_peak".
+std::string Failing(const Verdict& verdict)
 {
     std::vector<std::string> failing;
     for (const Criterion& criterion : verdict.criteria) {
@@ -92,19 +83,128 @@ void VerdictColumns(CsvWriter& csv, const Verdict& verdict, std::vector<std::str
             failing.push_back(criterion.name);
         }
     }
-    csv.text(OutcomeName(verdict.outcome));
-    csv.text(Joined(failing, " "));
-    csv.text(Joined(reasons, "; "));
+    return Joined(failing, " ");
 }
 
-void FiguresColumns(CsvWriter& csv, const Figures& figures)
+// Every column before the figures, by name, and how a row writes it; the
+// figures follow under the names the JSON gives them (data/Figures.h).
+struct Column {
+    const char* name;
+    void (*write)(CsvWriter& csv, const Row& row);
+};
+const Column kColumns[] = {
+    {"kind", [](CsvWriter& csv, const Row& row) { csv.text(row.kind); }},
+    {"set", [](CsvWriter& csv, const Row& row) { csv.text(row.set); }},
+    {"name", [](CsvWriter& csv, const Row& row) { csv.text(row.name); }},
+    {"path", [](CsvWriter& csv, const Row& row) { csv.text(row.path); }},
+    {"files", [](CsvWriter& csv, const Row& row) { csv.number(row.files, 0); }},
+    {"measured", [](CsvWriter& csv, const Row& row) { csv.flag(row.measured); }},
+    {"status", [](CsvWriter& csv, const Row& row) { csv.number(row.status, 0); }},
+    {"status_name", [](CsvWriter& csv, const Row& row) { csv.text(row.statusName); }},
+    {"verdict", [](CsvWriter& csv, const Row& row) { csv.text(OutcomeName(row.verdict->outcome)); }},
+    {"failing_criteria", [](CsvWriter& csv, const Row& row) { csv.text(Failing(*row.verdict)); }},
+    {"reasons", [](CsvWriter& csv, const Row& row) { csv.text(AsciiMinus(Joined(row.reasons, "; "))); }},
+    {"over_count",
+     [](CsvWriter& csv, const Row& row) { csv.number(static_cast<double>(row.verdict->overs.size()), 0); }},
+    {"container", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->container : ""); }},
+    {"codec", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->codec : ""); }},
+    {"duration_seconds", [](CsvWriter& csv, const Row& row) { csv.number(row.duration, 3); }},
+    {"sample_rate_hz", [](CsvWriter& csv, const Row& row) { csv.number(row.sampleRate, 0); }},
+    {"channels", [](CsvWriter& csv, const Row& row) { csv.number(row.channels, 0); }},
+    {"layout", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->layout : ""); }},
+    {"dual_mono",
+     [](CsvWriter& csv, const Row& row) {
+         csv.flag(row.format ? std::optional<bool>(row.format->dualMono) : std::nullopt);
+     }},
+    {"channel_note",
+     [](CsvWriter& csv, const Row& row) { csv.text(row.format ? ChannelNote(*row.format) : ""); }},
+};
+
+// A file's album tags and gain tags audited, after the figures: each gain
+// tag's value and the gain measured beside it (AuditTags.h).
+const Column kTagColumns[] = {
+    {"album", [](CsvWriter& csv, const Row& row) { csv.text(row.tags ? row.tags->album : ""); }},
+    {"album_artist", [](CsvWriter& csv, const Row& row) { csv.text(row.tags ? row.tags->albumArtist : ""); }},
+    {"disc", [](CsvWriter& csv, const Row& row) { csv.text(row.tags ? row.tags->disc : ""); }},
+    {"track", [](CsvWriter& csv, const Row& row) { csv.text(row.tags ? row.tags->track : ""); }},
+    {"replaygain_track_gain_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "REPLAYGAIN_TRACK_GAIN", false); }},
+    {"replaygain_track_gain_measured_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "REPLAYGAIN_TRACK_GAIN", true); }},
+    {"replaygain_album_gain_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "REPLAYGAIN_ALBUM_GAIN", false); }},
+    {"replaygain_album_gain_measured_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "REPLAYGAIN_ALBUM_GAIN", true); }},
+    {"r128_track_gain_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "R128_TRACK_GAIN", false); }},
+    {"r128_track_gain_measured_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "R128_TRACK_GAIN", true); }},
+    {"r128_album_gain_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "R128_ALBUM_GAIN", false); }},
+    {"r128_album_gain_measured_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "R128_ALBUM_GAIN", true); }},
+    {"opus_header_gain_db",
+     [](CsvWriter& csv, const Row& row) { csv.number(row.tags ? row.tags->headerGain : std::nullopt, 2); }},
+    {"stale_tags", [](CsvWriter& csv, const Row& row) { csv.text(StaleTags(row)); }},
+};
+
+// The target every row is judged against, after the figures: the JSON's
+// target object, each of its names after "target_".
+const Column kTargetColumns[] = {
+    {"target_name", [](CsvWriter& csv, const Row& row) { csv.text(row.target->name); }},
+    {"target_source", [](CsvWriter& csv, const Row& row) { csv.text(row.target->source); }},
+    {"target_based_on", [](CsvWriter& csv, const Row& row) { csv.text(row.target->basedOn); }},
+    {"target_title", [](CsvWriter& csv, const Row& row) { csv.text(row.target->title); }},
+    {"target_unit", [](CsvWriter& csv, const Row& row) { csv.text(row.target->unit); }},
+    {"target_integrated_lufs", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->integrated); }},
+    {"target_tolerance_lu", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->tolerance); }},
+    {"target_max_true_peak_dbtp",
+     [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxTruePeak); }},
+    {"target_max_range_lu", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxRange); }},
+    {"target_max_short_term_lufs",
+     [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxShortTerm); }},
+    {"target_mono_integrated_lufs",
+     [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->monoIntegrated); }},
+};
+
+void Header(CsvWriter& csv)
 {
+    for (const Column& column : kColumns) {
+        csv.text(column.name);
+    }
     for (const NumberField& field : kNumberFields) {
-        csv.number(figures.*field.member, field.decimals);
+        csv.text(field.name);
     }
     for (const FlagField& field : kFlagFields) {
-        csv.flag(figures.*field.member);
+        csv.text(field.name);
     }
+    for (const Column& column : kTagColumns) {
+        csv.text(column.name);
+    }
+    for (const Column& column : kTargetColumns) {
+        csv.text(column.name);
+    }
+    csv.endRow();
+}
+
+void Write(CsvWriter& csv, const Row& row)
+{
+    for (const Column& column : kColumns) {
+        column.write(csv, row);
+    }
+    for (const NumberField& field : kNumberFields) {
+        csv.number(row.figures.*field.member, field.decimals);
+    }
+    for (const FlagField& field : kFlagFields) {
+        csv.flag(row.figures.*field.member);
+    }
+    for (const Column& column : kTagColumns) {
+        column.write(csv, row);
+    }
+    for (const Column& column : kTargetColumns) {
+        column.write(csv, row);
+    }
+    csv.endRow();
 }
 
 // The name of the set a file is in, if any (a file is in one at most).
@@ -120,57 +220,72 @@ std::string SetOf(const ReportContents& report, std::size_t file)
     return "";
 }
 
+Row FileRow(const ReportContents& report, std::size_t i)
+{
+    const FileReport& file = report.files[i];
+    const bool measured = file.measured();
+    const auto ifMeasured = [measured](double value) {
+        return measured ? std::optional<double>(value) : std::nullopt;
+    };
+    return {"file",
+            SetOf(report, i),
+            lastPathComponent(file.path),
+            file.path,
+            std::nullopt,
+            measured,
+            file.status,
+            DescribeStatus(file.status).name,
+            &report.verdicts[i],
+            Reasons(report.verdicts[i]),
+            ifMeasured(file.format.durationSeconds),
+            ifMeasured(file.format.sampleRate),
+            ifMeasured(file.format.channels),
+            measured ? &file.format : nullptr,
+            FiguresOf(file, report.target),
+            &report.target,
+            measured ? &file.tags : nullptr,
+            i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr};
+}
+
+Row SetRow(const ReportContents& report, std::size_t i)
+{
+    const SetReport& set = report.sets[i];
+    const FileReport& whole = set.programme;
+    std::vector<std::string> reasons = Reasons(report.setVerdicts[i]);
+    if (const std::string note = LeftOutNote(set); !note.empty()) {
+        reasons.push_back(note);
+    }
+    return {"set",
+            set.name,
+            set.name,
+            "",
+            static_cast<double>(set.members.size()),
+            whole.measured(),
+            std::nullopt,
+            "",
+            &report.setVerdicts[i],
+            std::move(reasons),
+            whole.measured() ? std::optional<double>(whole.format.durationSeconds) : std::nullopt,
+            std::nullopt,
+            std::nullopt,
+            nullptr,
+            FiguresOf(set, report.target),
+            &report.target,
+            nullptr,
+            nullptr};
+}
+
 }  // namespace
 
-std::string RenderCsv(const ReportContents& report)
+std::string RenderCsv(const ReportContents& report, bool decimalComma)
 {
-    CsvWriter csv;
+    CsvWriter csv(decimalComma);
     Header(csv);
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        const FileReport& file = report.files[i];
-        csv.text("file");
-        csv.text(SetOf(report, i));
-        csv.text(lastPathComponent(file.path));
-        csv.text(file.path);
-        csv.number(std::nullopt, 0);
-        csv.flag(file.measured());
-        csv.number(file.status, 0);
-        csv.text(file.statusName);
-        VerdictColumns(csv, report.verdicts[i], Reasons(report.verdicts[i]));
-        const bool measured = file.measured();
-        csv.number(measured ? std::optional<double>(file.format.durationSeconds) : std::nullopt, 3);
-        csv.number(measured ? std::optional<double>(file.format.sampleRate) : std::nullopt, 0);
-        csv.number(measured ? std::optional<double>(file.format.channels) : std::nullopt, 0);
-        csv.flag(measured ? std::optional<bool>(file.format.dualMono) : std::nullopt);
-        csv.text(measured ? ChannelNote(file.format) : "");
-        FiguresColumns(csv, FiguresOf(file, report.target));
-        TagColumns(csv, &file, i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr);
-        csv.endRow();
+        Write(csv, FileRow(report, i));
     }
     for (std::size_t i = 0; i < report.sets.size(); ++i) {
-        const SetReport& set = report.sets[i];
-        const FileReport& whole = set.programme;
-        csv.text("set");
-        csv.text(set.name);
-        csv.text(set.name);
-        csv.text("");
-        csv.number(static_cast<double>(set.members.size()), 0);
-        csv.flag(whole.measured());
-        csv.number(std::nullopt, 0);
-        csv.text("");
-        std::vector<std::string> reasons = Reasons(report.setVerdicts[i]);
-        if (const std::string note = LeftOutNote(set); !note.empty()) {
-            reasons.push_back(note);
-        }
-        VerdictColumns(csv, report.setVerdicts[i], std::move(reasons));
-        csv.number(whole.measured() ? std::optional<double>(whole.format.durationSeconds) : std::nullopt, 3);
-        csv.number(std::nullopt, 0);
-        csv.number(std::nullopt, 0);
-        csv.flag(std::nullopt);
-        csv.text("");
-        FiguresColumns(csv, FiguresOf(whole, report.target));
-        TagColumns(csv, nullptr, nullptr);
-        csv.endRow();
+        Write(csv, SetRow(report, i));
     }
     return csv.contents();
 }

@@ -50,9 +50,8 @@ json Format(const FileReport& file)
             {"dual_mono", format.dualMono}};
 }
 
-void AddFigures(json& entry, const FileReport& programme, const Target& target)
+void AddFigures(json& entry, const Figures& figures)
 {
-    const Figures figures = FiguresOf(programme, target);
     for (const NumberField& field : kNumberFields) {
         entry[field.name] = NumberOrNull(figures.*field.member);
     }
@@ -82,7 +81,7 @@ json Tags(const FileReport& file, const TagAudit* audit)
                              {"measured_gain_db", NumberOrNull(check.measured)},
                              {"apart_db", NumberOrNull(check.apart)},
                              {"stale", NumberOrNull(check.stale)},
-                             {"words", ValidUtf8(check.words)}});
+                             {"words", AsciiMinus(ValidUtf8(check.words))}});
         }
     }
     const TagTexts& tags = file.tags;
@@ -125,7 +124,7 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
                             {"limit", criterion.highest},
                             {"lowest", NumberOrNull(criterion.lowest)},
                             {"unit", criterion.unit},
-                            {"words", criterion.words}});
+                            {"words", AsciiMinus(criterion.words)}});
     }
     json overs = json::array();
     for (const Over& over : verdict.overs) {
@@ -134,6 +133,9 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
                          {"peak_dbtp", TenthsOrNull(over.peak)}});
     }
     entry["verdict"] = OutcomeName(verdict.outcome);
+    for (std::string& reason : reasons) {
+        reason = AsciiMinus(reason);
+    }
     entry["reasons"] = std::move(reasons);
     entry["criteria"] = std::move(criteria);
     entry["over_count"] = verdict.overs.size();
@@ -147,12 +149,12 @@ json File(const FileReport& file, const Verdict& verdict, const TagAudit* audit,
                   {"name", ValidUtf8(lastPathComponent(file.path))},
                   {"measured", file.measured()},
                   {"status", file.status},
-                  {"status_name", file.statusName},
+                  {"status_name", DescribeStatus(file.status).name},
                   {"bytes", NumberOrNull(file.bytes)},
                   {"modified", file.modified ? json(IsoTime(*file.modified)) : json(nullptr)},
                   {"format", Format(file)}};
     AddVerdict(entry, verdict, Reasons(verdict));
-    AddFigures(entry, file, target);
+    AddFigures(entry, FiguresOf(file, target));
     entry["tags"] = Tags(file, audit);
     if (series) {
         entry["series"] = file.measured() ? Series(file) : json(nullptr);
@@ -183,7 +185,7 @@ json Set(const SetReport& set, const Verdict& verdict, const std::vector<FileRep
         reasons.push_back(note);
     }
     AddVerdict(entry, verdict, std::move(reasons));
-    AddFigures(entry, whole, target);
+    AddFigures(entry, FiguresOf(set, target));
     entry["max_true_peak_file"] = whole.measured() && std::isfinite(whole.maxTruePeak)
                                       ? json(ValidUtf8(files[set.loudestMember].path))
                                       : json(nullptr);

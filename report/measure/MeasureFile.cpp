@@ -2,26 +2,10 @@
 
 #include "engine/ProgrammeMeasurement.h"
 #include "measure/SeriesSteps.h"
-#include "measure/StatusName.h"
 
 #include <sys/stat.h>
 
 namespace {
-
-Unmeasured UnmeasuredFor(AudioStatus status)
-{
-    switch (StatusReason(status)) {
-    case AudioStatusReason::NoSuchFile: return Unmeasured::NoSuchFile;
-    case AudioStatusReason::PermissionDenied: return Unmeasured::Unreadable;
-    case AudioStatusReason::IsDirectory: return Unmeasured::Directory;
-    case AudioStatusReason::NotAudio: return Unmeasured::NotAudio;
-    case AudioStatusReason::DamagedData: return Unmeasured::Damaged;
-    case AudioStatusReason::LayoutChanged: return Unmeasured::LayoutChanges;
-    case AudioStatusReason::UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
-    case AudioStatusReason::UnsupportedChannelCount: return Unmeasured::TooManyChannels;
-    default: return Unmeasured::Failed;
-    }
-}
 
 void TellProgress(float percent, void* sink)
 {
@@ -79,8 +63,7 @@ FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSin
     ProgressSink sink = progress;
     if (const AudioStatus status = MeasureProgramme(path, dualMono, TellProgress, &sink, &measured)) {
         file.status = status;
-        file.statusName = StatusName(status);
-        file.unmeasured = UnmeasuredFor(status);
+        file.unmeasured = DescribeStatus(status).kind;
         return file;
     }
     file.format = FormatOf(measured.description);

@@ -1,5 +1,7 @@
 #include "model/AlbumSets.h"
 
+#include "base/PathComponent.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -115,7 +117,7 @@ std::vector<SetReport> GroupSetsByAlbum(const std::vector<FileReport>& files)
     std::vector<int> discs(files.size(), 0);
     std::map<std::string, std::vector<std::size_t>> byFolder;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        byFolder[FolderOf(files[i].path)].push_back(i);
+        byFolder[deletingLastPathComponent(files[i].path)].push_back(i);
         const TagTexts& tags = files[i].tags;
         const std::string title = Trimmed(tags.album);
         if (!files[i].measured() || title.empty()) {
@@ -149,8 +151,8 @@ std::vector<SetReport> GroupSetsByAlbum(const std::vector<FileReport>& files)
     std::vector<std::vector<Member>> members;
     std::vector<std::pair<std::optional<Album>, std::string>> keys;  // an album, or else a folder
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::pair<std::optional<Album>, std::string> key{joined[i],
-                                                               joined[i] ? "" : FolderOf(files[i].path)};
+        const std::pair<std::optional<Album>, std::string> key{
+            joined[i], joined[i] ? "" : deletingLastPathComponent(files[i].path)};
         auto found = std::find(keys.begin(), keys.end(), key);
         if (found == keys.end()) {
             keys.push_back(key);
@@ -162,7 +164,7 @@ std::vector<SetReport> GroupSetsByAlbum(const std::vector<FileReport>& files)
                                                        : album->artist + " \u2013 " + album->title;
             found = keys.end() - 1;
         }
-        const std::string folder = FolderOf(files[i].path);
+        const std::string folder = deletingLastPathComponent(files[i].path);
         auto rank = std::find(folders.begin(), folders.end(), folder);
         if (rank == folders.end()) {
             folders.push_back(folder);

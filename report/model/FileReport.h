@@ -3,8 +3,8 @@
 // the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
+#include "base/AudioStatus.h"
 #include "model/TagTexts.h"
-#include "model/Unmeasured.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,9 +49,9 @@ inline constexpr std::size_t kBlockSteps = 4;
 
 struct FileReport {
     std::string path;  // the argument, as given
-    Unmeasured unmeasured = Unmeasured::None;
-    std::int32_t status = 0;        // the engine's status when not measured
-    std::string statusName = "ok";  // the status as a stable name ("damaged_data", ...)
+    // Why it was not measured: its status's kind; None when it was.
+    StatusKind unmeasured = StatusKind::None;
+    AudioStatus status = 0;  // the engine's status; its name and words are the status table's
 
     // The file as found on disk when it was measured; nothing for a pipe or
     // a device, which have no size or time of their own.
@@ -94,13 +94,24 @@ struct FileReport {
     double tailEnergy = 0.0;
     double tailSteps = 0.0;
 
-    bool measured() const { return unmeasured == Unmeasured::None; }
+    bool measured() const { return unmeasured == StatusKind::None; }
     // Measured, but shorter than one gating block: no integrated loudness
-    // can be taken, whatever the audio holds.
+    // can be taken, whatever the audio holds (a set's steps are its files'
+    // joined: the same holds).
     bool tooShort() const { return measured() && steps.size() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
-    bool silent() const
-    {
-        return measured() && !tooShort() && integrated == -std::numeric_limits<double>::infinity();
-    }
+    bool silent() const;
 };
+
+// Whether figures measured as a file's or a set's are silent: long enough
+// (not tooShort, as the file or set tells it), but with every block below the
+// absolute gate.
+inline bool Silent(const FileReport& figures, bool tooShort)
+{
+    return figures.measured() && !tooShort && figures.integrated == -std::numeric_limits<double>::infinity();
+}
+
+inline bool FileReport::silent() const
+{
+    return Silent(*this, tooShort());
+}

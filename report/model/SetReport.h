@@ -1,6 +1,6 @@
 // Files heard as one programme: an album, a season, the reels of a film.
 // A set's figures are those of its measured files played back to back in
-// the order given, each file's blocks its own (none spans a join).
+// the order given, as one programme: the blocks across each join included.
 #pragma once
 
 #include "model/FileReport.h"
@@ -12,14 +12,23 @@
 struct SetReport {
     std::string name;
     std::vector<std::size_t> members;  // indices of its files, in the order given
+    // Where each member starts on the set's axis, in seconds, in the order
+    // of the members; measuring the set finds them. A file not measured
+    // takes no time on it: it starts where the next one does.
+    std::vector<double> memberStarts;
 
     // The set's figures, as a file's would be: rounded as quorl's row, the
     // maximum true peak's time on the set's own axis (the measured files one
-    // after another), the format's duration theirs together; no steps. Not
-    // measured when none of its files was.
+    // after another), the format's duration theirs together, its steps
+    // those of its files' series joined; no peaks of its own. Not measured
+    // when none of its files was.
     FileReport programme;
     std::size_t measuredMembers = 0;
     std::size_t loudestMember = 0;  // the index of the file the maximum true peak is in
+
+    // Measured, but its files joined are shorter than one gating block.
+    bool tooShort() const { return programme.tooShort(); }
+    bool silent() const { return Silent(programme, tooShort()); }
 };
 
 enum class SetGrouping {
@@ -28,9 +37,6 @@ enum class SetGrouping {
     ByFolder,  // a set for each folder, as album tools make them
     ByAlbum,   // a set for each album the files' tags name (AlbumSets.h)
 };
-
-// The folder part of a path as given: "" for a bare name.
-std::string FolderOf(const std::string& path);
 
 // A folder's name for a set: as given, or for files named without one, the
 // name of the folder they are in.
@@ -41,11 +47,6 @@ std::string FolderName(const std::string& folder);
 // the folder as given, in the order the folders first appear. (Sets by
 // album need the files' tags: GroupSetsByAlbum.)
 std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping);
-
-// Where each member of set starts on the set's axis, in seconds, in the
-// order of its members. A file not measured takes no time on it: it starts
-// where the next one does.
-std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files);
 
 // "2 of 5 files not measured, left out of its figures"; empty when none was.
 std::string LeftOutNote(const SetReport& set);

@@ -2,6 +2,7 @@
 
 #include "base/PathComponent.h"
 #include "model/ChannelNote.h"
+#include "page/Anchors.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/PageStyle.h"
@@ -11,27 +12,24 @@
 #include "text/Words.h"
 #include "verdict/TargetRequest.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
-
-std::string Anchor(std::size_t index)
-{
-    return "file-" + std::to_string(index + 1);
-}
 
 std::string Name(const FileReport& file)
 {
     return EscapeHtml(lastPathComponent(file.path));
 }
 
+// "44.1 kHz": as %g writes it, but with a point whatever the locale.
 std::string RateText(double rate)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g kHz", rate / 1000.0);
-    return text;
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, rate / 1000.0, std::chars_format::general, 6);
+    return (error == std::errc() ? std::string(text, end) : std::string("nan")) + " kHz";
 }
 
 // "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)"; where the file
@@ -157,7 +155,7 @@ void FailingList(std::string& html, const ReportContents& report)
     for (std::size_t i = 0; i < report.files.size(); ++i) {
         if (report.verdicts[i].outcome != Outcome::Pass) {
             ++files;
-            items += FailingItem("", Anchor(i), Name(report.files[i]), report.verdicts[i]);
+            items += FailingItem("", FileAnchor(i), Name(report.files[i]), report.verdicts[i]);
         }
     }
     if (items.empty()) {
@@ -217,7 +215,7 @@ void Summary(std::string& html, const ReportContents& report)
     }
     SummaryStart(html, "summary", "File", report.target);
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        SummaryRow(html, Anchor(i), Name(report.files[i]), report.files[i], report.verdicts[i],
+        SummaryRow(html, FileAnchor(i), Name(report.files[i]), report.files[i], report.verdicts[i],
                    HasStaleTags(report, i));
     }
     html += "</tbody></table>\n";
@@ -241,7 +239,7 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
     if (file.measured() && file.format.dualMono) {
         under += "<p class=\"note\">Mono, counted as played on two speakers (dual mono, +3.01 dB)</p>";
     }
-    SectionHead(html, "file", Anchor(index), index, count, Name(file), under, verdict);
+    SectionHead(html, "file", FileAnchor(index), index, count, Name(file), under, verdict);
     if (file.measured()) {
         const Target judged = TargetFor(file, target);
         Criteria(html, verdict);
@@ -249,7 +247,7 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
     }
     html += "</div>\n";
     if (file.measured()) {
-        Figures(html, file, target, "", "");
+        FigureList(html, file, file.tooShort(), target, "", "");
         Format(html, file.format);
         if (audit) {
             GainTags(html, *audit);
@@ -299,9 +297,9 @@ std::string RenderHtml(const ReportContents& report)
     Banner(html, report);
     html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p></header>\n<main>\n";
     FailingList(html, report);
-    StaleTagList(html, report, Anchor);
+    StaleTagList(html, report);
     Summary(html, report);
-    html += SetSections(report, Anchor);
+    html += SetSections(report);
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileSection(html, i, files.size(), files[i], verdicts[i],
                     i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr, target);

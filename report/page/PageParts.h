@@ -31,14 +31,17 @@ void Criteria(std::string& html, const Verdict& verdict);
 void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target,
            bool joins);
 
-// The figures of file, as a list of terms; peakWhere (as HTML) follows the
-// time of the maximum true peak, and more (terms as HTML) the rest.
-void Figures(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
-             const std::string& more);
+// The figures of a file or a set as a list of terms (the page's <dl
+// class="figures">), too short or not as the file or set tells; peakWhere
+// (as HTML) follows the time of the maximum true peak, and more (terms as
+// HTML) the rest.
+void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
+                const std::string& peakWhere, const std::string& more);
 
 // One term of such a list.
 std::string Term(const char* term, const std::string& value);
 
-// The first overs of the verdict, with their count, so that paper keeps
-// them; nothing without overs.
+// Every over of the verdict, grouped into runs where there are many
+// (OverRuns.h), with their count, so that paper keeps them; nothing without
+// overs.
 void OversTable(std::string& html, const Verdict& verdict, const Target& target);

@@ -1,6 +1,7 @@
 #include "page/TagSection.h"
 
 #include "base/PathComponent.h"
+#include "page/Anchors.h"
 #include "page/HtmlEscape.h"
 #include "text/Words.h"
 
@@ -53,8 +54,7 @@ bool HasStaleTags(const ReportContents& report, std::size_t file)
     return file < report.tagAudits.size() && report.tagAudits[file].stale();
 }
 
-void StaleTagList(std::string& html, const ReportContents& report,
-                  std::string (*fileAnchor)(std::size_t file))
+void StaleTagList(std::string& html, const ReportContents& report)
 {
     std::string items;
     std::size_t count = 0;
@@ -64,14 +64,14 @@ void StaleTagList(std::string& html, const ReportContents& report,
         }
         ++count;
         const GainTagCheck& check = *FirstStale(report.tagAudits[i]);
-        items += "<li><a class=\"name\" href=\"#" + fileAnchor(i) + "\">" +
+        items += "<li><a class=\"name\" href=\"#" + FileAnchor(i) + "\">" +
                  EscapeHtml(lastPathComponent(report.files[i].path)) + "</a> <span class=\"why\">" +
                  check.name + " " + EscapeHtml(check.words) + "</span></li>\n";
     }
     if (count == 0) {
         return;
     }
-    html += "<nav class=\"failing stale\" aria-labelledby=\"stale-title\"><h2 id=\"stale-title\">" +
+    html += "<nav class=\"stale\" aria-labelledby=\"stale-title\"><h2 id=\"stale-title\">" +
             Counted(count, "file carries", "files carry") + " stale gain tags</h2><ol>\n" + items +
             "</ol></nav>\n";
 }

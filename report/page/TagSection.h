@@ -16,8 +16,7 @@ void GainTags(std::string& html, const TagAudit& audit);
 
 // The files whose gain tags are stale, each linked to its section with its
 // first stale tag; nothing where none is.
-void StaleTagList(std::string& html, const ReportContents& report,
-                  std::string (*fileAnchor)(std::size_t file));
+void StaleTagList(std::string& html, const ReportContents& report);
 
 // Whether the report's file index has stale tags.
 bool HasStaleTags(const ReportContents& report, std::size_t file);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -25,9 +24,7 @@ constexpr double kMarkHeight = 10.0;
 
 std::string Number(double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+    return Fixed(value, 2);
 }
 
 // The levels the y axis spans: room above the loudest figure, and below the

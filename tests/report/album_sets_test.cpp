@@ -26,7 +26,7 @@ std::vector<FileReport> Files(const std::vector<Track>& tracks)
     for (const Track& track : tracks) {
         FileReport file;
         file.path = track.path;
-        file.unmeasured = track.measured ? Unmeasured::None : Unmeasured::Damaged;
+        file.unmeasured = track.measured ? StatusKind::None : StatusKind::DamagedData;
         file.tags.album = track.album;
         file.tags.albumArtist = track.albumArtist;
         file.tags.artist = track.artist;

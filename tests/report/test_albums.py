@@ -151,7 +151,7 @@ class DualMonoTest(TempDirTest):
         self.assertEqual(document["target"]["mono_integrated_lufs"], -19.0)
         [criterion] = [c for c in mono["criteria"] if c["name"] == "integrated_loudness"]
         self.assertEqual((criterion["lowest"], criterion["limit"]), (-20.0, -18.0))
-        self.assertIn("the target for mono (\u221219.0 LUFS)", criterion["words"])
+        self.assertIn("the target for mono (-19.0 LUFS)", criterion["words"])
         self.assertAlmostEqual(mono["gain_db"], -19.0 - mono["integrated_lufs"], delta=1e-9)
         [criterion] = [c for c in stereo["criteria"] if c["name"] == "integrated_loudness"]
         self.assertEqual((criterion["lowest"], criterion["limit"]), (-17.0, -15.0))
