@@ -136,7 +136,7 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         return kEngineErr_MeterOrMemory;
     }
 
-    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, &meter)) {
+    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, extras && extras->dualMono, &meter)) {
         return err;
     }
 
@@ -156,7 +156,9 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
                                 lengthFrames,
                                 &recorder,
                                 extras ? extras->progress : nullptr,
-                                extras ? extras->progressData : nullptr};
+                                extras ? extras->progressData : nullptr,
+                                extras && extras->samplePeak,
+                                0.0f};
     float peak = 0.0f;
     StepPeaks* steps = extras ? extras->peaks : nullptr;
     if (steps) {
@@ -192,6 +194,9 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         peak = steps->maximum();
     }
 
+    if (const AudioStatus err = recorder.finish(meter.get())) {
+        return err;
+    }
     double il;
     LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
@@ -199,11 +204,19 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         return kEngineErr_MeterOrMemory;
     }
     if (extras && extras->description) {
-        if (const AudioStatus err = DescribeFile(file.get(), extras->description)) {
+        if (const AudioStatus err = DescribeFile(file.get(), extras->dualMono, extras->description)) {
             return err;
         }
         extras->description->framesRead = context.framesRead;
         extras->description->stepFrames = recorder.stepFrames();
+    }
+    if (extras && extras->tags) {
+        if (const AudioStatus err = ReadFileTags(file.get(), extras->tags)) {
+            return err;
+        }
+    }
+    if (extras && extras->samplePeak) {
+        *extras->samplePeak = context.samplePeak;
     }
     *outLoudness = {il, range, peak};
     if (outSeries) {

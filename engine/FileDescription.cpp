@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out)
+AudioStatus DescribeFile(ExtAudioFileRef file, bool dualMono, FileDescription* out)
 {
     const std::pair<ExtAudioFilePropertyID, char*> names[] = {
         {kExtAudioFileProperty_ContainerName, out->container},
@@ -26,5 +26,13 @@ AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out)
     }
     out->sampleRate = format.mSampleRate;
     out->channels = format.mChannelsPerFrame;
+    int roles[kMeterMaxChannels];
+    if (const AudioStatus err = FileChannelRoles(file, out->channels, dualMono, roles, &out->weights)) {
+        return err;
+    }
+    out->assumedOrder[0] = '\0';
+    if (!out->weights.positionsNamed) {
+        AssumedOrder(out->channels, out->assumedOrder, sizeof out->assumedOrder);
+    }
     return 0;
 }

@@ -46,7 +46,8 @@ using BufferPtr = std::unique_ptr<void, BufferFree>;
 AudioStatus OpenFile(const std::string& path, FilePtr* file);
 
 // Creates the meter for the file's channels at its rate (truncated to whole
-// hertz) and sets each channel's role (ChannelRoles.h). Returns 0,
-// kEngineErr_MeterOrMemory when the meter cannot be made, or the status of
-// setting the roles.
-AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, MeterPtr* meter);
+// hertz) and sets each channel's role (ChannelRoles.h; with dualMono, a
+// single channel counts as two). Returns 0, kEngineErr_MeterOrMemory when
+// the meter cannot be made, or the status of setting the roles.
+AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, bool dualMono,
+                        MeterPtr* meter);

@@ -14,6 +14,7 @@
 #include "measure/SetMeasurement.h"
 #include "measure/ShelveFiles.h"
 #include "measure/StoredFiles.h"
+#include "model/AlbumSets.h"
 #include "model/RunInfo.h"
 #include "model/Target.h"
 #include "page/HtmlPage.h"
@@ -78,6 +79,21 @@ bool NamedPaths(const Options& options, std::vector<std::string>* paths, std::st
     paths->insert(paths->end(), std::make_move_iterator(listed.begin()),
                   std::make_move_iterator(listed.end()));
     return true;
+}
+
+// What grouping by album reads of each file: its path, whether it was
+// measured, and its tags.
+std::vector<FileReport> AlbumsOf(const ReportFiles& files)
+{
+    std::vector<FileReport> albums(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        FileReport file = files.figures(i);
+        albums[i].path = std::move(file.path);
+        albums[i].unmeasured = file.unmeasured;
+        albums[i].status = file.status;
+        albums[i].tags = std::move(file.tags);
+    }
+    return albums;
 }
 
 }  // namespace
@@ -185,6 +201,7 @@ int main(int argc, char* argv[])
         shelving.options = FiguresFingerprint(options);
         shelving.version = QUORL_VERSION;
         shelving.rescan = options.rescan;
+        shelving.dualMono = options.dualMono;
         shelving.jobs = options.jobs;
         shelving.now = report.run.analysedAt;
         std::vector<std::string> names;
@@ -218,7 +235,8 @@ int main(int argc, char* argv[])
     for (std::size_t i = 0; i < files.size(); ++i) {
         report.outcomes.push_back(Judge(files.figures(i), options.target).outcome);
     }
-    report.sets = GroupSets(reported, options.sets);
+    report.sets = options.sets == SetGrouping::ByAlbum ? GroupSetsByAlbum(AlbumsOf(files))
+                                                       : GroupSets(reported, options.sets);
     reported.clear();
     reported.shrink_to_fit();
     for (SetReport& set : report.sets) {
@@ -226,6 +244,9 @@ int main(int argc, char* argv[])
             return Refuse("no memory to measure the set " + set.name);
         }
         report.setVerdicts.push_back(JudgeSet(set, files, options.target));
+        // The set's figures are kept, and its series let go: the page draws
+        // it from its files again (StoredFiles::setSeries).
+        DropSeries(&set.programme);
     }
     WriteHtml(report, html.stream());
     if (!options.json.empty()) {

@@ -11,6 +11,7 @@
 #include "decode/FfmpegLog.h"
 #include "decode/FfmpegStatus.h"
 #include "decode/FfmpegStreamLength.h"
+#include "decode/FfmpegTags.h"
 #include "decode/FileSource.h"
 #include "decode/ProbeName.h"
 #include "judge/DamageJudge.h"
@@ -139,6 +140,8 @@ AudioStatus FfmpegDecoder::open(bool estimated, const std::optional<PacketCount>
     stream_.codec = LongName(demuxer_->codec->long_name, demuxer_->codec->name);
     stream_.layout = LayoutName(codec_->ch_layout);
     const AVFormatContext& format = *demuxer_->format;
+    stream_.tags = TagsOf(format, *stream);
+    stream_.headerGain = HeaderOutputGain(parameters);
     StreamLength length;
     if (estimated) {
         // Counted where the file allows, else as the header states it where

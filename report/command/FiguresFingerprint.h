@@ -7,9 +7,9 @@
 
 #include <string>
 
-// Empty while no option changes the figures. Each option that does adds
-// itself here, name and value in a fixed spelling, in a fixed order
-// ("start=10.0 end=95.5"), so that the same figures always read the same
-// text; an option that changes only the verdict (a target) or the outputs
-// has no place in it.
+// Each option that changes the figures adds itself here, name and value in
+// a fixed spelling, in a fixed order ("dual-mono start=10.0 end=95.5"), so
+// that the same figures always read the same text: empty with none of them.
+// An option that changes only the verdict (a target), the sets or the
+// outputs has no place in it.
 std::string FiguresFingerprint(const Options& options);

@@ -3,8 +3,10 @@
 #include "base/PathComponent.h"
 #include "data/Figures.h"
 #include "data/JsonStream.h"
+#include "model/ChannelNote.h"
 #include "text/Utf8.h"
 #include "text/Words.h"
+#include "verdict/AuditTags.h"
 #include "verdict/Judge.h"
 
 #include <nlohmann/json.hpp>
@@ -38,12 +40,18 @@ json Format(const FileReport& file)
         return nullptr;
     }
     const FileFormat& format = file.format;
+    const std::string note = ChannelNote(format);
     return {{"container", ValidUtf8(format.container)},
             {"codec", ValidUtf8(format.codec)},
             {"sample_rate_hz", format.sampleRate},
             {"channels", format.channels},
             {"layout", ValidUtf8(format.layout)},
-            {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0}};
+            {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0},
+            {"positions_named", format.positionsNamed},
+            {"assumed_order", format.positionsNamed ? json(nullptr) : json(format.assumedOrder)},
+            {"uncounted_channels", format.uncountedChannels},
+            {"channel_note", note.empty() ? json(nullptr) : json(note)},
+            {"dual_mono", format.dualMono}};
 }
 
 void AddFigures(json& entry, const Figures& figures)
@@ -54,6 +62,41 @@ void AddFigures(json& entry, const Figures& figures)
     for (const FlagField& field : kFlagFields) {
         entry[field.name] = NumberOrNull(figures.*field.member);
     }
+}
+
+// The tags that say the file's album, and its gain tags audited; null for a
+// file not measured.
+json Tags(const FileReport& file, const TagAudit* audit)
+{
+    if (!file.measured()) {
+        return nullptr;
+    }
+    const auto textOrNull = [](const std::string& text) {
+        return text.empty() ? json(nullptr) : json(ValidUtf8(text));
+    };
+    json gains = json::array();
+    if (audit) {
+        for (const GainTagCheck& check : audit->gains) {
+            gains.push_back({{"name", check.name},
+                             {"text", ValidUtf8(check.text)},
+                             {"album", check.album},
+                             {"reference_lufs", check.reference},
+                             {"gain_db", NumberOrNull(check.gain)},
+                             {"measured_gain_db", NumberOrNull(check.measured)},
+                             {"apart_db", NumberOrNull(check.apart)},
+                             {"stale", NumberOrNull(check.stale)},
+                             {"words", AsciiMinus(ValidUtf8(check.words))}});
+        }
+    }
+    const TagTexts& tags = file.tags;
+    return {{"album", textOrNull(tags.album)},
+            {"album_artist", textOrNull(tags.albumArtist)},
+            {"artist", textOrNull(tags.artist)},
+            {"disc", textOrNull(tags.disc)},
+            {"track", textOrNull(tags.track)},
+            {"gains", gains},
+            {"opus_header_gain_db", NumberOrNull(tags.headerGain)},
+            {"stale", audit && audit->stale()}};
 }
 
 json Series(const FileReport& file)
@@ -103,7 +146,8 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
     entry["overs"] = std::move(overs);
 }
 
-json File(const FileReport& file, const Verdict& verdict, const Target& target, bool series)
+json File(const FileReport& file, const Verdict& verdict, const TagAudit* audit, const Target& target,
+          bool series)
 {
     json entry = {{"path", ValidUtf8(file.path)},
                   {"name", ValidUtf8(lastPathComponent(file.path))},
@@ -116,6 +160,7 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
                   {"format", Format(file)}};
     AddVerdict(entry, verdict, Reasons(verdict));
     AddFigures(entry, FiguresOf(file, target));
+    entry["tags"] = Tags(file, audit);
     if (series) {
         entry["series"] = file.measured() ? Series(file) : json(nullptr);
     }
@@ -169,7 +214,8 @@ json Aim(const Target& target)
             {"tolerance_lu", target.tolerance},
             {"max_true_peak_dbtp", target.maxTruePeak},
             {"max_range_lu", NumberOrNull(target.maxRange)},
-            {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)}};
+            {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)},
+            {"mono_integrated_lufs", NumberOrNull(target.monoIntegrated)}};
 }
 
 // Where the files were kept: the store given (null for none), the stores
@@ -196,9 +242,11 @@ void WriteJson(const ReportContents& report, bool series, std::ostream& out)
     document.member("analysed_at", IsoTime(report.run.analysedAt));
     document.member("counts", Counts(CountOutcomes(report.outcomes)));
     document.beginArray("files");
+    const std::vector<std::size_t> setOf = SetOfEachFile(report.sets, files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const FileReport file = series ? files.series(i) : files.figures(i);
-        document.element(File(file, Judge(file, report.target), report.target, series));
+        const TagAudit audit = AuditFile(file, i, report.sets, setOf);
+        document.element(File(file, Judge(file, report.target), &audit, report.target, series));
     }
     document.endArray();
     document.member("schema_version", kJsonSchemaVersion);

@@ -1,7 +1,7 @@
 #include "measure/MeasureFile.h"
 
 #include "engine/ProgrammeMeasurement.h"
-#include "measure/LoudnessSteps.h"
+#include "measure/SeriesSteps.h"
 
 namespace {
 
@@ -12,36 +12,61 @@ void TellProgress(float percent, void* sink)
 
 FileFormat FormatOf(const FileDescription& description)
 {
-    return {description.container,  description.codec,
-            description.sampleRate, description.channels,
-            description.layout,     static_cast<double>(description.framesRead) / description.sampleRate};
+    FileFormat format;
+    format.container = description.container;
+    format.codec = description.codec;
+    format.sampleRate = description.sampleRate;
+    format.channels = description.channels;
+    format.layout = description.layout;
+    format.durationSeconds = static_cast<double>(description.framesRead) / description.sampleRate;
+    format.positionsNamed = description.weights.positionsNamed;
+    format.assumedOrder = description.assumedOrder;
+    format.dualMono = description.weights.dualMono;
+    for (std::uint32_t channel = 0; channel < description.channels; ++channel) {
+        if (description.weights.uncounted >> channel & 1) {
+            format.uncountedChannels.push_back(channel + 1);
+        }
+    }
+    return format;
+}
+
+TagTexts TagsOf(const FileTags& tags)
+{
+    TagTexts texts{tags.album,           tags.albumArtist,     tags.artist,    tags.disc,      tags.track,
+                   tags.replayGainTrack, tags.replayGainAlbum, tags.r128Track, tags.r128Album, std::nullopt};
+    if (tags.hasHeaderGain) {
+        texts.headerGain = tags.headerGain;
+    }
+    return texts;
 }
 
 }  // namespace
 
-FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
 {
     FileReport file;
     file.path = path;
     ProgrammeMeasurement measured;
     ProgressSink sink = progress;
-    if (const AudioStatus status = MeasureProgramme(path, TellProgress, &sink, &measured)) {
+    if (const AudioStatus status = MeasureProgramme(path, dualMono, TellProgress, &sink, &measured)) {
         file.status = status;
         file.unmeasured = DescribeStatus(status).kind;
         return file;
     }
     file.format = FormatOf(measured.description);
+    file.tags = TagsOf(measured.tags);
     file.integrated = measured.integrated;
     file.range = measured.range;
     file.maxTruePeak = measured.maxTruePeak;
+    file.unroundedIntegrated = measured.unroundedIntegrated;
+    file.truePeakLinear = measured.truePeak;
+    file.samplePeakLinear = measured.samplePeak;
     file.rangeLow = measured.rangeLevels.low;
     file.rangeHigh = measured.rangeLevels.high;
     file.stepSeconds = measured.stepSeconds;
     file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
 
-    const LoudnessSeries& series = measured.series;
-    file.energies.assign(series.energies(), series.energies() + series.size());
-    ReadSteps(&file);
+    TakeSteps(measured.series, &file);
     // The peaks hold every step the series does, and a last one cut short.
     const StepPeaks& peaks = measured.peaks;
     file.peaks.reserve(peaks.size());

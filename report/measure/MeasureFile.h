@@ -6,7 +6,8 @@
 
 #include <string>
 
-// Measures the file at path with quorl's engine: its figures and format, or
-// why it could not be measured; and its energy, loudness and true peak every
-// 100 ms. Where it is on disk is the caller's to find.
-FileReport MeasureFile(const std::string& path, const ProgressSink& progress);
+// Measures the file at path with quorl's engine: its figures, format and
+// tags, or why it could not be measured; and its energy, loudness and true
+// peak every 100 ms. With dualMono, a file of one channel counts as played
+// on two speakers. Where it is on disk is the caller's to find.
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress);

@@ -2,6 +2,7 @@
 
 #include "engine/ExtAudioProcessor.h"
 #include "engine/SetLoudness.h"
+#include "measure/SeriesSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,18 +15,20 @@ bool MeasureSet(const ReportFiles& files, SetReport* set)
     whole.integrated = -HUGE_VAL;
     whole.range = 0.0;
     whole.maxTruePeak = -HUGE_VALF;
-    whole.maxMomentary = -HUGE_VAL;
-    whole.maxShortTerm = -HUGE_VAL;
     whole.rangeLow = -HUGE_VAL;
     whole.rangeHigh = -HUGE_VAL;
     whole.format.durationSeconds = 0.0;
-    // The energies of the set's files, each read once, all held while the
-    // blocks are pooled.
-    std::vector<std::vector<double>> energies;
+    // The energies of the set's files, each read once, all held while they
+    // are joined.
+    struct Held {
+        std::vector<double> energies;
+        double tailEnergy;
+        double tailSteps;
+    };
+    std::vector<Held> energies;
     std::vector<double>& starts = set->memberStarts;
     starts.clear();
     set->measuredMembers = 0;
-    set->longestSteps = 0;
     for (std::size_t i = 0; i < set->members.size(); ++i) {
         FileReport file = files.series(set->members[i]);
         // Each file starts where the measured ones before it end.
@@ -34,21 +37,18 @@ bool MeasureSet(const ReportFiles& files, SetReport* set)
             continue;
         }
         ++set->measuredMembers;
-        energies.push_back(std::move(file.energies));
-        set->longestSteps = std::max(set->longestSteps, file.wholeSteps());
+        whole.format.channels = set->measuredMembers == 1 || whole.format.channels == file.format.channels
+                                    ? file.format.channels
+                                    : 0;
+        whole.format.dualMono = (set->measuredMembers == 1 || whole.format.dualMono) && file.format.dualMono;
+        energies.push_back({std::move(file.energies), file.tailEnergy, file.tailSteps});
         whole.format.durationSeconds += file.format.durationSeconds;
+        whole.truePeakLinear = std::max(whole.truePeakLinear, file.truePeakLinear);
+        whole.samplePeakLinear = std::max(whole.samplePeakLinear, file.samplePeakLinear);
         if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
             whole.maxTruePeak = file.maxTruePeak;
             whole.maxTruePeakSeconds = starts[i] + file.maxTruePeakSeconds;
             set->loudestMember = set->members[i];
-        }
-        if (file.maxMomentary > whole.maxMomentary) {
-            whole.maxMomentary = file.maxMomentary;
-            whole.maxMomentarySeconds = starts[i] + file.maxMomentarySeconds;
-        }
-        if (file.maxShortTerm > whole.maxShortTerm) {
-            whole.maxShortTerm = file.maxShortTerm;
-            whole.maxShortTermSeconds = starts[i] + file.maxShortTermSeconds;
         }
     }
     if (set->measuredMembers == 0) {
@@ -57,16 +57,19 @@ bool MeasureSet(const ReportFiles& files, SetReport* set)
     }
     std::vector<StepEnergies> programmes;
     programmes.reserve(energies.size());
-    for (const std::vector<double>& programme : energies) {
-        programmes.push_back({programme.data(), programme.size()});
+    for (const Held& programme : energies) {
+        programmes.push_back({programme.energies.data(), programme.energies.size(), programme.tailEnergy,
+                              programme.tailSteps});
     }
     SetLoudness loudness;
     if (!MeasureSetLoudness(programmes.data(), programmes.size(), &loudness)) {
         return false;
     }
+    TakeSteps(loudness.series, &whole);
     // Rounded as quorl rounds a file's; the peaks are already.
     float peak = 0.0f;
     RoundLoudness({loudness.integrated, loudness.range, 0.0f}, &whole.integrated, &whole.range, &peak);
+    whole.unroundedIntegrated = loudness.integrated;
     whole.rangeLow = loudness.range.low;
     whole.rangeHigh = loudness.range.high;
     return true;

@@ -1,14 +1,15 @@
 // A set's figures from its files' measurements.
 #pragma once
 
+#include "model/ReportFiles.h"
 #include "model/SetReport.h"
 
 #include <vector>
 
 // Fills set->programme, the counts and where each member starts from the
-// measured files among its members (files in argument order), each read once
-// with its energies: the integrated loudness and the range of their pooled
-// blocks, the largest true peak and momentary and short-term loudness,
-// rounded as quorl's row is. Returns false when there is no memory for the
-// work.
+// measured files among its members (files in argument order, each read once
+// with its energies) played one after another: the steps, integrated
+// loudness, range and maximum momentary and short-term loudness of their
+// series joined, and the largest of their true peaks, rounded as quorl's
+// row is. Returns false when there is no memory for the work.
 bool MeasureSet(const ReportFiles& files, SetReport* set);

@@ -100,7 +100,7 @@ bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const 
                     return;
                 }
             }
-            file = MeasureFile(input.path, progress);
+            file = MeasureFile(input.path, shelving.dualMono, progress);
         }
         const bool lasting = shelving.store && key.disk && Lasting(file.status);
         MeasurementStore* store = lasting ? shelving.store : shelving.temporary;

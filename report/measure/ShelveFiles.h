@@ -22,6 +22,7 @@ struct Shelving {
     std::string options;  // the options that change figures (FiguresFingerprint)
     std::string version;  // the tool's
     bool rescan = false;  // measure every file again, whatever the store holds
+    bool dualMono = false;  // a file of one channel counts as played on two speakers (--dual-mono)
     unsigned jobs = 1;
     std::int64_t now = 0;  // the measurements' time, in seconds since 1970-01-01 UTC
 };

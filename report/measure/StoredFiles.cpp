@@ -1,7 +1,8 @@
 #include "measure/StoredFiles.h"
 
 #include "base/AudioStatus.h"
-#include "measure/LoudnessSteps.h"
+#include "measure/SeriesSteps.h"
+#include "measure/SetMeasurement.h"
 
 #include <utility>
 
@@ -20,7 +21,12 @@ FileReport StoredFiles::read(std::size_t index, bool energies) const
     const Shelved& shelved = files_[index];
     FileReport file;
     std::string error;
-    if (!stores_[shelved.store]->load(shelved.row, energies, &file, &error)) {
+    bool read = stores_[shelved.store]->load(shelved.row, energies, &file, &error);
+    if (read && energies && file.measured() && !TakeSteps(&file)) {
+        error = "no memory to read the loudness of " + file.path;
+        read = false;
+    }
+    if (!read) {
         if (error_.empty()) {
             error_ = error;
         }
@@ -29,9 +35,6 @@ FileReport StoredFiles::read(std::size_t index, bool energies) const
         file.unmeasured = DescribeStatus(file.status).kind;
     }
     file.reused = shelved.reused;
-    if (energies && file.measured()) {
-        ReadSteps(&file);
-    }
     return file;
 }
 
@@ -43,4 +46,16 @@ FileReport StoredFiles::figures(std::size_t index) const
 FileReport StoredFiles::series(std::size_t index) const
 {
     return read(index, true);
+}
+
+FileReport StoredFiles::setSeries(const SetReport& set) const
+{
+    if (!set.programme.steps.empty() || !set.programme.measured()) {
+        return set.programme;
+    }
+    SetReport joined = set;
+    if (!MeasureSet(*this, &joined) && error_.empty()) {
+        error_ = "no memory to draw the set " + set.name;
+    }
+    return joined.programme;
 }

@@ -26,6 +26,9 @@ public:
     // measurement reads them.
     FileReport figures(std::size_t index) const override;
     FileReport series(std::size_t index) const override;
+    // Where the set holds no steps (a run keeps its sets' figures alone), its
+    // files' series joined again, as measuring the set joined them.
+    FileReport setSeries(const SetReport& set) const override;
 
     // The first failure of a store to give a file back, in words (a report
     // written meanwhile holds a file that failed in its place, and is not to

@@ -12,9 +12,7 @@ std::size_t FileList::size() const
 FileReport FileList::figures(std::size_t index) const
 {
     FileReport file = files_[index];
-    file.stepCount = file.wholeSteps();
-    file.steps.clear();
-    file.energies.clear();
+    DropSeries(&file);
     return file;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/AudioStatus.h"
+#include "model/TagTexts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,16 @@ struct FileFormat {
     std::uint32_t channels = 0;
     std::string layout;  // "stereo", "5.1", ...; empty when none is named
     double durationSeconds = 0.0;
+    // How the channels weigh in the loudness: whether the file names their
+    // positions (where it names none, the order they are taken in, "L R C
+    // LFE Ls Rs"), the channels that weigh nothing (numbered from 1, the
+    // LFE among them), and whether its one channel counts as two
+    // (--dual-mono). A set's channels are its files' where they all have
+    // the same number, else 0; it counts as dual mono when all its files do.
+    bool positionsNamed = true;
+    std::string assumedOrder;
+    std::vector<std::uint32_t> uncountedChannels;
+    bool dualMono = false;
 };
 
 // One 100 ms step of the programme, levels in LUFS. Loudness is -inf where
@@ -48,6 +59,7 @@ struct FileReport {
     std::optional<std::int64_t> modified;  // seconds since 1970-01-01 UTC
 
     FileFormat format;
+    TagTexts tags;  // as the file holds them when measured
 
     // As quorl's row: each rounded to a tenth; -inf for silence.
     double integrated = 0.0;   // LUFS
@@ -62,14 +74,25 @@ struct FileReport {
     double rangeLow = 0.0;             // 10th percentile of the short-term levels the range takes
     double rangeHigh = 0.0;            // 95th percentile
 
+    // Unrounded, for the figures given to a hundredth: the integrated
+    // loudness (LUFS; -inf for silence), and the largest magnitude of the
+    // oversampled samples and of the samples as read (full scale 1.0).
+    double unroundedIntegrated = 0.0;
+    float truePeakLinear = 0.0f;
+    float samplePeakLinear = 0.0f;
+
     std::vector<LoudnessStep> steps;  // step i ends at (i + 1) * stepSeconds
     // The true peak of every step in dBTP, rounded to a tenth as the maximum
     // is: one for each of the steps, and one more for a last step cut short
     // (which has no loudness of its own), ending at the duration.
     std::vector<double> peaks;
     double stepSeconds = kStepSeconds;
-    // The energy of every whole step, from which a set's loudness is pooled.
+    // The energy of every whole step, and of the frames after the last one
+    // with their length in steps (under 1), from which a set's loudness is
+    // measured: its files' laid end to end. A set's own steps are those.
     std::vector<double> energies;
+    double tailEnergy = 0.0;
+    double tailSteps = 0.0;
     // How many whole steps the file has where steps does not hold them (a
     // report read for its figures alone, ReportFiles.h).
     std::size_t stepCount = 0;
@@ -80,12 +103,21 @@ struct FileReport {
     // The file's whole steps, held or counted.
     std::size_t wholeSteps() const { return steps.empty() ? stepCount : steps.size(); }
     // Measured, but shorter than one gating block: no integrated loudness
-    // can be taken, whatever the audio holds. (A set's figures hold no
-    // steps: SetReport::tooShort tells for them.)
+    // can be taken, whatever the audio holds (a set's steps are its files'
+    // joined: the same holds).
     bool tooShort() const { return measured() && wholeSteps() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
     bool silent() const;
 };
+
+// The report without its steps and energies, their count kept: what a file
+// read for its figures alone holds (ReportFiles.h).
+inline void DropSeries(FileReport* report)
+{
+    report->stepCount = report->wholeSteps();
+    report->steps = {};
+    report->energies = {};
+}
 
 // Whether figures measured as a file's or a set's are silent: long enough
 // (not tooShort, as the file or set tells it), but with every block below the

@@ -5,6 +5,7 @@
 #include "model/ReportFiles.h"
 #include "model/RunInfo.h"
 #include "model/SetReport.h"
+#include "model/TagAudit.h"
 #include "model/Target.h"
 #include "model/Verdict.h"
 

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+struct SetReport;
+
 class ReportFiles {
 public:
     virtual ~ReportFiles() = default;
@@ -21,4 +23,8 @@ public:
     // All of it, with its loudness every 100 ms and the energies it was
     // read from: what a timeline, a set and the JSON's series need.
     virtual FileReport series(std::size_t index) const = 0;
+
+    // The set's figures with its steps (its files' series joined), which its
+    // timeline draws: as the set holds them, where it holds them.
+    virtual FileReport setSeries(const SetReport& set) const;
 };

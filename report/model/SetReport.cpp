@@ -6,10 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
-// A folder's name for a set: as given, or for files named without one, the
-// name of the folder they are in.
 std::string FolderName(const std::string& folder)
 {
     if (!folder.empty()) {
@@ -19,8 +15,6 @@ std::string FolderName(const std::string& folder)
     const std::string here = std::filesystem::current_path(error).filename().string();
     return error || here.empty() ? "." : here;
 }
-
-}  // namespace
 
 std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping)
 {
@@ -55,6 +49,17 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
         }
     }
     return sets;
+}
+
+std::vector<std::size_t> SetOfEachFile(const std::vector<SetReport>& sets, std::size_t files)
+{
+    std::vector<std::size_t> setOf(files, sets.size());
+    for (std::size_t set = sets.size(); set-- > 0;) {
+        for (const std::size_t member : sets[set].members) {
+            setOf[member] = set;
+        }
+    }
+    return setOf;
 }
 
 std::string LeftOutNote(const SetReport& set)

@@ -1,6 +1,7 @@
 #include "page/HtmlPage.h"
 
 #include "base/PathComponent.h"
+#include "model/ChannelNote.h"
 #include "page/Anchors.h"
 #include "page/HtmlEscape.h"
 #include "page/LibrarySummary.h"
@@ -8,9 +9,11 @@
 #include "page/PageStyle.h"
 #include "page/SetSection.h"
 #include "page/SummaryTable.h"
+#include "page/TagSection.h"
 #include "page/Timeline.h"
 #include "page/TimelineChoice.h"
 #include "text/Words.h"
+#include "verdict/AuditTags.h"
 #include "verdict/TargetRequest.h"
 
 #include <charconv>
@@ -29,12 +32,20 @@ std::string RateText(double rate)
     return (error == std::errc() ? std::string(text, end) : std::string("nan")) + " kHz";
 }
 
-// "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)".
+// "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)"; where the file
+// names no positions, the order they are taken in; and a mono file counted
+// as two.
 std::string ChannelsText(const FileFormat& format)
 {
     std::string text = std::to_string(format.channels);
+    if (format.dualMono) {
+        text += format.layout.empty() ? "" : " (" + EscapeHtml(format.layout) + ")";
+        return text + ", counted as two (dual mono, +3.01 dB)";
+    }
     if (format.layout.empty()) {
-        return text;
+        return format.positionsNamed || format.channels < 3
+                   ? text
+                   : text + " (no positions named, taken as " + EscapeHtml(format.assumedOrder) + ")";
     }
     std::string layout;
     for (const char c : format.layout) {
@@ -148,9 +159,11 @@ void Summary(std::ostream& out, const ReportContents& report)
         html += "</tbody></table>\n";
     }
     SummaryStart(html, "summary", "File", report.target);
+    const std::vector<std::size_t> setOf = SetOfEachFile(report.sets, report.files->size());
     for (std::size_t i = 0; i < report.files->size(); ++i) {
         const FileReport file = report.files->figures(i);
-        SummaryRow(html, FileAnchor(i), FileName(file), file, Judge(file, report.target));
+        SummaryRow(html, FileAnchor(i), FileName(file), file, Judge(file, report.target),
+                   AuditFile(file, i, report.sets, setOf).stale());
         out << html;
         html.clear();
     }
@@ -165,8 +178,10 @@ void Format(std::string& html, const FileFormat& format)
             "</dl>\n";
 }
 
-// The file's section; its timeline as choice decides.
-void FileSection(std::ostream& out, std::size_t index, const ReportContents& report, TimelineChoice& choice)
+// The file's section; its timeline as choice decides. setOf is the set each
+// file is in (SetOfEachFile), for its album's gain tags.
+void FileSection(std::ostream& out, std::size_t index, const ReportContents& report,
+                 const std::vector<std::size_t>& setOf, TimelineChoice& choice)
 {
     const ReportFiles& files = *report.files;
     const Target& target = report.target;
@@ -175,14 +190,21 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
         decision == TimelineChoice::Decision::Draw ? files.series(index) : files.figures(index);
     const Verdict verdict = Judge(file, target);
     std::string html;
-    SectionHead(html, "file", FileAnchor(index), index, files.size(), FileName(file),
-                "<p class=\"path\">" + EscapeHtml(file.path) + "</p>", verdict);
+    std::string under = "<p class=\"path\">" + EscapeHtml(file.path) + "</p>";
+    if (const std::string note = file.measured() ? ChannelNote(file.format) : ""; !note.empty()) {
+        under += "<p class=\"note\">" + EscapeHtml(UpperFirst(note)) + "</p>";
+    }
+    if (file.measured() && file.format.dualMono) {
+        under += "<p class=\"note\">Mono, counted as played on two speakers (dual mono, +3.01 dB)</p>";
+    }
+    SectionHead(html, "file", FileAnchor(index), index, files.size(), FileName(file), under, verdict);
     if (file.measured()) {
+        const Target judged = TargetFor(file, target);
         Criteria(html, verdict);
         if (decision == TimelineChoice::Decision::Draw) {
-            const std::string svg = TimelineSvg(file, verdict, target, {}, choice.points());
+            const std::string svg = TimelineSvg(file, verdict, judged, {}, choice.points());
             if (choice.take(svg)) {
-                Chart(html, svg, file, target, false, choice.points());
+                Chart(html, svg, file, judged, false, choice.points());
             } else {
                 html += LeftOutTimeline();
             }
@@ -194,6 +216,7 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
     if (file.measured()) {
         FigureList(html, file, file.tooShort(), target, "", "");
         Format(html, file.format);
+        GainTags(html, AuditFile(file, index, report.sets, setOf));
         OversTable(html, verdict, target, OversOneARow(files.size()));
     }
     html += "</section>\n";
@@ -287,13 +310,15 @@ void WriteHtml(const ReportContents& report, std::ostream& out)
     } else {
         html.clear();
         FailingList(html, report);
+        StaleTagList(html, report);
         out << html;
         Summary(out, report);
     }
     TimelineChoice choice(report.timelines, files.size());
     WriteSetSections(report, choice, out);
+    const std::vector<std::size_t> setOf = SetOfEachFile(report.sets, files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        FileSection(out, i, report, choice);
+        FileSection(out, i, report, setOf, choice);
     }
     out << "</main>\n";
     Footer(out, files, run);

@@ -5,6 +5,7 @@
 #include "page/PageParts.h"
 #include "page/SummaryTable.h"
 #include "text/Words.h"
+#include "verdict/AuditTags.h"
 #include "verdict/Judge.h"
 
 #include <array>
@@ -116,12 +117,7 @@ void WriteLibrarySummary(const ReportContents& report, std::ostream& out)
         }
         html += "</tbody></table>\n";
     }
-    std::vector<std::size_t> setOf(files.size(), report.sets.size());
-    for (std::size_t s = report.sets.size(); s-- > 0;) {
-        for (const std::size_t member : report.sets[s].members) {
-            setOf[member] = s;
-        }
-    }
+    const std::vector<std::size_t> setOf = SetOfEachFile(report.sets, files.size());
     // The filters come before the table, with how many files fail each
     // criterion: counted first.
     std::vector<std::size_t> failing(kCriteria.size(), 0);
@@ -168,7 +164,8 @@ void WriteLibrarySummary(const ReportContents& report, std::ostream& out)
         if (inSet) {
             row += " data-set=\"" + std::to_string(setOf[i]) + "\"";
         }
-        row += "><td class=\"name\"><a href=\"#" + FileAnchor(i) + "\">" + FileName(file) + "</a></td>";
+        row += "><td class=\"name\"><a href=\"#" + FileAnchor(i) + "\">" + FileName(file) + "</a>" +
+               RowNotes(file, AuditFile(file, i, report.sets, setOf).stale()) + "</td>";
         if (sets) {
             row += "<td class=\"set\" data-label=\"Set\">" +
                    (inSet ? EscapeHtml(report.sets[setOf[i]].name) : std::string()) + "</td>";

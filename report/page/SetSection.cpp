@@ -7,32 +7,9 @@
 #include "page/SummaryTable.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "verdict/TargetRequest.h"
 
 namespace {
-
-// The set's files one after another as one programme for the timeline: the
-// steps of each laid from where it starts on the set's axis (to the nearest
-// step), the time between filled with silence.
-FileReport Joined(const SetReport& set, const ReportFiles& files, const std::vector<double>& starts)
-{
-    FileReport joined = set.programme;
-    joined.stepSeconds = kStepSeconds;
-    const double silence = -std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < set.members.size(); ++i) {
-        const FileReport file = files.series(set.members[i]);
-        if (!file.measured()) {
-            continue;
-        }
-        const auto first = static_cast<std::size_t>(std::lround(starts[i] / kStepSeconds));
-        joined.steps.resize(std::max(joined.steps.size(), first), LoudnessStep{silence, silence});
-        joined.steps.insert(joined.steps.end(), file.steps.begin(), file.steps.end());
-    }
-    return joined;
-}
 
 // The set's files in order, each with where it starts on the set's axis
 // and its integrated loudness, or left out.
@@ -87,10 +64,11 @@ void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std:
                         joins.push_back({starts[i], lastPathComponent(member.path)});
                     }
                 }
-                const FileReport joined = Joined(set, files, starts);
-                const std::string svg = TimelineSvg(joined, verdict, report.target, joins, choice.points());
+                const FileReport joined = files.setSeries(set);
+                const Target judged = TargetFor(whole, report.target);
+                const std::string svg = TimelineSvg(joined, verdict, judged, joins, choice.points());
                 if (choice.take(svg)) {
-                    Chart(html, svg, joined, report.target, !joins.empty(), choice.points());
+                    Chart(html, svg, joined, judged, !joins.empty(), choice.points());
                 } else {
                     html += LeftOutTimeline();
                 }

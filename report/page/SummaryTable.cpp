@@ -44,11 +44,22 @@ void SummaryStart(std::string& html, const char* cssClass, const char* first, co
         "</thead><tbody>\n";
 }
 
+std::string RowNotes(const FileReport& figures, bool staleTags)
+{
+    std::string notes =
+        figures.measured() && figures.format.dualMono ? " <span class=\"note\">dual mono</span>" : "";
+    if (staleTags) {
+        notes += " <span class=\"note\">stale gain tags</span>";
+    }
+    return notes;
+}
+
 void SummaryRow(std::string& html, const std::string& anchor, const std::string& name,
-                const FileReport& figures, const Verdict& verdict)
+                const FileReport& figures, const Verdict& verdict, bool staleTags)
 {
     html += "<tr class=\"" + OutcomeClass(verdict.outcome) + "\"><td class=\"name\"><a href=\"#" + anchor +
-            "\">" + name + "</a></td>" + LevelCell(figures, "il", "IL", figures.integrated, true) +
+            "\">" + name + "</a>" + RowNotes(figures, staleTags) + "</td>" +
+            LevelCell(figures, "il", "IL", figures.integrated, true) +
             LevelCell(figures, "lra", "LRA", figures.range, false) +
             LevelCell(figures, "tp", "MAXTP", static_cast<double>(figures.maxTruePeak), true) +
             "<td class=\"verdict\">" + ShortVerdict(verdict) + "</td></tr>\n";

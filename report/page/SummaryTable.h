@@ -25,6 +25,9 @@ std::string ShortVerdict(const Verdict& verdict);
 // as cssClass says, one for the sets; first heads the names' column.
 void SummaryStart(std::string& html, const char* cssClass, const char* first, const Target& target);
 
+// What a row says beside a name: dual mono, stale gain tags.
+std::string RowNotes(const FileReport& figures, bool staleTags);
+
 // A row of it.
 void SummaryRow(std::string& html, const std::string& anchor, const std::string& name,
-                const FileReport& figures, const Verdict& verdict);
+                const FileReport& figures, const Verdict& verdict, bool staleTags = false);

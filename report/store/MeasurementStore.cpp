@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 
@@ -19,8 +20,8 @@ constexpr int kBusyMilliseconds = 10000;
 constexpr int kCacheKibibytes = 2048;
 
 // The columns a measurement is kept in, in the order they are bound (from
-// ?1) and read.
-constexpr std::array<const char*, 32> kColumns = {
+// ?1) and read back; a measurement's energies last, read only when asked for.
+constexpr std::array<const char*, 51> kColumns = {
     "path",
     "programme",
     "options",
@@ -39,6 +40,10 @@ constexpr std::array<const char*, 32> kColumns = {
     "channels",
     "layout",
     "duration_seconds",
+    "positions_named",
+    "assumed_order",
+    "uncounted_channels",
+    "dual_mono",
     "integrated_lufs",
     "range_lu",
     "max_true_peak_dbtp",
@@ -49,17 +54,28 @@ constexpr std::array<const char*, 32> kColumns = {
     "max_short_term_seconds",
     "range_low_lufs",
     "range_high_lufs",
+    "unrounded_integrated_lufs",
+    "true_peak",
+    "sample_peak",
     "step_seconds",
     "steps",
-    "energies",
+    "tail_energy",
+    "tail_steps",
+    "album",
+    "album_artist",
+    "artist",
+    "disc",
+    "track",
+    "replaygain_track_gain",
+    "replaygain_album_gain",
+    "r128_track_gain",
+    "r128_album_gain",
+    "header_gain_db",
     "peaks",
+    "energies",
 };
-// Where the columns read by load() start: the path's, then from the size's
-// on; the energies last, read only when asked for.
-constexpr int kPathColumn = 0;
-constexpr int kFirstLoaded = 6;
-constexpr int kEnergiesColumn = 30;
-constexpr int kPeaksColumn = 31;
+// Of them, the first a file's key does not hold: what an update replaces.
+constexpr std::size_t kFirstUpdated = 3;
 
 std::string InsertSql(bool replace)
 {
@@ -70,8 +86,8 @@ std::string InsertSql(bool replace)
         const std::string name = kColumns[i];
         names += (i ? ", " : "") + name;
         values += (i ? ", ?" : "?") + std::to_string(i + 1);
-        if (i >= 3) {
-            updates += (i > 3 ? ", " : "") + name + " = excluded." + name;
+        if (i >= kFirstUpdated) {
+            updates += (i > kFirstUpdated ? ", " : "") + name + " = excluded." + name;
         }
     }
     std::string sql = "INSERT INTO measurement (" + names + ") VALUES (" + values + ")";
@@ -81,17 +97,91 @@ std::string InsertSql(bool replace)
     return sql + " RETURNING id";
 }
 
+// Every column, in their order, but the energies where they are not wanted.
 std::string LoadSql(bool energies)
 {
-    std::string names = kColumns[kPathColumn];
-    for (int i = kFirstLoaded; i < kEnergiesColumn; ++i) {
-        names += std::string(", ") + kColumns[static_cast<std::size_t>(i)];
-    }
-    names += std::string(", ") + kColumns[kPeaksColumn];
-    if (energies) {
-        names += std::string(", ") + kColumns[kEnergiesColumn];
+    std::string names;
+    for (std::size_t i = 0; i < kColumns.size() - (energies ? 0 : 1); ++i) {
+        names += std::string(i ? ", " : "") + kColumns[i];
     }
     return "SELECT " + names + " FROM measurement WHERE id = ?1";
+}
+
+// Binds the parameters of a statement one after another, from the first.
+class Binder {
+public:
+    explicit Binder(Statement& statement) : statement_(statement) {}
+    void integer(std::int64_t value) { statement_.bind(next_++, value); }
+    void integer(std::optional<std::int64_t> value)
+    {
+        value ? statement_.bind(next_, *value) : statement_.bindNull(next_);
+        ++next_;
+    }
+    void real(double value) { statement_.bind(next_++, value); }
+    void real(std::optional<double> value)
+    {
+        value ? statement_.bind(next_, *value) : statement_.bindNull(next_);
+        ++next_;
+    }
+    void text(const std::string& value) { statement_.bindText(next_++, value); }
+    void blob(const std::string& value) { statement_.bindBlob(next_++, value.data(), value.size()); }
+
+private:
+    Statement& statement_;
+    int next_ = 1;
+};
+
+// Reads the columns of a row one after another, from the first.
+class Reader {
+public:
+    explicit Reader(const Statement& statement) : statement_(statement) {}
+    bool null() const { return statement_.null(next_); }
+    std::int64_t integer() { return statement_.integer(next_++); }
+    double real() { return statement_.real(next_++); }
+    std::optional<double> optionalReal()
+    {
+        if (null()) {
+            skip();
+            return std::nullopt;
+        }
+        return real();
+    }
+    std::string text() { return statement_.text(next_++); }
+    std::string blob() { return statement_.blob(next_++); }
+    void skip() { ++next_; }
+
+private:
+    const Statement& statement_;
+    int next_ = 0;
+};
+
+// The channels that weigh nothing, as the store keeps them: "4 7".
+std::string ChannelsText(const std::vector<std::uint32_t>& channels)
+{
+    std::string text;
+    for (const std::uint32_t channel : channels) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(channel);
+    }
+    return text;
+}
+
+std::vector<std::uint32_t> ChannelsOf(const std::string& text)
+{
+    std::vector<std::uint32_t> channels;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::uint32_t channel = 0;
+        const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), channel);
+        if (error != std::errc()) {
+            break;
+        }
+        channels.push_back(channel);
+        at = static_cast<std::size_t>(end - text.data()) + 1;
+    }
+    return channels;
 }
 
 // What the store is: its parts' words for what went wrong.
@@ -333,36 +423,53 @@ bool MeasurementStore::put(const MeasurementKey& key, std::int64_t measuredAt, c
     const std::lock_guard lock(db.mutex);
     Statement& insert = *db.insert;
     insert.restart();
-    insert.bindBlob(1, key.path.data(), key.path.size());
-    insert.bindText(2, key.programme);
-    insert.bindText(3, key.options);
-    insert.bindText(4, key.version);
-    if (key.disk) {
-        insert.bind(5, static_cast<std::int64_t>(key.disk->device));
-        insert.bind(6, static_cast<std::int64_t>(key.disk->inode));
-        insert.bind(7, static_cast<std::int64_t>(key.disk->size));
-        insert.bind(8, key.disk->modifiedSeconds);
-        insert.bind(9, key.disk->modifiedNanoseconds);
-    }
-    insert.bind(10, measuredAt);
-    insert.bind(11, static_cast<std::int64_t>(file.status));
-    insert.bindText(12, DescribeStatus(file.status).name);
+    Binder bind(insert);
+    bind.blob(key.path);
+    bind.text(key.programme);
+    bind.text(key.options);
+    bind.text(key.version);
+    const auto fromDisk = [&key](auto member) {
+        return key.disk ? std::optional<std::int64_t>(static_cast<std::int64_t>((*key.disk).*member))
+                        : std::nullopt;
+    };
+    bind.integer(fromDisk(&DiskIdentity::device));
+    bind.integer(fromDisk(&DiskIdentity::inode));
+    bind.integer(fromDisk(&DiskIdentity::size));
+    bind.integer(fromDisk(&DiskIdentity::modifiedSeconds));
+    bind.integer(fromDisk(&DiskIdentity::modifiedNanoseconds));
+    bind.integer(measuredAt);
+    bind.integer(file.status);
+    bind.text(DescribeStatus(file.status).name);
     const FileFormat& format = file.format;
-    insert.bindText(13, format.container);
-    insert.bindText(14, format.codec);
-    insert.bind(15, format.sampleRate);
-    insert.bind(16, static_cast<std::int64_t>(format.channels));
-    insert.bindText(17, format.layout);
-    int index = 18;
+    bind.text(format.container);
+    bind.text(format.codec);
+    bind.real(format.sampleRate);
+    bind.integer(format.channels);
+    bind.text(format.layout);
+    bind.real(format.durationSeconds);
+    bind.integer(format.positionsNamed);
+    bind.text(format.assumedOrder);
+    bind.text(ChannelsText(format.uncountedChannels));
+    bind.integer(format.dualMono);
     for (const double figure :
-         {format.durationSeconds, file.integrated, file.range, static_cast<double>(file.maxTruePeak),
-          file.maxTruePeakSeconds, file.maxMomentary, file.maxMomentarySeconds, file.maxShortTerm,
-          file.maxShortTermSeconds, file.rangeLow, file.rangeHigh, file.stepSeconds}) {
-        insert.bind(index++, figure);
+         {file.integrated, file.range, static_cast<double>(file.maxTruePeak), file.maxTruePeakSeconds,
+          file.maxMomentary, file.maxMomentarySeconds, file.maxShortTerm, file.maxShortTermSeconds,
+          file.rangeLow, file.rangeHigh, file.unroundedIntegrated, static_cast<double>(file.truePeakLinear),
+          static_cast<double>(file.samplePeakLinear), file.stepSeconds}) {
+        bind.real(figure);
     }
-    insert.bind(30, static_cast<std::int64_t>(file.wholeSteps()));
-    insert.bindBlob(31, energies.data(), energies.size());
-    insert.bindBlob(32, peaks.data(), peaks.size());
+    bind.integer(static_cast<std::int64_t>(file.wholeSteps()));
+    bind.real(file.tailEnergy);
+    bind.real(file.tailSteps);
+    const TagTexts& tags = file.tags;
+    for (const std::string* tag :
+         {&tags.album, &tags.albumArtist, &tags.artist, &tags.disc, &tags.track, &tags.replayGainTrack,
+          &tags.replayGainAlbum, &tags.r128Track, &tags.r128Album}) {
+        bind.text(*tag);
+    }
+    bind.real(tags.headerGain);
+    bind.blob(peaks);
+    bind.blob(energies);
     bool done = Execute(db.handle.get(), "BEGIN IMMEDIATE");
     done = done && insert.step() == SQLITE_ROW;
     if (done) {
@@ -391,35 +498,61 @@ bool MeasurementStore::load(std::int64_t row, bool energies, FileReport* file, s
                 : db.failure();
         return false;
     }
+    Reader column(load);
     FileReport read;
-    read.path = load.blob(0);
-    if (!load.null(1)) {
-        read.bytes = static_cast<std::uint64_t>(load.integer(1));
-        read.modified = load.integer(2);
+    read.path = column.blob();
+    for (int skipped = 0; skipped < 5; ++skipped) {  // programme, options, version, device, inode
+        column.skip();
     }
-    read.status = static_cast<std::int32_t>(load.integer(5));
+    if (!column.null()) {
+        read.bytes = static_cast<std::uint64_t>(column.integer());
+        read.modified = column.integer();
+    } else {
+        column.skip();
+        column.skip();
+    }
+    column.skip();  // the nanoseconds, which the page does not show
+    column.skip();  // when it was measured
+    read.status = static_cast<AudioStatus>(column.integer());
     read.unmeasured = DescribeStatus(read.status).kind;
+    column.skip();  // the status's name, which the status table gives
     FileFormat& format = read.format;
-    format.container = load.text(7);
-    format.codec = load.text(8);
-    format.sampleRate = load.real(9);
-    format.channels = static_cast<std::uint32_t>(load.integer(10));
-    format.layout = load.text(11);
-    format.durationSeconds = load.real(12);
-    read.integrated = load.real(13);
-    read.range = load.real(14);
-    read.maxTruePeak = static_cast<float>(load.real(15));
-    read.maxTruePeakSeconds = load.real(16);
-    read.maxMomentary = load.real(17);
-    read.maxMomentarySeconds = load.real(18);
-    read.maxShortTerm = load.real(19);
-    read.maxShortTermSeconds = load.real(20);
-    read.rangeLow = load.real(21);
-    read.rangeHigh = load.real(22);
-    read.stepSeconds = load.real(23);
-    read.stepCount = static_cast<std::size_t>(load.integer(24));
-    const bool peaksRead = PeaksFromBlob(load.blob(25), &read.peaks);
-    const bool energiesRead = !energies || (EnergiesFromBlob(load.blob(26), &read.energies) &&
+    format.container = column.text();
+    format.codec = column.text();
+    format.sampleRate = column.real();
+    format.channels = static_cast<std::uint32_t>(column.integer());
+    format.layout = column.text();
+    format.durationSeconds = column.real();
+    format.positionsNamed = column.integer() != 0;
+    format.assumedOrder = column.text();
+    format.uncountedChannels = ChannelsOf(column.text());
+    format.dualMono = column.integer() != 0;
+    read.integrated = column.real();
+    read.range = column.real();
+    read.maxTruePeak = static_cast<float>(column.real());
+    read.maxTruePeakSeconds = column.real();
+    read.maxMomentary = column.real();
+    read.maxMomentarySeconds = column.real();
+    read.maxShortTerm = column.real();
+    read.maxShortTermSeconds = column.real();
+    read.rangeLow = column.real();
+    read.rangeHigh = column.real();
+    read.unroundedIntegrated = column.real();
+    read.truePeakLinear = static_cast<float>(column.real());
+    read.samplePeakLinear = static_cast<float>(column.real());
+    read.stepSeconds = column.real();
+    read.stepCount = static_cast<std::size_t>(column.integer());
+    read.tailEnergy = column.real();
+    read.tailSteps = column.real();
+    TagTexts& tags = read.tags;
+    for (std::string* tag :
+         {&tags.album, &tags.albumArtist, &tags.artist, &tags.disc, &tags.track, &tags.replayGainTrack,
+          &tags.replayGainAlbum, &tags.r128Track, &tags.r128Album}) {
+        *tag = column.text();
+    }
+    tags.headerGain = column.optionalReal();
+    const bool peaksRead = PeaksFromBlob(column.blob(), &read.peaks);
+    const bool energiesRead = !energies || (EnergiesFromBlob(column.blob(), &read.energies) &&
                                             read.energies.size() == read.stepCount);
     if (!peaksRead || !energiesRead) {
         *error = Refusal(db.path, "a damaged store (the series of " + read.path + " is cut short)");

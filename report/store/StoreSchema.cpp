@@ -28,6 +28,10 @@ CREATE TABLE measurement (
   channels INTEGER NOT NULL,
   layout TEXT NOT NULL,
   duration_seconds,
+  positions_named INTEGER NOT NULL,
+  assumed_order TEXT NOT NULL,
+  uncounted_channels TEXT NOT NULL,
+  dual_mono INTEGER NOT NULL,
   integrated_lufs,
   range_lu,
   max_true_peak_dbtp,
@@ -38,10 +42,25 @@ CREATE TABLE measurement (
   max_short_term_seconds,
   range_low_lufs,
   range_high_lufs,
+  unrounded_integrated_lufs,
+  true_peak,
+  sample_peak,
   step_seconds,
   steps INTEGER NOT NULL,
-  energies BLOB NOT NULL,
-  peaks BLOB NOT NULL
+  tail_energy,
+  tail_steps,
+  album TEXT NOT NULL,
+  album_artist TEXT NOT NULL,
+  artist TEXT NOT NULL,
+  disc TEXT NOT NULL,
+  track TEXT NOT NULL,
+  replaygain_track_gain TEXT NOT NULL,
+  replaygain_album_gain TEXT NOT NULL,
+  r128_track_gain TEXT NOT NULL,
+  r128_album_gain TEXT NOT NULL,
+  header_gain_db,
+  peaks BLOB NOT NULL,
+  energies BLOB NOT NULL
 );
 CREATE UNIQUE INDEX measurement_key ON measurement (path, programme, options);
 )sql";

@@ -22,9 +22,29 @@ std::string Fixed(double value, int decimals)
     return error == std::errc() ? std::string(digits.data(), end) : std::string("nan");
 }
 
+std::string LevelInHundredths(double value, bool withPlus)
+{
+    if (!std::isfinite(value)) {
+        return Level(value, withPlus);
+    }
+    const double hundredths = Hundredths(value);
+    std::string sign;
+    if (hundredths < 0.0) {
+        sign = kMinus;
+    } else if (withPlus && hundredths > 0.0) {
+        sign = "+";
+    }
+    return sign + Fixed(std::fabs(hundredths), 2);
+}
+
 double Tenths(double value)
 {
     return std::rint(value * 10.0) / 10.0;
+}
+
+double Hundredths(double value)
+{
+    return std::rint(value * 100.0) / 100.0;
 }
 
 std::string Level(double value, bool withPlus)

@@ -58,6 +58,16 @@ FileReport Measured(const std::string& path)
     file.peaks.push_back(-std::numeric_limits<double>::infinity());  // a last step cut short, silent
     file.energies[3] = 0.0;
     file.energies[4] = 1.0 / 3.0;
+    file.tailEnergy = 1.0 / 7.0;
+    file.tailSteps = 0.45;
+    file.unroundedIntegrated = -std::numeric_limits<double>::infinity();
+    file.truePeakLinear = 0.9999f;
+    file.samplePeakLinear = 0.5f;
+    file.format.positionsNamed = false;
+    file.format.assumedOrder = "L R C LFE Ls Rs";
+    file.format.uncountedChannels = {4, 7, 12};
+    file.format.dualMono = true;
+    file.tags = {"Album \xff", "Artist", "Other", "2/3", "05", "-6.54 dB", "+1,20dB", "-1674", "oops", -3.5};
     return file;
 }
 
@@ -104,11 +114,27 @@ TEST(Store, KeepsAMeasurementBitForBit)
         {back.rangeLow, file.rangeLow},
         {back.rangeHigh, file.rangeHigh},
         {back.stepSeconds, file.stepSeconds},
+        {back.unroundedIntegrated, file.unroundedIntegrated},
+        {back.truePeakLinear, file.truePeakLinear},
+        {back.samplePeakLinear, file.samplePeakLinear},
+        {back.tailEnergy, file.tailEnergy},
+        {back.tailSteps, file.tailSteps},
     };
     for (std::size_t i = 0; i < std::size(figures); ++i) {
         EXPECT_TRUE(Same(figures[i].first, figures[i].second)) << i << ": " << figures[i].first;
     }
     EXPECT_TRUE(std::signbit(back.maxTruePeak)) << "-0.0 stays -0.0";
+    EXPECT_EQ(back.format.positionsNamed, false);
+    EXPECT_EQ(back.format.assumedOrder, file.format.assumedOrder);
+    EXPECT_EQ(back.format.uncountedChannels, file.format.uncountedChannels);
+    EXPECT_EQ(back.format.dualMono, true);
+    const TagTexts& tags = back.tags;
+    EXPECT_EQ(std::vector<std::string>({tags.album, tags.albumArtist, tags.artist, tags.disc, tags.track,
+                                        tags.replayGainTrack, tags.replayGainAlbum, tags.r128Track,
+                                        tags.r128Album}),
+              std::vector<std::string>(
+                  {"Album \xff", "Artist", "Other", "2/3", "05", "-6.54 dB", "+1,20dB", "-1674", "oops"}));
+    EXPECT_EQ(tags.headerGain, -3.5);
     EXPECT_EQ(back.stepCount, file.steps.size());
     EXPECT_TRUE(back.steps.empty()) << "the steps are read from the energies, by the caller";
     ASSERT_EQ(back.energies.size(), file.energies.size());

@@ -12,6 +12,7 @@
 #include "model/Target.h"
 #include "page/HtmlPage.h"
 #include "support/SyntheticReport.h"
+#include "verdict/AuditTags.h"
 #include "verdict/Judge.h"
 #include "verdict/TargetRequest.h"
 
@@ -89,7 +90,7 @@ int main(int argc, char* argv[])
     pumping.maxTruePeakSeconds = 460.0;
     const std::vector<FileReport> programme = {
         synthetic::Programme("takes/feature.wav", 2 * 36000, -23.0, 9.0, -3.0, 40000, -0.5)};
-    const std::vector<FileReport> deliveries = {
+    std::vector<FileReport> deliveries = {
         synthetic::Programme("takes/interview.wav", 3000, -23.2, 4.0, -3.0, 1200, -2.5),
         synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, 1.1),
         ending,
@@ -99,6 +100,24 @@ int main(int argc, char* argv[])
         reel,
         pumping,
     };
+    // The interview's gain tags, one of them stale, an Opus header's gain;
+    // the sting a mono file counted as two; the quoted one of twelve
+    // channels that name no positions.
+    FileReport& interview = deliveries[0];
+    interview.tags.album = "Nightly";
+    interview.tags.replayGainTrack = "+12.00 dB";
+    interview.tags.replayGainAlbum = "-4.80 dB";
+    interview.tags.r128Track = "-0.20";
+    interview.tags.headerGain = 3.0;
+    deliveries[2].format.channels = 1;
+    deliveries[2].format.layout = "mono";
+    deliveries[2].format.dualMono = true;
+    FileFormat& twelve = deliveries[3].format;
+    twelve.channels = 12;
+    twelve.layout.clear();
+    twelve.positionsNamed = false;
+    twelve.assumedOrder = "L R C LFE Ls Rs";
+    twelve.uncountedChannels = {4, 7, 8, 9, 10, 11, 12};
     const std::vector<FileReport> tracks = library ? Library() : std::vector<FileReport>();
     synthetic::Report held(
         twoHours  ? programme
