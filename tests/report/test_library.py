@@ -243,6 +243,17 @@ class StoreTest(LibraryTest):
         self.assertEqual(again["store"]["measured"], len(paths) + 1)
         self.assertEqual(same_report(again), same_report(second))
 
+    def test_an_option_that_changes_figures_measures_again(self):
+        store = self.dir / "s.db"
+        self.run_report("--store", store, "Music")
+        _, dual, _ = self.run_report("--store", store, "--dual-mono", "Music")
+        self.assertEqual(dual["store"]["measured"], len(WALKED), "--dual-mono changes the figures")
+        _, plain, _ = self.run_report("--store", store, "Music")
+        self.assertEqual(plain["store"]["measured"], 0, "each set of options keeps its own measurements")
+        _, again, _ = self.run_report("--store", store, "--dual-mono", "Music")
+        self.assertEqual(again["store"]["measured"], 0)
+        self.assertEqual(same_report(again), same_report(dual))
+
     def test_sets_from_the_store_equal_sets_measured_afresh(self):
         store = self.dir / "s.db"
         for grouping in ("--set", "--set-by-folder"):
