@@ -326,6 +326,29 @@ TEST(Html, OversPastAHundredInRuns)
         "01:30.0</td><td>01:54.6</td><td>50</td><td>+0.6</td></tr></tbody>");
 }
 
+TEST(Html, APageOfMoreThanAHundredFilesIsALibrarys)
+{
+    std::vector<FileReport> files;
+    for (std::size_t i = 0; i < 101; ++i) {
+        // What fails first: every third file.
+        files.push_back(synthetic::Programme("take" + std::to_string(i) + ".wav", 50, i % 3 ? -23.0 : -16.0,
+                                             1.0, -6.0, 0, -6.0));
+    }
+    for (const std::size_t count : {100u, 101u}) {
+        synthetic::Report report({files.begin(), files.begin() + static_cast<std::ptrdiff_t>(count)},
+                                 EbuTarget(), kRun);
+        const std::string html = RenderHtml(report.contents());
+        const bool library = count == 101;
+        EXPECT_EQ(html.find("<body class=\"library\">") != std::string::npos, library) << count;
+        EXPECT_EQ(html.find("<script>") != std::string::npos, library) << count;
+        EXPECT_EQ(html.find("<nav class=\"failing\"") != std::string::npos, !library) << count;
+        // The summary lists the files in the order given, or a library's
+        // what fails first: take99 (failing) before take1 (passing).
+        const std::size_t table = html.find("<table class=\"listing summary");
+        EXPECT_EQ(html.find(">take99.wav<", table) < html.find(">take1.wav<", table), library) << count;
+    }
+}
+
 TEST(Html, ALibrarysPageGroupsOversPastTwenty)
 {
     // 30 overs 2 s apart: one a row on a page of few files, one run on a
@@ -349,7 +372,7 @@ TEST(Html, ALibrarysPageGroupsOversPastTwenty)
     const auto [fewCaption, fewRows] = rows(RenderHtml(few.contents()));
     EXPECT_EQ(fewCaption, "<table class=\"overs\"><caption>30 true-peak overs above \u22121.0 dBTP");
     EXPECT_EQ(fewRows, 30u);
-    for (std::size_t i = 0; i < kLibraryFiles; ++i) {
+    for (std::size_t i = 0; i < 100; ++i) {
         files.push_back(
             synthetic::Programme("quiet" + std::to_string(i) + ".wav", 50, -23.0, 1.0, -6.0, 0, -6.0));
     }
@@ -504,7 +527,7 @@ TEST(Writers, TheSameReportUnderADecimalCommaLocale)
 TEST(Writers, ALibrarysPageUnderADecimalCommaLocale)
 {
     std::vector<FileReport> files;
-    for (std::size_t i = 0; i <= kLibraryFiles; ++i) {
+    for (std::size_t i = 0; i <= 100; ++i) {
         files.push_back(
             synthetic::Programme("take" + std::to_string(i) + ".wav", 50, -23.4, 1.0, -6.0, 0, -6.0));
     }
