@@ -116,7 +116,7 @@ std::string RenderCsv(const ReportContents& report)
         csv.number(whole.measured() ? std::optional<double>(whole.format.durationSeconds) : std::nullopt, 3);
         csv.number(std::nullopt, 0);
         csv.number(std::nullopt, 0);
-        FiguresColumns(csv, FiguresOf(whole, report.target));
+        FiguresColumns(csv, FiguresOf(set, report.target));
     }
     return csv.contents();
 }

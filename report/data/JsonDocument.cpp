@@ -43,9 +43,8 @@ json Format(const FileReport& file)
             {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0}};
 }
 
-void AddFigures(json& entry, const FileReport& programme, const Target& target)
+void AddFigures(json& entry, const Figures& figures)
 {
-    const Figures figures = FiguresOf(programme, target);
     for (const NumberField& field : kNumberFields) {
         entry[field.name] = NumberOrNull(figures.*field.member);
     }
@@ -109,7 +108,7 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
                   {"modified", file.modified ? json(IsoTime(*file.modified)) : json(nullptr)},
                   {"format", Format(file)}};
     AddVerdict(entry, verdict, Reasons(verdict));
-    AddFigures(entry, file, target);
+    AddFigures(entry, FiguresOf(file, target));
     if (series) {
         entry["series"] = file.measured() ? Series(file) : json(nullptr);
     }
@@ -139,7 +138,7 @@ json Set(const SetReport& set, const Verdict& verdict, const std::vector<FileRep
         reasons.push_back(note);
     }
     AddVerdict(entry, verdict, std::move(reasons));
-    AddFigures(entry, whole, target);
+    AddFigures(entry, FiguresOf(set, target));
     entry["max_true_peak_file"] = whole.measured() && std::isfinite(whole.maxTruePeak)
                                       ? json(ValidUtf8(files[set.loudestMember].path))
                                       : json(nullptr);

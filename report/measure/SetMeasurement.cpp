@@ -20,6 +20,7 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     std::vector<StepEnergies> programmes;
     const std::vector<double> starts = MemberStarts(*set, files);
     set->measuredMembers = 0;
+    set->longestSteps = 0;
     for (std::size_t i = 0; i < set->members.size(); ++i) {
         const FileReport& file = files[set->members[i]];
         if (!file.measured()) {
@@ -27,7 +28,7 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
         }
         ++set->measuredMembers;
         programmes.push_back({file.energies.data(), file.energies.size()});
-        whole.longestSteps = std::max(whole.longestSteps, file.steps.size());
+        set->longestSteps = std::max(set->longestSteps, file.steps.size());
         whole.format.durationSeconds += file.format.durationSeconds;
         if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
             whole.maxTruePeak = file.maxTruePeak;

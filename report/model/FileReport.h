@@ -5,7 +5,6 @@
 
 #include "model/Unmeasured.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -71,17 +70,25 @@ struct FileReport {
     double stepSeconds = kStepSeconds;
     // The energy of every whole step, from which a set's loudness is pooled.
     std::vector<double> energies;
-    // A set's figures keep no steps of their own: the most whole steps any
-    // of its files holds.
-    std::size_t longestSteps = 0;
 
     bool measured() const { return unmeasured == Unmeasured::None; }
     // Measured, but shorter than one gating block: no integrated loudness
-    // can be taken, whatever the audio holds.
-    bool tooShort() const { return measured() && std::max(steps.size(), longestSteps) < kBlockSteps; }
+    // can be taken, whatever the audio holds. (A set's figures hold no
+    // steps: SetReport::tooShort tells for them.)
+    bool tooShort() const { return measured() && steps.size() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
-    bool silent() const
-    {
-        return measured() && !tooShort() && integrated == -std::numeric_limits<double>::infinity();
-    }
+    bool silent() const;
 };
+
+// Whether figures measured as a file's or a set's are silent: long enough
+// (not tooShort, as the file or set tells it), but with every block below the
+// absolute gate.
+inline bool Silent(const FileReport& figures, bool tooShort)
+{
+    return figures.measured() && !tooShort && figures.integrated == -std::numeric_limits<double>::infinity();
+}
+
+inline bool FileReport::silent() const
+{
+    return Silent(*this, tooShort());
+}

@@ -20,6 +20,13 @@ struct SetReport {
     FileReport programme;
     std::size_t measuredMembers = 0;
     std::size_t loudestMember = 0;  // the index of the file the maximum true peak is in
+    // The most whole steps any of its measured files holds.
+    std::size_t longestSteps = 0;
+
+    // Measured, but none of its files is as long as one gating block: the
+    // set's blocks are its files' (none spans a join), so it has none.
+    bool tooShort() const { return programme.measured() && longestSteps < kBlockSteps; }
+    bool silent() const { return Silent(programme, tooShort()); }
 };
 
 enum class SetGrouping {

@@ -225,7 +225,7 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
     }
     html += "</div>\n";
     if (file.measured()) {
-        FigureList(html, file, target, "", "");
+        FigureList(html, file, file.tooShort(), target, "", "");
         Format(html, file.format);
         OversTable(html, verdict, target);
     }

@@ -80,13 +80,13 @@ std::string Term(const char* term, const std::string& value)
     return std::string("<div><dt>") + term + "</dt><dd>" + value + "</dd></div>";
 }
 
-void FigureList(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
-                const std::string& more)
+void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
+                const std::string& peakWhere, const std::string& more)
 {
     std::string note;
-    if (file.tooShort()) {
+    if (tooShort) {
         note = " (too short)";
-    } else if (file.silent()) {
+    } else if (Silent(file, tooShort)) {
         note = " (silent)";
     }
     const double peak = file.maxTruePeak;

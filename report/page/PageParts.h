@@ -31,11 +31,12 @@ void Criteria(std::string& html, const Verdict& verdict);
 void Chart(std::string& html, const std::string& svg, const FileReport& file, const Target& target,
            bool joins);
 
-// The figures of file as a list of terms (the page's <dl class="figures">);
-// peakWhere (as HTML) follows the time of the maximum true peak, and more
-// (terms as HTML) the rest.
-void FigureList(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
-                const std::string& more);
+// The figures of a file or a set as a list of terms (the page's <dl
+// class="figures">), too short or not as the file or set tells; peakWhere
+// (as HTML) follows the time of the maximum true peak, and more (terms as
+// HTML) the rest.
+void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
+                const std::string& peakWhere, const std::string& more);
 
 // One term of such a list.
 std::string Term(const char* term, const std::string& value);

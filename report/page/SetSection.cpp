@@ -94,7 +94,7 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
         }
         html += "</div>\n";
         if (whole.measured()) {
-            FigureList(html, whole, report.target,
+            FigureList(html, whole, set.tooShort(), report.target,
                        " in " + EscapeHtml(lastPathComponent(report.files[set.loudestMember].path)),
                        Term("Duration", Clock(whole.format.durationSeconds)));
         }

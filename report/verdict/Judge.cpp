@@ -12,7 +12,8 @@ namespace {
 // exactly the limit inside it.
 constexpr double kMargin = 1e-9;
 
-Criterion IntegratedLoudness(const FileReport& file, const Target& target)
+// tooShort as the file or set tells it.
+Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target& target)
 {
     Criterion criterion{"integrated_loudness",
                         "Integrated loudness",
@@ -23,11 +24,11 @@ Criterion IntegratedLoudness(const FileReport& file, const Target& target)
                         target.unit,
                         ""};
     const std::string figure = Level(file.integrated, true) + " " + target.unit + ": ";
-    if (file.tooShort()) {
+    if (tooShort) {
         criterion.words = figure + "too short for an integrated loudness (under 0.4 s)";
         return criterion;
     }
-    if (file.silent()) {
+    if (Silent(file, tooShort)) {
         criterion.words = figure + "silent, no integrated loudness";
         return criterion;
     }
@@ -76,6 +77,31 @@ Criterion AtMost(const char* name, const char* label, double value, double limit
     return criterion;
 }
 
+// A file's or a set's figures judged, with the overs found in them.
+Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target, std::vector<Over> overs)
+{
+    Verdict verdict;
+    if (!file.measured()) {
+        verdict.note = UnmeasuredReason(file.unmeasured, file.status);
+        return verdict;
+    }
+    verdict.overs = std::move(overs);
+    verdict.criteria.push_back(IntegratedLoudness(file, tooShort, target));
+    verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
+    if (target.maxRange) {
+        verdict.criteria.push_back(
+            AtMost("loudness_range", "Loudness range", file.range, *target.maxRange, "LU", std::nullopt));
+    }
+    if (target.maxShortTerm) {
+        verdict.criteria.push_back(AtMost("max_short_term", "Maximum short-term", file.maxShortTerm,
+                                          *target.maxShortTerm, target.unit, file.maxShortTermSeconds));
+    }
+    std::stable_partition(verdict.criteria.begin(), verdict.criteria.end(),
+                          [](const Criterion& criterion) { return !criterion.pass; });
+    verdict.outcome = verdict.criteria.front().pass ? Outcome::Pass : Outcome::Fail;
+    return verdict;
+}
+
 }  // namespace
 
 bool AboveLimit(double value, double limit)
@@ -107,31 +133,7 @@ std::vector<Over> Overs(const FileReport& file, double maxTruePeak)
 
 Verdict Judge(const FileReport& file, const Target& target)
 {
-    return Judge(file, target, Overs(file, target.maxTruePeak));
-}
-
-Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> overs)
-{
-    Verdict verdict;
-    if (!file.measured()) {
-        verdict.note = UnmeasuredReason(file.unmeasured, file.status);
-        return verdict;
-    }
-    verdict.overs = std::move(overs);
-    verdict.criteria.push_back(IntegratedLoudness(file, target));
-    verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
-    if (target.maxRange) {
-        verdict.criteria.push_back(
-            AtMost("loudness_range", "Loudness range", file.range, *target.maxRange, "LU", std::nullopt));
-    }
-    if (target.maxShortTerm) {
-        verdict.criteria.push_back(AtMost("max_short_term", "Maximum short-term", file.maxShortTerm,
-                                          *target.maxShortTerm, target.unit, file.maxShortTermSeconds));
-    }
-    std::stable_partition(verdict.criteria.begin(), verdict.criteria.end(),
-                          [](const Criterion& criterion) { return !criterion.pass; });
-    verdict.outcome = verdict.criteria.front().pass ? Outcome::Pass : Outcome::Fail;
-    return verdict;
+    return JudgeFigures(file, file.tooShort(), target, Overs(file, target.maxTruePeak));
 }
 
 Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target)
@@ -151,7 +153,7 @@ Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, con
             }
         }
     }
-    return Judge(set.programme, target, std::move(overs));
+    return JudgeFigures(set.programme, set.tooShort(), target, std::move(overs));
 }
 
 std::vector<std::string> Reasons(const Verdict& verdict)

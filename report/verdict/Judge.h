@@ -19,8 +19,6 @@
 // sets them, the loudness range and the maximum short-term loudness at most
 // theirs. A file passes when every criterion does.
 Verdict Judge(const FileReport& file, const Target& target);
-// The same with the overs found elsewhere (a set's, from its files').
-Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> overs);
 
 // The verdict on a set's figures as on a file's, its overs those of its
 // files on the set's axis; not measured when none of its files was.

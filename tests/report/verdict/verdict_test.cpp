@@ -321,14 +321,21 @@ TEST(Verdict, TooShortIsNotSilent)
     EXPECT_EQ(Find(verdict, "true_peak").words, "\u2212inf dBTP: at most \u22121.0 dBTP")
         << "no time for no peak";
 
-    // A set keeps no steps of its own: its longest file decides.
-    FileReport set = Measured(-kInf, static_cast<float>(-kInf));
-    set.steps.clear();
+    // A set keeps no steps of its own: its longest file decides, and its
+    // verdict says so.
+    SetReport set;
+    set.programme = Measured(-kInf, static_cast<float>(-kInf));
+    set.programme.steps.clear();
+    set.members = {0, 1};
+    set.measuredMembers = 2;
     set.longestSteps = 4;
     EXPECT_FALSE(set.tooShort());
     EXPECT_TRUE(set.silent());
     set.longestSteps = 3;
     EXPECT_TRUE(set.tooShort());
+    EXPECT_FALSE(set.silent());
+    EXPECT_EQ(Find(JudgeSet(set, {sting, sting}, EbuTarget()), "integrated_loudness").words,
+              "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)");
 
     const FileReport loud = Measured(-23.0, -3.0f);
     EXPECT_FALSE(loud.tooShort());
