@@ -2,7 +2,7 @@
 // and maximum true peak, in a single streamed pass.
 #pragma once
 
-#include "engine/EngineStatus.h"
+#include "base/AudioStatus.h"
 #include "engine/FileDescription.h"
 #include "engine/LoudnessRange.h"
 #include "engine/LoudnessSeries.h"

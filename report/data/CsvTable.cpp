@@ -89,7 +89,7 @@ std::string RenderCsv(const ReportContents& report)
         csv.number(std::nullopt, 0);
         csv.flag(file.measured());
         csv.number(file.status, 0);
-        csv.text(file.statusName);
+        csv.text(DescribeStatus(file.status).name);
         VerdictColumns(csv, report.verdicts[i], Reasons(report.verdicts[i]));
         const bool measured = file.measured();
         csv.number(measured ? std::optional<double>(file.format.durationSeconds) : std::nullopt, 3);

@@ -103,7 +103,7 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
                   {"name", ValidUtf8(lastPathComponent(file.path))},
                   {"measured", file.measured()},
                   {"status", file.status},
-                  {"status_name", file.statusName},
+                  {"status_name", DescribeStatus(file.status).name},
                   {"bytes", NumberOrNull(file.bytes)},
                   {"modified", file.modified ? json(IsoTime(*file.modified)) : json(nullptr)},
                   {"format", Format(file)}};

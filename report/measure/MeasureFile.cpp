@@ -1,7 +1,6 @@
 #include "measure/MeasureFile.h"
 
 #include "engine/ProgrammeMeasurement.h"
-#include "measure/StatusName.h"
 
 #include <sys/stat.h>
 
@@ -9,21 +8,6 @@
 #include <limits>
 
 namespace {
-
-Unmeasured UnmeasuredFor(AudioStatus status)
-{
-    switch (StatusReason(status)) {
-    case AudioStatusReason::NoSuchFile: return Unmeasured::NoSuchFile;
-    case AudioStatusReason::PermissionDenied: return Unmeasured::Unreadable;
-    case AudioStatusReason::IsDirectory: return Unmeasured::Directory;
-    case AudioStatusReason::NotAudio: return Unmeasured::NotAudio;
-    case AudioStatusReason::DamagedData: return Unmeasured::Damaged;
-    case AudioStatusReason::LayoutChanged: return Unmeasured::LayoutChanges;
-    case AudioStatusReason::UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
-    case AudioStatusReason::UnsupportedChannelCount: return Unmeasured::TooManyChannels;
-    default: return Unmeasured::Failed;
-    }
-}
 
 void TellProgress(float percent, void* sink)
 {
@@ -58,8 +42,7 @@ FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
     ProgressSink sink = progress;
     if (const AudioStatus status = MeasureProgramme(path, TellProgress, &sink, &measured)) {
         file.status = status;
-        file.statusName = StatusName(status);
-        file.unmeasured = UnmeasuredFor(status);
+        file.unmeasured = DescribeStatus(status).kind;
         return file;
     }
     file.format = FormatOf(measured.description);

@@ -45,7 +45,7 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
         }
     }
     if (set->measuredMembers == 0) {
-        whole.unmeasured = Unmeasured::Failed;
+        whole.unmeasured = StatusKind::Other;
         return true;
     }
     SetLoudness loudness;

@@ -3,7 +3,7 @@
 // the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
-#include "model/Unmeasured.h"
+#include "base/AudioStatus.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +38,9 @@ inline constexpr std::size_t kBlockSteps = 4;
 
 struct FileReport {
     std::string path;  // the argument, as given
-    Unmeasured unmeasured = Unmeasured::None;
-    std::int32_t status = 0;        // the engine's status when not measured
-    std::string statusName = "ok";  // the status as a stable name ("damaged_data", ...)
+    // Why it was not measured: its status's kind; None when it was.
+    StatusKind unmeasured = StatusKind::None;
+    AudioStatus status = 0;  // the engine's status; its name and words are the status table's
 
     // The file as found on disk when it was measured; nothing for a pipe or
     // a device, which have no size or time of their own.
@@ -71,7 +71,7 @@ struct FileReport {
     // The energy of every whole step, from which a set's loudness is pooled.
     std::vector<double> energies;
 
-    bool measured() const { return unmeasured == Unmeasured::None; }
+    bool measured() const { return unmeasured == StatusKind::None; }
     // Measured, but shorter than one gating block: no integrated loudness
     // can be taken, whatever the audio holds. (A set's figures hold no
     // steps: SetReport::tooShort tells for them.)

@@ -1,5 +1,6 @@
 #include "verdict/Judge.h"
 
+#include "model/Unmeasured.h"
 #include "text/Words.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target
 {
     Verdict verdict;
     if (!file.measured()) {
-        verdict.note = UnmeasuredReason(file.unmeasured, file.status);
+        verdict.note = UnmeasuredReason(file.status);
         return verdict;
     }
     verdict.overs = std::move(overs);

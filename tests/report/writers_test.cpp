@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -146,7 +148,7 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
 {
     const std::vector<FileReport> files = {
         synthetic::Programme("dir/<script>alert(1)</script> & \"q\" 'a'.wav", 50, -23.0, 1.0, -3.0, 0, -3.0),
-        synthetic::Unmeasurable("bad\xff\xfe.wav", Unmeasured::NoSuchFile),
+        synthetic::Unmeasurable("bad\xff\xfe.wav", kAudioFileErr_NoSuchFile),
     };
     const std::string html = RenderHtml(Contents(files, EbuTarget()));
     EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -185,7 +187,7 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
     hot.format.channels = 6;
     const FileReport fine = synthetic::Programme("fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
     const std::vector<FileReport> files = {fine, hot,
-                                           synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
+                                           synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
     std::vector<Verdict> verdicts;
     for (const FileReport& file : files) {
         verdicts.push_back(Judge(file, EbuTarget()));
@@ -268,7 +270,7 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
     const std::vector<FileReport> files = {
         synthetic::Programme("takes/loud.wav", 600, -16.0, 1.0, -6.0, 0, -6.0),
         synthetic::Programme("takes/fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0),
-        synthetic::Unmeasurable("takes/gone.wav", Unmeasured::NoSuchFile)};
+        synthetic::Unmeasurable("takes/gone.wav", kAudioFileErr_NoSuchFile)};
     ReportContents contents = Contents(files, EbuTarget());
     contents.sets = GroupSets({files[0].path, files[1].path, files[2].path}, SetGrouping::All);
     ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
@@ -340,7 +342,7 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     silent.maxTruePeak = -std::numeric_limits<float>::infinity();
     const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
     const std::vector<FileReport> files = {silent, loud,
-                                           synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
+                                           synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
     ReportContents contents = Contents(files, EbuTarget());
     contents.run = {"9.9", 0, ""};
     const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));
@@ -364,9 +366,27 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     EXPECT_EQ(entries[1]["reasons"][1], "true peak \u22120.3 dBTP at 00:40.0: above \u22121.0 dBTP, 1 over");
     EXPECT_EQ(entries[2]["measured"], false);
     EXPECT_EQ(entries[2]["reasons"][0], "no such file");
-    EXPECT_EQ(entries[2]["status_name"], "failed") << "the table of names knows no status -2";
+    EXPECT_EQ(entries[2]["status"], kAudioFileErr_NoSuchFile);
+    EXPECT_EQ(entries[2]["status_name"], "no_such_file");
     EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
     EXPECT_EQ(entries[2]["silent"], nullptr);
+}
+
+// The schema names the statuses as the status table does, and "failed" for
+// any other.
+TEST(Json, TheSchemaNamesEveryStatus)
+{
+    std::ifstream in(QUORL_SCHEMA_PATH);
+    const nlohmann::json schema = nlohmann::json::parse(in);
+    std::set<std::string> named;
+    for (const auto& name : schema["definitions"]["file"]["properties"]["status_name"]["enum"]) {
+        named.insert(name.get<std::string>());
+    }
+    std::set<std::string> table = {"failed"};
+    for (const StatusEntry& entry : kStatusTable) {
+        table.insert(entry.name);
+    }
+    EXPECT_EQ(named, table);
 }
 
 }  // namespace

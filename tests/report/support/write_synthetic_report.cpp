@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
         synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, -0.4),
         ending,
         synthetic::Programme("takes/a<b & \"c\" 'd'.wav", 900, -20.1, 6.0, -1.2, 400, -0.3),
-        synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
+        synthetic::Unmeasurable("takes/missing.wav", kAudioFileErr_NoSuchFile),
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
     };
     ReportContents report;

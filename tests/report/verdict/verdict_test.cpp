@@ -340,8 +340,8 @@ TEST(Verdict, TooShortIsNotSilent)
     const FileReport loud = Measured(-23.0, -3.0f);
     EXPECT_FALSE(loud.tooShort());
     EXPECT_FALSE(loud.silent());
-    EXPECT_FALSE(synthetic::Unmeasurable("x", Unmeasured::NotAudio).tooShort());
-    EXPECT_FALSE(synthetic::Unmeasurable("x", Unmeasured::NotAudio).silent());
+    EXPECT_FALSE(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio).tooShort());
+    EXPECT_FALSE(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio).silent());
 }
 
 TEST(Overs, RunsOfStepsAboveTheMaximumTheLastCutShortIncluded)
@@ -387,25 +387,28 @@ TEST(Overs, RunsOfStepsAboveTheMaximumTheLastCutShortIncluded)
 
 TEST(Verdict, UnmeasuredFilesSayWhy)
 {
-    const std::pair<Unmeasured, const char*> cases[] = {
-        {Unmeasured::NoSuchFile, "no such file"},
-        {Unmeasured::Unreadable, "cannot be read"},
-        {Unmeasured::Directory, "a directory"},
-        {Unmeasured::NotAudio, "not audio"},
-        {Unmeasured::Damaged, "damaged data"},
-        {Unmeasured::LayoutChanges, "a layout that changes"},
-        {Unmeasured::RateNotMeasurable, "a sample rate that cannot be measured"},
-        {Unmeasured::TooManyChannels, "more channels than can be measured"},
-        {Unmeasured::Failed, "could not be measured (status -2)"},
+    const std::pair<AudioStatus, const char*> cases[] = {
+        {kAudioFileErr_NoSuchFile, "no such file"},
+        {kAudioFileErr_PermissionDenied, "cannot be read"},
+        {kAudioFileErr_IsDirectory, "a directory"},
+        {kAudioFileErr_NotAudio, "not audio"},
+        {kAudioFileErr_DamagedData, "damaged data"},
+        {kAudioFileErr_LayoutChanged, "a layout that changes"},
+        {kAudioErr_UnsupportedSampleRate, "a sample rate that cannot be measured"},
+        {kAudioErr_UnsupportedChannelCount, "more channels than can be measured"},
+        {kAudioErr_OutOfMemory, "out of memory"},
+        {kEngineErr_MeterOrMemory, "could not be measured (status 1)"},
+        {kAudioErr_BadPropertySize, "could not be measured (status 1936292385)"},
+        {-2, "could not be measured (status -2)"},
     };
-    for (const auto& [reason, words] : cases) {
-        const Verdict verdict = Judge(synthetic::Unmeasurable("x.wav", reason), EbuTarget());
+    for (const auto& [status, words] : cases) {
+        const Verdict verdict = Judge(synthetic::Unmeasurable("x.wav", status), EbuTarget());
         EXPECT_EQ(verdict.outcome, Outcome::NotMeasured);
         EXPECT_EQ(Reasons(verdict), std::vector<std::string>{words});
     }
     const OutcomeCounts counts =
         CountOutcomes({Judge(Measured(-23.0, -1.0f), EbuTarget()), Judge(Measured(-20.0, -1.0f), EbuTarget()),
-                       Judge(synthetic::Unmeasurable("x", Unmeasured::NotAudio), EbuTarget())});
+                       Judge(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio), EbuTarget())});
     EXPECT_EQ(counts.pass, 1u);
     EXPECT_EQ(counts.fail, 1u);
     EXPECT_EQ(counts.notMeasured, 1u);
