@@ -161,10 +161,15 @@ TEST(OutputFile, PathsThatCannotBeWrittenSayWhy)
 {
     fixtures::TempDir dir;
     std::filesystem::create_directory(dir.file("sub"));
+    std::ofstream(dir.file("plain")) << "x";
+    // A path that ends in a slash names a folder, and no file is written in
+    // its place: that is known at once, not once the files are measured.
     const std::pair<std::string, const char*> cases[] = {
         {dir.file("missing/report.html"), "No such file or directory"},
         {dir.file("sub"), "Is a directory"},
         {dir.file("sub") / "", "Is a directory"},
+        {dir.file("missing") / "", "No such file or directory"},
+        {dir.file("plain") / "", "Not a directory"},
     };
     for (const auto& [path, why] : cases) {
         OutputFile output;
