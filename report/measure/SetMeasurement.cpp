@@ -17,12 +17,16 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     whole.maxShortTerm = -HUGE_VAL;
     whole.rangeLow = -HUGE_VAL;
     whole.rangeHigh = -HUGE_VAL;
+    whole.format.durationSeconds = 0.0;
     std::vector<StepEnergies> programmes;
-    const std::vector<double> starts = MemberStarts(*set, files);
+    std::vector<double>& starts = set->memberStarts;
+    starts.clear();
     set->measuredMembers = 0;
     set->longestSteps = 0;
     for (std::size_t i = 0; i < set->members.size(); ++i) {
         const FileReport& file = files[set->members[i]];
+        // Each file starts where the measured ones before it end.
+        starts.push_back(whole.format.durationSeconds);
         if (!file.measured()) {
             continue;
         }

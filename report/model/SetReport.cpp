@@ -57,19 +57,6 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
     return sets;
 }
 
-std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files)
-{
-    std::vector<double> starts;
-    double at = 0.0;
-    for (const std::size_t member : set.members) {
-        starts.push_back(at);
-        if (files[member].measured()) {
-            at += files[member].format.durationSeconds;
-        }
-    }
-    return starts;
-}
-
 std::string LeftOutNote(const SetReport& set)
 {
     const std::size_t leftOut = set.members.size() - set.measuredMembers;

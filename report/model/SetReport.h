@@ -12,6 +12,10 @@
 struct SetReport {
     std::string name;
     std::vector<std::size_t> members;  // indices of its files, in the order given
+    // Where each member starts on the set's axis, in seconds, in the order
+    // of the members; measuring the set finds them. A file not measured
+    // takes no time on it: it starts where the next one does.
+    std::vector<double> memberStarts;
 
     // The set's figures, as a file's would be: rounded as quorl's row, the
     // maximum true peak's time on the set's own axis (the measured files one
@@ -39,11 +43,6 @@ enum class SetGrouping {
 // named for their folder when they share one; or one per folder, named for
 // the folder as given, in the order the folders first appear.
 std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping);
-
-// Where each member of set starts on the set's axis, in seconds, in the
-// order of its members. A file not measured takes no time on it: it starts
-// where the next one does.
-std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files);
 
 // "2 of 5 files not measured, left out of its figures"; empty when none was.
 std::string LeftOutNote(const SetReport& set);

@@ -78,7 +78,7 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
             under += "<p class=\"left-out\">" + EscapeHtml(UpperFirst(note)) + "</p>";
         }
         SectionHead(html, "set", SetAnchor(s), s, report.sets.size(), EscapeHtml(set.name), under, verdict);
-        const std::vector<double> starts = MemberStarts(set, report.files);
+        const std::vector<double>& starts = set.memberStarts;
         const FileReport& whole = set.programme;
         if (whole.measured()) {
             Criteria(html, verdict);

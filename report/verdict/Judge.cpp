@@ -145,7 +145,7 @@ Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, con
         return verdict;
     }
     std::vector<Over> overs;
-    const std::vector<double> starts = MemberStarts(set, files);
+    const std::vector<double>& starts = set.memberStarts;
     for (std::size_t i = 0; i < set.members.size(); ++i) {
         const FileReport& file = files[set.members[i]];
         if (file.measured()) {

@@ -327,6 +327,7 @@ TEST(Verdict, TooShortIsNotSilent)
     set.programme = Measured(-kInf, static_cast<float>(-kInf));
     set.programme.steps.clear();
     set.members = {0, 1};
+    set.memberStarts = {0.0, 0.3};
     set.measuredMembers = 2;
     set.longestSteps = 4;
     EXPECT_FALSE(set.tooShort());
