@@ -1,6 +1,7 @@
 #include "page/HtmlPage.h"
 
 #include "base/PathComponent.h"
+#include "page/Anchors.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/PageStyle.h"
@@ -14,11 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string Anchor(std::size_t index)
-{
-    return "file-" + std::to_string(index + 1);
-}
 
 std::string Name(const FileReport& file)
 {
@@ -147,7 +143,7 @@ void FailingList(std::string& html, const ReportContents& report)
     for (std::size_t i = 0; i < report.files.size(); ++i) {
         if (report.verdicts[i].outcome != Outcome::Pass) {
             ++files;
-            items += FailingItem("", Anchor(i), Name(report.files[i]), report.verdicts[i]);
+            items += FailingItem("", FileAnchor(i), Name(report.files[i]), report.verdicts[i]);
         }
     }
     if (items.empty()) {
@@ -201,7 +197,7 @@ void Summary(std::string& html, const ReportContents& report)
     }
     SummaryStart(html, "summary", "File", report.target);
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        SummaryRow(html, Anchor(i), Name(report.files[i]), report.files[i], report.verdicts[i]);
+        SummaryRow(html, FileAnchor(i), Name(report.files[i]), report.files[i], report.verdicts[i]);
     }
     html += "</tbody></table>\n";
 }
@@ -217,7 +213,7 @@ void Format(std::string& html, const FileFormat& format)
 void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
                  const Verdict& verdict, const Target& target)
 {
-    SectionHead(html, "file", Anchor(index), index, count, Name(file),
+    SectionHead(html, "file", FileAnchor(index), index, count, Name(file),
                 "<p class=\"path\">" + EscapeHtml(file.path) + "</p>", verdict);
     if (file.measured()) {
         Criteria(html, verdict);
@@ -273,7 +269,7 @@ std::string RenderHtml(const ReportContents& report)
     html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p></header>\n<main>\n";
     FailingList(html, report);
     Summary(html, report);
-    html += SetSections(report, Anchor);
+    html += SetSections(report);
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileSection(html, i, files.size(), files[i], verdicts[i], target);
     }

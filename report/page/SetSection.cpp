@@ -1,6 +1,7 @@
 #include "page/SetSection.h"
 
 #include "base/PathComponent.h"
+#include "page/Anchors.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/Timeline.h"
@@ -36,8 +37,7 @@ FileReport Joined(const SetReport& set, const std::vector<FileReport>& files,
 // The set's files in order, each with where it starts on the set's axis
 // and its integrated loudness, or left out.
 void Members(std::string& html, const SetReport& set, const std::vector<FileReport>& files,
-             const std::vector<double>& starts, const std::string& unit,
-             std::string (*fileAnchor)(std::size_t))
+             const std::vector<double>& starts, const std::string& unit)
 {
     html +=
         "<table class=\"listing members\"><colgroup><col class=\"number\"><col class=\"name\">"
@@ -47,7 +47,7 @@ void Members(std::string& html, const SetReport& set, const std::vector<FileRepo
     for (std::size_t i = 0; i < set.members.size(); ++i) {
         const FileReport& file = files[set.members[i]];
         html += "<tr><td class=\"number\">" + std::to_string(i + 1) + "</td><td class=\"name\"><a href=\"#" +
-                fileAnchor(set.members[i]) + "\">" + EscapeHtml(lastPathComponent(file.path)) + "</a></td>";
+                FileAnchor(set.members[i]) + "\">" + EscapeHtml(lastPathComponent(file.path)) + "</a></td>";
         if (file.measured()) {
             html += "<td class=\"from\" data-label=\"From\">" + Clock(starts[i]) +
                     "</td><td class=\"il\" data-label=\"IL\">" + Level(file.integrated, true) + "</td>";
@@ -61,12 +61,7 @@ void Members(std::string& html, const SetReport& set, const std::vector<FileRepo
 
 }  // namespace
 
-std::string SetAnchor(std::size_t index)
-{
-    return "set-" + std::to_string(index + 1);
-}
-
-std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(std::size_t file))
+std::string SetSections(const ReportContents& report)
 {
     std::string html;
     for (std::size_t s = 0; s < report.sets.size(); ++s) {
@@ -98,7 +93,7 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
                        " in " + EscapeHtml(lastPathComponent(report.files[set.loudestMember].path)),
                        Term("Duration", Clock(whole.format.durationSeconds)));
         }
-        Members(html, set, report.files, starts, report.target.unit, fileAnchor);
+        Members(html, set, report.files, starts, report.target.unit);
         if (whole.measured()) {
             OversTable(html, verdict, report.target);
         }
