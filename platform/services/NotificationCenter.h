@@ -3,9 +3,9 @@
 #pragma once
 
 #include "base/CFTypes.h"
+#include "base/OutOfMemory.h"
 
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -31,14 +31,12 @@ public:
     bool addObserver(Observer* observer, void (Observer::*selector)(const Notification&), CFStringRef name,
                      const void* object)
     {
-        try {
+        return OutOfMemoryAs(false, [&] {
             observers_.push_back({name, object, [observer, selector](const Notification& notification) {
                                       (observer->*selector)(notification);
                                   }});
             return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        });
     }
 
     void post(CFStringRef name, const void* object) const;
