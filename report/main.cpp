@@ -2,6 +2,7 @@
 // a person can look at, with a verdict for each file against a delivery
 // target.
 
+#include "base/OutOfMemory.h"
 #include "command/Interrupts.h"
 #include "command/Options.h"
 #include "command/OutputFile.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -30,13 +32,9 @@ bool AllPass(const std::vector<Verdict>& verdicts)
                        [](const Verdict& verdict) { return verdict.outcome == Outcome::Pass; });
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+// The run: the options, the files measured, the outputs written.
+int Report(int argc, char* argv[])
 {
-    // A closed pipe on the output is a write error to report, not a signal.
-    std::signal(SIGPIPE, SIG_IGN);
-
     Options options;
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
     if (const int status = ParseOptions(argc, argv, cores, QUORL_VERSION, &options, std::cout, std::cerr);
@@ -52,6 +50,7 @@ int main(int argc, char* argv[])
     }
 
     RemoveTemporariesOnInterrupt();
+    RemoveTemporariesOnTerminate();
     OutputFile html;
     OutputFile json;
     OutputFile csv;
@@ -93,4 +92,21 @@ int main(int argc, char* argv[])
         return 2;
     }
     return AllPass(report.verdicts) && AllPass(report.setVerdicts) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // A closed pipe on the output is a write error to report, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Where memory runs out for more than a file's row, the run ends: the
+    // outputs not yet in place are removed on the way out.
+    const std::optional<int> status =
+        OutOfMemoryAs<std::optional<int>>(std::nullopt, [&] { return Report(argc, argv); });
+    if (!status) {
+        std::cerr << "quorl-report: out of memory\n";
+        return 2;
+    }
+    return *status;
 }

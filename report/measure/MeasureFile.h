@@ -3,5 +3,8 @@
 
 #include "measure/Scheduler.h"
 
-// Measures the file at path with quorl's engine.
+// Measures the file at path with quorl's engine. Where memory runs out, in
+// the engine or here, the file is not measured, its status
+// kAudioErr_OutOfMemory; only where there is no memory even for that row
+// does std::bad_alloc come out.
 FileReport MeasureFile(const std::string& path, const ProgressSink& progress);

@@ -1,12 +1,15 @@
 #include "measure/SetMeasurement.h"
 
+#include "base/OutOfMemory.h"
 #include "engine/ExtAudioProcessor.h"
 #include "engine/SetLoudness.h"
 
 #include <algorithm>
 #include <cmath>
 
-bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
+namespace {
+
+bool MeasureMembers(const std::vector<FileReport>& files, SetReport* set)
 {
     FileReport& whole = set->programme;
     whole.path = set->name;
@@ -62,4 +65,11 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     whole.rangeLow = loudness.range.low;
     whole.rangeHigh = loudness.range.high;
     return true;
+}
+
+}  // namespace
+
+bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
+{
+    return OutOfMemoryAs(false, [&] { return MeasureMembers(files, set); });
 }
