@@ -11,15 +11,13 @@ namespace {
 
 bool MeasureMembers(const std::vector<FileReport>& files, SetReport* set)
 {
+    // The maxima start below any file's; the maximum true peak is the first
+    // measured file's, and the pooled figures come last. A set none of whose
+    // files was measured has no figures to read.
     FileReport& whole = set->programme;
     whole.path = set->name;
-    whole.integrated = -HUGE_VAL;
-    whole.range = 0.0;
-    whole.maxTruePeak = -HUGE_VALF;
     whole.maxMomentary = -HUGE_VAL;
     whole.maxShortTerm = -HUGE_VAL;
-    whole.rangeLow = -HUGE_VAL;
-    whole.rangeHigh = -HUGE_VAL;
     whole.format.durationSeconds = 0.0;
     std::vector<StepEnergies> programmes;
     std::vector<double>& starts = set->memberStarts;

@@ -35,16 +35,6 @@ std::string Level(double value, bool withPlus)
     return sign + digits;
 }
 
-std::string RowFigure(double value)
-{
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.1f", value);
-    return text;
-}
-
 std::string Clock(double seconds)
 {
     if (!std::isfinite(seconds)) {

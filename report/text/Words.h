@@ -13,9 +13,6 @@ std::string Level(double value, bool withPlus = false);
 // written; infinities and nan as they are.
 double Tenths(double value);
 
-// A figure as quorl's table prints it: "%+.1f", "-inf", "nan".
-std::string RowFigure(double value);
-
 // A time in the programme, to a tenth of a second: "02:13.4", or
 // "1:02:13.4" from an hour on.
 std::string Clock(double seconds);

@@ -8,6 +8,7 @@
 #include "page/HtmlPage.h"
 #include "page/Timeline.h"
 #include "support/SyntheticReport.h"
+#include "support/Targets.h"
 #include "text/Utf8.h"
 #include "text/Words.h"
 #include "verdict/TargetRequest.h"
@@ -109,8 +110,8 @@ TEST(Escape, InvalidUtf8BecomesReplacementCharacters)
 TEST(Timeline, TenHoursStaySmall)
 {
     const FileReport night = synthetic::Programme("night.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4);
-    const std::vector<Verdict> verdicts = {Judge(night, EbuTarget())};
-    const std::string svg = TimelineSvg(night, verdicts[0], EbuTarget());
+    const std::vector<Verdict> verdicts = {Judge(night, synthetic::EbuTarget())};
+    const std::string svg = TimelineSvg(night, verdicts[0], synthetic::EbuTarget());
     for (const char* curve : {"momentary", "short-term"}) {
         const std::string start = std::string("class=\"") + curve + "\" points=\"";
         const auto begin = svg.find(start);
@@ -120,7 +121,7 @@ TEST(Timeline, TenHoursStaySmall)
         EXPECT_LE(std::count(points.begin(), points.end(), ','), 2000) << curve;
         EXPECT_GT(std::count(points.begin(), points.end(), ','), 1000) << curve;
     }
-    EXPECT_LT(RenderHtml(Contents({night}, EbuTarget())).size(), 200'000u);
+    EXPECT_LT(RenderHtml(Contents({night}, synthetic::EbuTarget())).size(), 200'000u);
     EXPECT_NE(svg.find("10:00:00"), std::string::npos) << "the axis reads h:mm:ss";
 }
 
@@ -128,7 +129,7 @@ TEST(Timeline, MarksOnlyWhereThePeakIsAboveTheMaximum)
 {
     // Steps 400 to 402 reach -0.3 dBTP, the rest -1.2: one mark, 40.0 s to 40.3 s.
     const FileReport loud = synthetic::Programme("loud.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
-    const std::string svg = TimelineSvg(loud, Judge(loud, EbuTarget()), EbuTarget());
+    const std::string svg = TimelineSvg(loud, Judge(loud, synthetic::EbuTarget()), synthetic::EbuTarget());
     const auto marks = svg.find("<g class=\"peak-marks\">");
     ASSERT_NE(marks, std::string::npos);
     const std::string group = svg.substr(marks, svg.find("</g>", marks) - marks);
@@ -150,7 +151,7 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
         synthetic::Programme("dir/<script>alert(1)</script> & \"q\" 'a'.wav", 50, -23.0, 1.0, -3.0, 0, -3.0),
         synthetic::Unmeasurable("bad\xff\xfe.wav", kAudioFileErr_NoSuchFile),
     };
-    const std::string html = RenderHtml(Contents(files, EbuTarget()));
+    const std::string html = RenderHtml(Contents(files, synthetic::EbuTarget()));
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;q&quot; &#39;a&#39;.wav"),
               std::string::npos);
@@ -190,10 +191,10 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
                                            synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
     std::vector<Verdict> verdicts;
     for (const FileReport& file : files) {
-        verdicts.push_back(Judge(file, EbuTarget()));
+        verdicts.push_back(Judge(file, synthetic::EbuTarget()));
     }
     ASSERT_EQ(verdicts[1].overs.size(), 25u);
-    const std::string html = RenderHtml({files, verdicts, {}, {}, EbuTarget(), kRun});
+    const std::string html = RenderHtml({files, verdicts, {}, {}, synthetic::EbuTarget(), kRun});
     EXPECT_EQ(
         Element(html, "<div class=\"banner", "</div>"),
         "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
@@ -246,9 +247,10 @@ TEST(Html, ProvenanceAndTitle)
     piped.path = "/dev/stdin";
     piped.bytes.reset();
     piped.modified.reset();
-    const std::vector<Verdict> verdicts = {Judge(file, EbuTarget()), Judge(piped, EbuTarget())};
-    const std::string html =
-        RenderHtml({{file, piped}, verdicts, {}, {}, EbuTarget(), {"7.7", 1'782'000'000, "Reel <3>"}});
+    const std::vector<Verdict> verdicts = {Judge(file, synthetic::EbuTarget()),
+                                           Judge(piped, synthetic::EbuTarget())};
+    const std::string html = RenderHtml(
+        {{file, piped}, verdicts, {}, {}, synthetic::EbuTarget(), {"7.7", 1'782'000'000, "Reel <3>"}});
     EXPECT_NE(html.find("<title>Reel &lt;3&gt;</title>"), std::string::npos);
     EXPECT_NE(html.find("<h1>Reel &lt;3&gt;</h1>"), std::string::npos);
     const std::string footer = Element(html, "<footer>", "</footer>");
@@ -259,7 +261,7 @@ TEST(Html, ProvenanceAndTitle)
     EXPECT_NE(footer.find("takes/a.wav</span> 1\u202f440\u202f000 bytes, modified 20"), std::string::npos)
         << footer;
     EXPECT_NE(footer.find("/dev/stdin</span> no size (not a regular file)"), std::string::npos) << footer;
-    const std::string untitled = RenderHtml({{file}, {verdicts[0]}, {}, {}, EbuTarget(), kRun});
+    const std::string untitled = RenderHtml({{file}, {verdicts[0]}, {}, {}, synthetic::EbuTarget(), kRun});
     EXPECT_NE(untitled.find("<h1>Loudness report</h1>"), std::string::npos);
 }
 
@@ -271,10 +273,10 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
         synthetic::Programme("takes/loud.wav", 600, -16.0, 1.0, -6.0, 0, -6.0),
         synthetic::Programme("takes/fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0),
         synthetic::Unmeasurable("takes/gone.wav", kAudioFileErr_NoSuchFile)};
-    ReportContents contents = Contents(files, EbuTarget());
+    ReportContents contents = Contents(files, synthetic::EbuTarget());
     contents.sets = GroupSets({files[0].path, files[1].path, files[2].path}, SetGrouping::All);
     ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
-    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, EbuTarget()));
+    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, synthetic::EbuTarget()));
     ASSERT_EQ(contents.setVerdicts[0].outcome, Outcome::Fail);
     const std::string html = RenderHtml(contents);
     const std::string integrated = Level(contents.sets[0].programme.integrated, true);
@@ -343,7 +345,7 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
     const std::vector<FileReport> files = {silent, loud,
                                            synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
-    ReportContents contents = Contents(files, EbuTarget());
+    ReportContents contents = Contents(files, synthetic::EbuTarget());
     contents.run = {"9.9", 0, ""};
     const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));
     EXPECT_EQ(report["version"], "9.9");
