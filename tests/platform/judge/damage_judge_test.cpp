@@ -1,9 +1,8 @@
 // The judge of damage, rule by rule: each row a sequence of what a decoder
-// reports and the verdict at the end. The judge is asked after every event,
-// as the decoder asks after every call into the libraries.
+// reports and the verdict at the end. The judge weighs the errors and is
+// asked after every event, as the decoder has it do after every call into
+// the libraries.
 
-#include "headers/DsdiffHeader.h"
-#include "headers/Id3v2Header.h"
 #include "judge/DamageJudge.h"
 
 #include <gtest/gtest.h>
@@ -310,73 +309,6 @@ TEST(DamageJudge, APacketOfPartOfAFrameIsNoNewInput)
     pcm.packetRead({2, 11, Bytes(3)});
     pcm.decoderFailed();
     EXPECT_TRUE(pcm.decoderSpent());
-}
-
-struct HeaderRow {
-    const char* name;
-    Bytes bytes;
-    std::int64_t length;
-};
-
-TEST(Id3v2Header, LengthOfAWellFormedHeaderOnly)
-{
-    const HeaderRow rows[] = {
-        {"version 4", {'I', 'D', '3', 4, 0, 0, 0, 0, 1, 0x7F}, 255 + 10},
-        {"version 2", {'I', 'D', '3', 2, 0, 0, 0, 0, 0, 5}, 15},
-        {"version 3, every size bit", {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}, (1 << 28) - 1 + 10},
-        {"a footer", {'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 5}, 25},
-        {"version 1", {'I', 'D', '3', 1, 0, 0, 0, 0, 0, 5}, 0},
-        {"version 5", {'I', 'D', '3', 5, 0, 0, 0, 0, 0, 5}, 0},
-        {"revision 255", {'I', 'D', '3', 4, 0xFF, 0, 0, 0, 0, 5}, 0},
-        {"the lowest undefined flag", {'I', 'D', '3', 4, 0, 0x01, 0, 0, 0, 5}, 0},
-        {"the highest undefined flag", {'I', 'D', '3', 4, 0, 0x08, 0, 0, 0, 5}, 0},
-        {"a size byte of 8 bits", {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0x80}, 0},
-        {"cut short", {'I', 'D', '3', 4, 0, 0, 0, 0, 0}, 0},
-        {"not ID3", {'I', 'D', '4', 4, 0, 0, 0, 0, 0, 5}, 0},
-    };
-    for (const HeaderRow& row : rows) {
-        EXPECT_EQ(Id3v2TagLength(row.bytes), row.length) << row.name;
-    }
-}
-
-// A DSDIFF file's first bytes: its form, a PROP chunk of the channel count
-// given (none where 0), and an audio chunk of the given kind and size.
-Bytes Dsdiff(std::uint16_t channels, const char* audio, std::uint64_t size)
-{
-    auto chunk = [](const char* id, const Bytes& body) {
-        Bytes out(id, id + 4);
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(body.size()) >> shift));
-        }
-        return Joined(out, body);
-    };
-    Bytes sound{'S', 'N', 'D', ' '};
-    sound = Joined(sound, chunk("FS  ", {0, 0x2B, 0x11, 0}));
-    if (channels > 0) {
-        sound = Joined(sound, chunk("CHNL", {0, static_cast<std::uint8_t>(channels), 'S', 'L', 'F', 'T', 'S',
-                                             'R', 'G', 'T'}));
-    }
-    Bytes form{'F', 'R', 'M', '8', 0, 0, 0, 0, 0, 0, 0, 0, 'D', 'S', 'D', ' '};
-    form = Joined(form, chunk("FVER", {1, 5, 0, 0}));
-    form = Joined(form, chunk("PROP", sound));
-    Bytes head(audio, audio + 4);
-    for (int shift = 56; shift >= 0; shift -= 8) {
-        head.push_back(static_cast<std::uint8_t>(size >> shift));
-    }
-    return Joined(form, head);
-}
-
-TEST(DsdiffHeader, FramesOfTheDsdChunk)
-{
-    EXPECT_EQ(DsdiffFrames(Dsdiff(2, "DSD ", 14112)), 7056);
-    EXPECT_EQ(DsdiffFrames(Dsdiff(1, "DSD ", 0)), 0);
-    EXPECT_EQ(DsdiffFrames(Dsdiff(2, "DST ", 14112)), std::nullopt);
-    EXPECT_EQ(DsdiffFrames(Dsdiff(0, "DSD ", 14112)), std::nullopt);
-    Bytes aiff = Dsdiff(2, "DSD ", 14112);
-    aiff[3] = 'M';
-    EXPECT_EQ(DsdiffFrames(aiff), std::nullopt);
-    const Bytes cut = Dsdiff(2, "DSD ", 14112);
-    EXPECT_EQ(DsdiffFrames({cut.data(), cut.size() - 12}), std::nullopt);
 }
 
 }  // namespace

@@ -418,46 +418,4 @@ TEST(Verdict, UnmeasuredFilesSayWhy)
     EXPECT_EQ(counts.notMeasured, 1u);
 }
 
-TEST(Words, LevelsAndClocks)
-{
-    EXPECT_EQ(Level(-23.04), "\u221223.0");
-    EXPECT_EQ(Level(-0.04), "0.0");
-    EXPECT_EQ(Level(1.25, true), "+1.2");
-    EXPECT_EQ(Level(0.0, true), "0.0");
-    EXPECT_EQ(Level(-kInf), "\u2212inf");
-    EXPECT_EQ(Clock(0.0), "00:00.0");
-    EXPECT_EQ(Clock(133.44), "02:13.4");
-    EXPECT_EQ(Clock(3599.96), "1:00:00.0");
-    EXPECT_EQ(Clock(36000.0 + 62.5), "10:01:02.5");
-    EXPECT_EQ(Clock(kInf), "--:--.-");
-    EXPECT_EQ(ClockUp(12.05), "00:12.1");
-    EXPECT_EQ(ClockUp(0.1 * 3), "00:00.3");
-    EXPECT_EQ(ClockUp(40.3), "00:40.3");
-    EXPECT_EQ(TickLabel(130.0, false), "02:10");
-    EXPECT_EQ(TickLabel(130.0, true), "0:02:10");
-}
-
-TEST(Words, IsoTimesWithTheirOffset)
-{
-    const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
-    const bool hadZone = std::getenv("TZ") != nullptr;
-    const std::pair<const char*, const char*> zones[] = {
-        {"UTC0", "2026-06-21T00:00:00+00:00"},
-        {"CET-1", "2026-06-21T01:00:00+01:00"},
-        {"IST-5:30", "2026-06-21T05:30:00+05:30"},
-        {"NST3:30", "2026-06-20T20:30:00-03:30"},
-    };
-    for (const auto& [zone, text] : zones) {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-        EXPECT_EQ(IsoTime(1'782'000'000), text) << zone;
-    }
-    if (hadZone) {
-        ::setenv("TZ", saved.c_str(), 1);
-    } else {
-        ::unsetenv("TZ");
-    }
-    ::tzset();
-}
-
 }  // namespace

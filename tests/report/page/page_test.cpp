@@ -1,7 +1,6 @@
-// The report's writers on results put together by hand: the envelope that
-// keeps long curves small, escaping, the timeline, the HTML and the JSON.
+// The page on results put together by hand: the envelope that keeps long
+// curves small, escaping, the timeline, and the HTML of files and sets.
 
-#include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
 #include "page/Envelope.h"
 #include "page/HtmlEscape.h"
@@ -11,31 +10,21 @@
 #include "support/Targets.h"
 #include "text/Utf8.h"
 #include "text/Words.h"
+#include "verdict/Judge.h"
 #include "verdict/TargetRequest.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <regex>
-#include <set>
 
 namespace {
 
-const RunInfo kRun{"test", 1'782'000'000, ""};
-
-ReportContents Contents(const std::vector<FileReport>& files, const Target& target)
-{
-    ReportContents contents{files, {}, {}, {}, target, kRun};
-    for (const FileReport& file : files) {
-        contents.verdicts.push_back(Judge(file, target));
-    }
-    return contents;
-}
+using synthetic::Contents;
+using synthetic::kRun;
 
 std::vector<LoudnessStep> RandomSteps(std::size_t count, unsigned seed)
 {
@@ -86,25 +75,11 @@ TEST(Envelope, RunsCoverEveryStepWithItsLowestHighestAndMean)
     EXPECT_TRUE(Envelope({}, &LoudnessStep::shortTerm, 2000).empty());
 }
 
-TEST(Escape, InvalidUtf8BecomesReplacementCharacters)
+TEST(Escape, MarkupAndControlCharactersAreEscaped)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"plain.wav", "plain.wav"},
-        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"},
-        {"\xff\xfe", "\uFFFD\uFFFD"},
-        {"a\x80z", "a\uFFFDz"},                            // stray continuation
-        {"\xc0\xaf", "\uFFFD\uFFFD"},                      // overlong '/'
-        {"\xe0\x80\xaf", "\uFFFD\uFFFD\uFFFD"},            // overlong, three bytes
-        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
-        {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"\xe2\x82", "\uFFFD\uFFFD"},                      // cut short
-        {"\xe2\x82z", "\uFFFD\uFFFDz"},
-    };
-    for (const auto& [bytes, text] : cases) {
-        EXPECT_EQ(ValidUtf8(bytes), text);
-    }
     EXPECT_EQ(EscapeHtml("<a href=\"x\">&'</a>\x01\x7f\t"),
               "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;\uFFFD\uFFFD\t");
+    EXPECT_EQ(EscapeHtml("bad\xff.wav"), "bad\uFFFD.wav") << "and bytes that are not UTF-8";
 }
 
 TEST(Timeline, TenHoursStaySmall)
@@ -335,60 +310,6 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
         section.find("gone.wav</a></td><td class=\"left-out\" colspan=\"2\">not measured, left out</td>"),
         std::string::npos);
     EXPECT_LT(html.find("<section class=\"set"), html.find("<section class=\"file"));
-}
-
-TEST(Json, FiguresAsPrintedAndNamesAsValidText)
-{
-    FileReport silent = synthetic::Programme("silence \xff.wav", 50, -23.0, 0.0, -3.0, 0, -3.0);
-    silent.integrated = -std::numeric_limits<double>::infinity();
-    silent.maxTruePeak = -std::numeric_limits<float>::infinity();
-    const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
-    const std::vector<FileReport> files = {silent, loud,
-                                           synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
-    ReportContents contents = Contents(files, synthetic::EbuTarget());
-    contents.run = {"9.9", 0, ""};
-    const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));
-    EXPECT_EQ(report["version"], "9.9");
-    EXPECT_EQ(report["target"]["integrated_lufs"], -23.0);
-    EXPECT_EQ(report["counts"]["fail"], 2);
-    EXPECT_EQ(report["counts"]["not_measured"], 1);
-    const auto& entries = report["files"];
-    EXPECT_EQ(entries[0]["path"], "silence \uFFFD.wav");
-    EXPECT_EQ(entries[0]["integrated_lufs"], nullptr);
-    EXPECT_EQ(entries[0]["silent"], true);
-    EXPECT_EQ(entries[0]["too_short"], false);
-    EXPECT_EQ(entries[0]["max_true_peak_dbtp"], nullptr);
-    EXPECT_EQ(entries[0]["max_true_peak_seconds"], nullptr);
-    EXPECT_EQ(entries[0]["gain_db"], nullptr);
-    EXPECT_EQ(entries[1]["name"], "a\"b\\c\n.wav");
-    EXPECT_EQ(entries[1]["integrated_lufs"], -20.1);
-    EXPECT_EQ(entries[1]["max_true_peak_dbtp"], -0.3);
-    EXPECT_EQ(entries[1]["max_true_peak_seconds"], 40.0);
-    EXPECT_EQ(entries[1]["verdict"], "fail");
-    EXPECT_EQ(entries[1]["reasons"][1], "true peak \u22120.3 dBTP at 00:40.0: above \u22121.0 dBTP, 1 over");
-    EXPECT_EQ(entries[2]["measured"], false);
-    EXPECT_EQ(entries[2]["reasons"][0], "no such file");
-    EXPECT_EQ(entries[2]["status"], kAudioFileErr_NoSuchFile);
-    EXPECT_EQ(entries[2]["status_name"], "no_such_file");
-    EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
-    EXPECT_EQ(entries[2]["silent"], nullptr);
-}
-
-// The schema names the statuses as the status table does, and "failed" for
-// any other.
-TEST(Json, TheSchemaNamesEveryStatus)
-{
-    std::ifstream in(QUORL_SCHEMA_PATH);
-    const nlohmann::json schema = nlohmann::json::parse(in);
-    std::set<std::string> named;
-    for (const auto& name : schema["definitions"]["file"]["properties"]["status_name"]["enum"]) {
-        named.insert(name.get<std::string>());
-    }
-    std::set<std::string> table = {"failed"};
-    for (const StatusEntry& entry : kStatusTable) {
-        table.insert(entry.name);
-    }
-    EXPECT_EQ(named, table);
 }
 
 }  // namespace
