@@ -34,6 +34,9 @@ extern "C" void OnInterrupt(int signal)
     ::raise(signal);
 }
 
+// The handler std::terminate had before, which words any other end.
+std::terminate_handler previousOnTerminate = nullptr;
+
 // Allocates nothing: memory may have run out.
 [[noreturn]] void OnTerminate()
 {
@@ -50,6 +53,9 @@ extern "C" void OnInterrupt(int signal)
         }
     }
     if (!outOfMemory) {
+        if (previousOnTerminate) {
+            previousOnTerminate();
+        }
         std::abort();
     }
     static constexpr char kMessage[] = "quorl-report: out of memory\n";
@@ -61,7 +67,9 @@ extern "C" void OnInterrupt(int signal)
 
 void RemoveTemporariesOnTerminate()
 {
-    std::set_terminate(OnTerminate);
+    if (const std::terminate_handler previous = std::set_terminate(OnTerminate); previous != OnTerminate) {
+        previousOnTerminate = previous;
+    }
 }
 
 void RemoveTemporariesOnInterrupt()
