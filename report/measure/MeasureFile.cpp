@@ -1,9 +1,13 @@
 #include "measure/MeasureFile.h"
 
+#include "base/OutOfMemory.h"
 #include "engine/ProgrammeMeasurement.h"
 #include "measure/SeriesSteps.h"
 
 #include <sys/stat.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -52,9 +56,7 @@ void FindOnDisk(const std::string& path, FileReport* file)
     }
 }
 
-}  // namespace
-
-FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
+FileReport Measured(const std::string& path, bool dualMono, const ProgressSink& progress)
 {
     FileReport file;
     file.path = path;
@@ -86,5 +88,23 @@ FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSin
     for (std::size_t step = 0; step < peaks.size(); ++step) {
         file.peaks.push_back(RoundedTruePeak(peaks.peak(step)));
     }
+    return file;
+}
+
+}  // namespace
+
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
+{
+    std::optional<FileReport> measured = OutOfMemoryAs<std::optional<FileReport>>(
+        std::nullopt, [&] { return Measured(path, dualMono, progress); });
+    if (measured) {
+        return std::move(*measured);
+    }
+    // Everything the measurement held is let go of: the row is small.
+    FileReport file;
+    file.path = path;
+    FindOnDisk(path, &file);
+    file.status = kAudioErr_OutOfMemory;
+    file.unmeasured = DescribeStatus(file.status).kind;
     return file;
 }
