@@ -2,6 +2,7 @@
 // a person can look at, with a verdict for each file against a delivery
 // target.
 
+#include "base/OutOfMemory.h"
 #include "command/FiguresFingerprint.h"
 #include "command/FileWalk.h"
 #include "command/Interrupts.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -96,13 +98,9 @@ std::vector<FileReport> AlbumsOf(const ReportFiles& files)
     return albums;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+// The run: the options, the files measured, the outputs written.
+int Report(int argc, char* argv[])
 {
-    // A closed pipe on the output is a write error to report, not a signal.
-    std::signal(SIGPIPE, SIG_IGN);
-
     Options options;
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
     if (const int status = ParseOptions(argc, argv, cores, QUORL_VERSION, &options, std::cout, std::cerr);
@@ -155,6 +153,7 @@ int main(int argc, char* argv[])
     paths.shrink_to_fit();
 
     RemoveTemporariesOnInterrupt();
+    RemoveTemporariesOnTerminate();
     OutputFile html;
     OutputFile json;
     OutputFile csv;
@@ -263,4 +262,21 @@ int main(int argc, char* argv[])
         return Refuse(error);
     }
     return RunStatus(report);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // A closed pipe on the output is a write error to report, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Where memory runs out for more than a file's row, the run ends: the
+    // outputs not yet in place are removed on the way out.
+    const std::optional<int> status =
+        OutOfMemoryAs<std::optional<int>>(std::nullopt, [&] { return Report(argc, argv); });
+    if (!status) {
+        std::cerr << "quorl-report: out of memory\n";
+        return 2;
+    }
+    return *status;
 }

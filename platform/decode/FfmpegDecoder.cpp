@@ -118,6 +118,11 @@ AudioStatus FfmpegDecoder::open(bool estimated, const std::optional<PacketCount>
     }
     codec_->pkt_timebase = stream->time_base;
     codec_->request_sample_fmt = AV_SAMPLE_FMT_FLT;
+    // Decoded on this thread alone, where the errors it logs are counted
+    // (FfmpegLog): a decoder on threads of its own would log them on those.
+    // One thread is the libraries' default; it is set all the same, as the
+    // judge relies on it.
+    codec_->thread_count = 1;
     if (const int err = avcodec_open2(codec_.get(), demuxer_->codec, nullptr); err < 0) {
         return DataStatus(err);
     }

@@ -89,15 +89,10 @@ void AddPath(const std::string& path, std::vector<InputFile>* inputs, SkippedFil
 {
     struct stat status {};
     if (!path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        WalkFolder(path, inputs, skipped);
+        Walk(path, Resolved(path), inputs, skipped);
     } else {
         inputs->push_back({path, true, 0});
     }
-}
-
-void WalkFolder(const std::string& folder, std::vector<InputFile>* inputs, SkippedFiles* skipped)
-{
-    Walk(folder, Resolved(folder), inputs, skipped);
 }
 
 void LeaveOutOwnFiles(const std::vector<std::string>& own, std::vector<InputFile>* inputs)

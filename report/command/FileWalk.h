@@ -10,17 +10,14 @@
 #include <vector>
 
 // Appends the file or folder at path: a file (or anything not a folder) as
-// named; a folder as the files under it (WalkFolder).
+// named; a folder as the files under it, each folder's entries in the order
+// of their names' bytes and the files of a subfolder where its name falls,
+// the paths spelled from path as given. Within a folder, a symbolic link is
+// followed to a file within it, never out of it and never to a folder; a
+// link out of it, one that leads nowhere, and what is not a regular file (a
+// pipe, a device) are counted in *skipped, not listed. A folder that cannot
+// be listed is named with the status of a file that cannot be read.
 void AddPath(const std::string& path, std::vector<InputFile>* inputs, SkippedFiles* skipped);
-
-// Appends the files under folder, each folder's entries in the order of
-// their names' bytes and the files of a subfolder where its name falls, the
-// paths spelled from folder as given. A symbolic link is followed to a file
-// within the folder, never out of it and never to a folder; a link out of
-// it, one that leads nowhere, and what is not a regular file (a pipe, a
-// device) are counted in *skipped, not listed. A folder that cannot be
-// listed is named with the status of a file that cannot be read.
-void WalkFolder(const std::string& folder, std::vector<InputFile>* inputs, SkippedFiles* skipped);
 
 // Leaves out of inputs the files found in folders that are one of own (the
 // run's outputs and its store, by any name): a page written into the

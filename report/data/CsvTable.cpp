@@ -9,7 +9,6 @@
 #include "verdict/Judge.h"
 
 #include <optional>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -293,11 +292,4 @@ void WriteCsv(const ReportContents& report, bool decimalComma, std::ostream& out
         flush();
     }
     flush();
-}
-
-std::string RenderCsv(const ReportContents& report, bool decimalComma)
-{
-    std::ostringstream out;
-    WriteCsv(report, decimalComma, out);
-    return out.str();
 }

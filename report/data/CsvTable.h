@@ -8,9 +8,6 @@
 #include "model/ReportContents.h"
 
 #include <ostream>
-#include <string>
 
 // Written to out row by row, each file read once.
 void WriteCsv(const ReportContents& report, bool decimalComma, std::ostream& out);
-// The same, as one string.
-std::string RenderCsv(const ReportContents& report, bool decimalComma);

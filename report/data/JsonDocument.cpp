@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -264,11 +263,4 @@ void WriteJson(const ReportContents& report, bool series, std::ostream& out)
     document.member("tool", "quorl-report");
     document.member("version", report.run.version);
     document.end();
-}
-
-std::string RenderJson(const ReportContents& report, bool series)
-{
-    std::ostringstream out;
-    WriteJson(report, series, out);
-    return out.str();
 }

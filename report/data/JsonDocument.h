@@ -5,7 +5,6 @@
 #include "model/ReportContents.h"
 
 #include <ostream>
-#include <string>
 
 // The version of that shape: raised when a field changes its meaning or goes.
 inline constexpr int kJsonSchemaVersion = 3;
@@ -13,5 +12,3 @@ inline constexpr int kJsonSchemaVersion = 3;
 // With series, each file holds its loudness and true peak every 100 ms. The
 // document is written to out as each file is read, so that only one is held.
 void WriteJson(const ReportContents& report, bool series, std::ostream& out);
-// The same, as one string.
-std::string RenderJson(const ReportContents& report, bool series);

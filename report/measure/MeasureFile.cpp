@@ -1,7 +1,11 @@
 #include "measure/MeasureFile.h"
 
+#include "base/OutOfMemory.h"
 #include "engine/ProgrammeMeasurement.h"
 #include "measure/SeriesSteps.h"
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -40,9 +44,7 @@ TagTexts TagsOf(const FileTags& tags)
     return texts;
 }
 
-}  // namespace
-
-FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
+FileReport Measured(const std::string& path, bool dualMono, const ProgressSink& progress)
 {
     FileReport file;
     file.path = path;
@@ -73,5 +75,22 @@ FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSin
     for (std::size_t step = 0; step < peaks.size(); ++step) {
         file.peaks.push_back(RoundedTruePeak(peaks.peak(step)));
     }
+    return file;
+}
+
+}  // namespace
+
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
+{
+    std::optional<FileReport> measured = OutOfMemoryAs<std::optional<FileReport>>(
+        std::nullopt, [&] { return Measured(path, dualMono, progress); });
+    if (measured) {
+        return std::move(*measured);
+    }
+    // Everything the measurement held is let go of: the row is small.
+    FileReport file;
+    file.path = path;
+    file.status = kAudioErr_OutOfMemory;
+    file.unmeasured = DescribeStatus(file.status).kind;
     return file;
 }

@@ -1,5 +1,6 @@
 #include "measure/SetMeasurement.h"
 
+#include "base/OutOfMemory.h"
 #include "engine/ExtAudioProcessor.h"
 #include "engine/SetLoudness.h"
 #include "measure/SeriesSteps.h"
@@ -8,15 +9,15 @@
 #include <cmath>
 #include <utility>
 
-bool MeasureSet(const ReportFiles& files, SetReport* set)
+namespace {
+
+bool MeasureMembers(const ReportFiles& files, SetReport* set)
 {
+    // The maximum true peak is the first measured file's, and the joined
+    // figures come last. A set none of whose files was measured has no
+    // figures to read.
     FileReport& whole = set->programme;
     whole.path = set->name;
-    whole.integrated = -HUGE_VAL;
-    whole.range = 0.0;
-    whole.maxTruePeak = -HUGE_VALF;
-    whole.rangeLow = -HUGE_VAL;
-    whole.rangeHigh = -HUGE_VAL;
     whole.format.durationSeconds = 0.0;
     // The energies of the set's files, each read once, all held while they
     // are joined.
@@ -73,4 +74,11 @@ bool MeasureSet(const ReportFiles& files, SetReport* set)
     whole.rangeLow = loudness.range.low;
     whole.rangeHigh = loudness.range.high;
     return true;
+}
+
+}  // namespace
+
+bool MeasureSet(const ReportFiles& files, SetReport* set)
+{
+    return OutOfMemoryAs(false, [&] { return MeasureMembers(files, set); });
 }

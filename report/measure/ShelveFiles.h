@@ -19,9 +19,9 @@ struct Shelving {
     // The run's own: what the store does not keep (a file measured without
     // one; a pipe; a file that cannot be read), at index 0 of the stores.
     MeasurementStore* temporary = nullptr;
-    std::string options;  // the options that change figures (FiguresFingerprint)
-    std::string version;  // the tool's
-    bool rescan = false;  // measure every file again, whatever the store holds
+    std::string options;    // the options that change figures (FiguresFingerprint)
+    std::string version;    // the tool's
+    bool rescan = false;    // measure every file again, whatever the store holds
     bool dualMono = false;  // a file of one channel counts as played on two speakers (--dual-mono)
     unsigned jobs = 1;
     std::int64_t now = 0;  // the measurements' time, in seconds since 1970-01-01 UTC

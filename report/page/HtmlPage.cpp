@@ -19,7 +19,6 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 
 namespace {
 
@@ -326,11 +325,4 @@ void WriteHtml(const ReportContents& report, std::ostream& out)
         out << "<script>" << kLibraryScript << "</script>";
     }
     out << "</body></html>\n";
-}
-
-std::string RenderHtml(const ReportContents& report)
-{
-    std::ostringstream out;
-    WriteHtml(report, out);
-    return out.str();
 }

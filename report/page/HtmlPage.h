@@ -6,7 +6,6 @@
 #include "model/ReportContents.h"
 
 #include <ostream>
-#include <string>
 
 // The page for the files (in the order given) and their outcomes (one
 // each): the target and the counts, a table of every file linked to its
@@ -16,5 +15,3 @@
 // first, and sorts and filters. Written to out as each file is read, so that
 // only one is held.
 void WriteHtml(const ReportContents& report, std::ostream& out);
-// The same, as one string.
-std::string RenderHtml(const ReportContents& report);

@@ -2,9 +2,10 @@
 // to test the report's writers on figures known in advance.
 #pragma once
 
-#include "model/FileList.h"
 #include "model/FileReport.h"
 #include "model/ReportContents.h"
+#include "model/Target.h"
+#include "support/FileList.h"
 
 #include <cstddef>
 #include <string>
@@ -21,6 +22,9 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
 
 // A file that could not be measured, with the status given.
 FileReport Unmeasurable(const std::string& path, AudioStatus status);
+
+// Where the reports put together come from.
+inline const RunInfo kRun{"test", 1'782'000'000, "", {}, {}};
 
 // A report of files kept in memory and judged against target, as a run puts
 // one together for the writers; sets are the caller's to add.

@@ -147,7 +147,9 @@ int main(int argc, char* argv[])
         }
         report.setVerdicts.push_back(JudgeSet(report.sets[0], held.files(), target));
     }
-    std::ofstream(argv[1], std::ios::binary) << RenderHtml(report);
-    std::ofstream(argv[2], std::ios::binary) << RenderJson(report, false);
+    std::ofstream page(argv[1], std::ios::binary);
+    WriteHtml(report, page);
+    std::ofstream json(argv[2], std::ios::binary);
+    WriteJson(report, false, json);
     return 0;
 }

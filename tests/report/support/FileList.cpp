@@ -1,4 +1,4 @@
-#include "model/FileList.h"
+#include "support/FileList.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
-// Files kept in memory as they were put together: the report's files when
-// they come from elsewhere than a run (a test, a synthetic report).
+// Files kept in memory as a test puts them together, read as a run reads
+// its files from a store.
 #pragma once
 
 #include "model/ReportFiles.h"

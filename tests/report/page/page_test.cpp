@@ -1,39 +1,34 @@
-// The report's writers on results put together by hand: the envelope that
-// keeps long curves small, escaping, the timeline, the HTML and the JSON,
-// and all three writers the same under a decimal-comma locale.
+// The page on results put together by hand: the envelope that keeps long
+// curves small, escaping, the timeline, and the HTML of files and sets.
 
-#include "data/CsvTable.h"
-#include "data/CsvWriter.h"
-#include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
-#include "model/ChannelNote.h"
 #include "page/Envelope.h"
 #include "page/HtmlEscape.h"
 #include "page/HtmlPage.h"
 #include "page/OverRuns.h"
 #include "page/Timeline.h"
+#include "support/Render.h"
 #include "support/SyntheticReport.h"
+#include "support/Targets.h"
 #include "text/Utf8.h"
 #include "text/Words.h"
+#include "verdict/Judge.h"
 #include "verdict/TargetRequest.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <limits>
-#include <optional>
 #include <random>
 #include <regex>
-#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-const RunInfo kRun{"test", 1'782'000'000, "", {}, {}};
+using synthetic::kRun;
 
 std::vector<LoudnessStep> RandomSteps(std::size_t count, unsigned seed)
 {
@@ -84,32 +79,18 @@ TEST(Envelope, RunsCoverEveryStepWithItsLowestHighestAndMean)
     EXPECT_TRUE(Envelope({}, &LoudnessStep::shortTerm, 2000).empty());
 }
 
-TEST(Escape, InvalidUtf8BecomesReplacementCharacters)
+TEST(Escape, MarkupAndControlCharactersAreEscaped)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"plain.wav", "plain.wav"},
-        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"},
-        {"\xff\xfe", "\uFFFD\uFFFD"},
-        {"a\x80z", "a\uFFFDz"},                            // stray continuation
-        {"\xc0\xaf", "\uFFFD\uFFFD"},                      // overlong '/'
-        {"\xe0\x80\xaf", "\uFFFD\uFFFD\uFFFD"},            // overlong, three bytes
-        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
-        {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"\xe2\x82", "\uFFFD\uFFFD"},                      // cut short
-        {"\xe2\x82z", "\uFFFD\uFFFDz"},
-    };
-    for (const auto& [bytes, text] : cases) {
-        EXPECT_EQ(ValidUtf8(bytes), text);
-    }
     EXPECT_EQ(EscapeHtml("<a href=\"x\">&'</a>\x01\x7f\t"),
               "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;\uFFFD\uFFFD\t");
+    EXPECT_EQ(EscapeHtml("bad\xff.wav"), "bad\uFFFD.wav") << "and bytes that are not UTF-8";
 }
 
 TEST(Timeline, TenHoursStaySmall)
 {
     const FileReport night = synthetic::Programme("night.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4);
-    const std::vector<Verdict> verdicts = {Judge(night, EbuTarget())};
-    const std::string svg = TimelineSvg(night, verdicts[0], EbuTarget());
+    const std::vector<Verdict> verdicts = {Judge(night, synthetic::EbuTarget())};
+    const std::string svg = TimelineSvg(night, verdicts[0], synthetic::EbuTarget());
     for (const char* curve : {"momentary", "short-term"}) {
         const std::string start = std::string("class=\"") + curve + "\" points=\"";
         const auto begin = svg.find(start);
@@ -119,8 +100,8 @@ TEST(Timeline, TenHoursStaySmall)
         EXPECT_LE(std::count(points.begin(), points.end(), ','), 2000) << curve;
         EXPECT_GT(std::count(points.begin(), points.end(), ','), 1000) << curve;
     }
-    synthetic::Report report({night}, EbuTarget(), kRun);
-    EXPECT_LT(RenderHtml(report.contents()).size(), 200'000u);
+    synthetic::Report held2({night}, synthetic::EbuTarget(), kRun);
+    EXPECT_LT(RenderHtml(held2.contents()).size(), 200'000u);
     EXPECT_NE(svg.find("10:00:00"), std::string::npos) << "the axis reads h:mm:ss";
 }
 
@@ -128,7 +109,7 @@ TEST(Timeline, MarksOnlyWhereThePeakIsAboveTheMaximum)
 {
     // Steps 400 to 402 reach -0.3 dBTP, the rest -1.2: one mark, 40.0 s to 40.3 s.
     const FileReport loud = synthetic::Programme("loud.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
-    const std::string svg = TimelineSvg(loud, Judge(loud, EbuTarget()), EbuTarget());
+    const std::string svg = TimelineSvg(loud, Judge(loud, synthetic::EbuTarget()), synthetic::EbuTarget());
     const auto marks = svg.find("<g class=\"peak-marks\">");
     ASSERT_NE(marks, std::string::npos);
     const std::string group = svg.substr(marks, svg.find("</g>", marks) - marks);
@@ -150,8 +131,8 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
         synthetic::Programme("dir/<script>alert(1)</script> & \"q\" 'a'.wav", 50, -23.0, 1.0, -3.0, 0, -3.0),
         synthetic::Unmeasurable("bad\xff\xfe.wav", kAudioFileErr_NoSuchFile),
     };
-    synthetic::Report report(files, EbuTarget(), kRun);
-    const std::string html = RenderHtml(report.contents());
+    synthetic::Report held3(files, synthetic::EbuTarget(), kRun);
+    const std::string html = RenderHtml(held3.contents());
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;q&quot; &#39;a&#39;.wav"),
               std::string::npos);
@@ -191,11 +172,11 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
                                            synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
     std::vector<Verdict> verdicts;
     for (const FileReport& file : files) {
-        verdicts.push_back(Judge(file, EbuTarget()));
+        verdicts.push_back(Judge(file, synthetic::EbuTarget()));
     }
     ASSERT_EQ(verdicts[1].overs.size(), 25u);
-    synthetic::Report report(files, EbuTarget(), kRun);
-    const std::string html = RenderHtml(report.contents());
+    synthetic::Report held(files, synthetic::EbuTarget(), kRun);
+    const std::string html = RenderHtml(held.contents());
     EXPECT_EQ(
         Element(html, "<div class=\"banner", "</div>"),
         "<div class=\"banner fail\" role=\"status\"><strong>FAIL</strong> <span>1 of 3 files pass, 1 fail, "
@@ -268,64 +249,6 @@ std::vector<std::size_t> Joined(std::vector<std::size_t> a, const std::vector<st
     return a;
 }
 
-TEST(OverRuns, OneARowUpToAHundredThenRunsOfOversLessThanTenSecondsApart)
-{
-    // 60 overs from step 105 end at step 224; the next, 99 steps (9.9 s)
-    // on, is in the same run, one 100 steps (10.0 s) on starts a new one,
-    // though its gap comes out a hair under 10 s in floating point.
-    const struct {
-        const char* what;
-        std::vector<std::size_t> steps;
-        std::vector<std::size_t> counts;  // of each run
-    } cases[] = {
-        {"100 close together", EveryOther(0, 100), std::vector<std::size_t>(100, 1)},
-        {"101 close together", EveryOther(0, 101), {101}},
-        {"9.9 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 99, 41)), {101}},
-        {"10.0 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 100, 41)), {60, 41}},
-        {"100 overs 10.0 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 100, 40)),
-         std::vector<std::size_t>(100, 1)},
-        {"a lone over far on", Joined(EveryOther(1000, 100), {90000}), {100, 1}},
-    };
-    for (const auto& c : cases) {
-        const std::vector<Over> overs = OversAt(c.steps);
-        const std::vector<OverRun> runs = OverRuns(overs);
-        std::vector<std::size_t> counts;
-        std::size_t next = 0;
-        for (const OverRun& run : runs) {
-            counts.push_back(run.count);
-            ASSERT_LE(next + run.count, overs.size()) << c.what;
-            EXPECT_EQ(run.start, overs[next].start) << c.what;
-            EXPECT_EQ(run.end, overs[next + run.count - 1].end) << c.what;
-            double peak = overs[next].peak;
-            for (std::size_t i = next; i < next + run.count; ++i) {
-                peak = std::max(peak, overs[i].peak);
-            }
-            EXPECT_EQ(run.peak, peak) << c.what;
-            next += run.count;
-        }
-        EXPECT_EQ(counts, c.counts) << c.what;
-    }
-}
-
-TEST(Html, OversPastAHundredInRuns)
-{
-    // 150 overs of 0.1 s, 0.4 s apart, in two passages 30 s apart.
-    FileReport loud = synthetic::Programme("loud.wav", 3000, -23.0, 1.0, -6.0, 0, -6.0);
-    for (std::size_t i = 0; i < 150; ++i) {
-        loud.peaks[(i < 100 ? 100 : 400) + 5 * i] = i < 100 ? 0.2 : 0.6;
-    }
-    loud.maxTruePeak = 0.6f;
-    synthetic::Report report({loud}, EbuTarget(), kRun);
-    const std::string html = RenderHtml(report.contents());
-    const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
-    EXPECT_EQ(
-        overs,
-        "<table class=\"overs\"><caption>150 true-peak overs above \u22121.0 dBTP, in 2 runs of overs less "
-        "than 10 s apart</caption><thead><tr><th>From</th><th>To</th><th>Overs</th><th>Peak (dBTP)</th>"
-        "</tr></thead><tbody><tr><td>00:10.0</td><td>00:59.6</td><td>100</td><td>+0.2</td></tr><tr><td>"
-        "01:30.0</td><td>01:54.6</td><td>50</td><td>+0.6</td></tr></tbody>");
-}
-
 TEST(Html, APageOfMoreThanAHundredFilesIsALibrarys)
 {
     std::vector<FileReport> files;
@@ -336,7 +259,7 @@ TEST(Html, APageOfMoreThanAHundredFilesIsALibrarys)
     }
     for (const std::size_t count : {100u, 101u}) {
         synthetic::Report report({files.begin(), files.begin() + static_cast<std::ptrdiff_t>(count)},
-                                 EbuTarget(), kRun);
+                                 synthetic::EbuTarget(), kRun);
         const std::string html = RenderHtml(report.contents());
         const bool library = count == 101;
         EXPECT_EQ(html.find("<body class=\"library\">") != std::string::npos, library) << count;
@@ -368,7 +291,7 @@ TEST(Html, ALibrarysPageGroupsOversPastTwenty)
         }
         return std::make_pair(overs.substr(0, overs.find("</caption>")), count);
     };
-    synthetic::Report few(files, EbuTarget(), kRun);
+    synthetic::Report few(files, synthetic::EbuTarget(), kRun);
     const auto [fewCaption, fewRows] = rows(RenderHtml(few.contents()));
     EXPECT_EQ(fewCaption, "<table class=\"overs\"><caption>30 true-peak overs above \u22121.0 dBTP");
     EXPECT_EQ(fewRows, 30u);
@@ -376,7 +299,7 @@ TEST(Html, ALibrarysPageGroupsOversPastTwenty)
         files.push_back(
             synthetic::Programme("quiet" + std::to_string(i) + ".wav", 50, -23.0, 1.0, -6.0, 0, -6.0));
     }
-    synthetic::Report many(files, EbuTarget(), kRun);
+    synthetic::Report many(files, synthetic::EbuTarget(), kRun);
     const auto [manyCaption, manyRows] = rows(RenderHtml(many.contents()));
     EXPECT_EQ(manyCaption,
               "<table class=\"overs\"><caption>30 true-peak overs above \u22121.0 dBTP, in 1 run of "
@@ -391,8 +314,8 @@ TEST(Html, ProvenanceAndTitle)
     piped.path = "/dev/stdin";
     piped.bytes.reset();
     piped.modified.reset();
-    synthetic::Report report({file, piped}, EbuTarget(), {"7.7", 1'782'000'000, "Reel <3>", {}, {}});
-    const std::string html = RenderHtml(report.contents());
+    synthetic::Report held({file, piped}, synthetic::EbuTarget(), {"7.7", 1'782'000'000, "Reel <3>", {}, {}});
+    const std::string html = RenderHtml(held.contents());
     EXPECT_NE(html.find("<title>Reel &lt;3&gt;</title>"), std::string::npos);
     EXPECT_NE(html.find("<h1>Reel &lt;3&gt;</h1>"), std::string::npos);
     const std::string footer = Element(html, "<footer>", "</footer>");
@@ -403,7 +326,7 @@ TEST(Html, ProvenanceAndTitle)
     EXPECT_NE(footer.find("takes/a.wav</span> 1\u202f440\u202f000 bytes, modified 20"), std::string::npos)
         << footer;
     EXPECT_NE(footer.find("/dev/stdin</span> no size (not a regular file)"), std::string::npos) << footer;
-    synthetic::Report plain({file}, EbuTarget(), kRun);
+    synthetic::Report plain({file}, synthetic::EbuTarget(), kRun);
     const std::string untitled = RenderHtml(plain.contents());
     EXPECT_NE(untitled.find("<h1>Loudness report</h1>"), std::string::npos);
 }
@@ -416,11 +339,11 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
         synthetic::Programme("takes/loud.wav", 600, -16.0, 1.0, -6.0, 0, -6.0),
         synthetic::Programme("takes/fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0),
         synthetic::Unmeasurable("takes/gone.wav", kAudioFileErr_NoSuchFile)};
-    synthetic::Report report(files, EbuTarget(), kRun);
-    ReportContents& contents = report.contents();
+    synthetic::Report held(files, synthetic::EbuTarget(), kRun);
+    ReportContents& contents = held.contents();
     contents.sets = GroupSets({files[0].path, files[1].path, files[2].path}, SetGrouping::All);
-    ASSERT_TRUE(MeasureSet(report.files(), &contents.sets[0]));
-    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], report.files(), EbuTarget()));
+    ASSERT_TRUE(MeasureSet(*contents.files, &contents.sets[0]));
+    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], *contents.files, synthetic::EbuTarget()));
     ASSERT_EQ(contents.setVerdicts[0].outcome, Outcome::Fail);
     const std::string html = RenderHtml(contents);
     const std::string integrated = Level(contents.sets[0].programme.integrated, true);
@@ -481,287 +404,62 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
     EXPECT_LT(html.find("<section class=\"set"), html.find("<section class=\"file"));
 }
 
-// The process's locale set for as long as it lives, and the C locale again
-// after.
-class ProcessLocale {
-public:
-    explicit ProcessLocale(const char* name) : set_(std::setlocale(LC_ALL, name) != nullptr) {}
-    ~ProcessLocale() { std::setlocale(LC_ALL, "C"); }
-    ProcessLocale(const ProcessLocale&) = delete;
-    ProcessLocale& operator=(const ProcessLocale&) = delete;
-    bool set() const { return set_; }
-
-private:
-    bool set_;
-};
-
-TEST(Writers, TheSameReportUnderADecimalCommaLocale)
+TEST(Html, OversPastAHundredInRuns)
 {
-    // A file at 44.1 kHz peaking at +0.6 dBTP, and one of them as a set.
-    FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, 0.6);
-    hot.format.sampleRate = 44100.0;
-    synthetic::Report report({hot}, EbuTarget(), kRun);
-    ReportContents& contents = report.contents();
-    contents.sets = GroupSets({hot.path}, SetGrouping::All);
-    ASSERT_TRUE(MeasureSet(report.files(), &contents.sets[0]));
-    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], report.files(), EbuTarget()));
-    const std::string html = RenderHtml(contents);
-    const std::string json = RenderJson(contents, true);
-    const std::string csv = RenderCsv(contents, false);
-    EXPECT_NE(html.find("<td class=\"tp\" data-label=\"MAXTP\">+0.6</td>"), std::string::npos);
-    EXPECT_NE(html.find("<dd>44.1 kHz</dd>"), std::string::npos);
-    EXPECT_NE(html.find(" x1=\"78.00\" x2=\"940.00\""), std::string::npos) << "the drawing's coordinates";
-    {
-        // Whatever calls setlocale(LC_ALL, ""), in a German user's session.
-        const ProcessLocale german("de_DE.UTF-8");
-        ASSERT_TRUE(german.set()) << "scripts/install-deps --test makes the locale";
-        char probe[8];
-        std::snprintf(probe, sizeof probe, "%.1f", 0.6);
-        ASSERT_STREQ(probe, "0,6") << "the locale writes a decimal comma";
-        EXPECT_EQ(RenderHtml(contents), html);
-        EXPECT_EQ(RenderJson(contents, true), json);
-        EXPECT_EQ(RenderCsv(contents, false), csv);
+    // 150 overs of 0.1 s, 0.4 s apart, in two passages 30 s apart.
+    FileReport loud = synthetic::Programme("loud.wav", 3000, -23.0, 1.0, -6.0, 0, -6.0);
+    for (std::size_t i = 0; i < 150; ++i) {
+        loud.peaks[(i < 100 ? 100 : 400) + 5 * i] = i < 100 ? 0.2 : 0.6;
     }
+    loud.maxTruePeak = 0.6f;
+    synthetic::Report held4({loud}, synthetic::EbuTarget(), kRun);
+    const std::string html = RenderHtml(held4.contents());
+    const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
+    EXPECT_EQ(
+        overs,
+        "<table class=\"overs\"><caption>150 true-peak overs above \u22121.0 dBTP, in 2 runs of overs less "
+        "than 10 s apart</caption><thead><tr><th>From</th><th>To</th><th>Overs</th><th>Peak (dBTP)</th>"
+        "</tr></thead><tbody><tr><td>00:10.0</td><td>00:59.6</td><td>100</td><td>+0.2</td></tr><tr><td>"
+        "01:30.0</td><td>01:54.6</td><td>50</td><td>+0.6</td></tr></tbody>");
 }
 
-TEST(Writers, ALibrarysPageUnderADecimalCommaLocale)
+TEST(OverRuns, OneARowUpToAHundredThenRunsOfOversLessThanTenSecondsApart)
 {
-    std::vector<FileReport> files;
-    for (std::size_t i = 0; i <= 100; ++i) {
-        files.push_back(
-            synthetic::Programme("take" + std::to_string(i) + ".wav", 50, -23.4, 1.0, -6.0, 0, -6.0));
-    }
-    synthetic::Report report(files, EbuTarget(), kRun);
-    const std::string html = RenderHtml(report.contents());
-    EXPECT_NE(html.find("<td class=\"il\" data-label=\"IL\" data-value=\"-23.4\">"), std::string::npos)
-        << "the script sorts by the figure, with a point";
-    const ProcessLocale german("de_DE.UTF-8");
-    ASSERT_TRUE(german.set()) << "scripts/install-deps --test makes the locale";
-    EXPECT_EQ(RenderHtml(report.contents()), html);
-}
-
-TEST(Csv, FieldsQuotedAndNumbersWithTheDecimalMarkOfTheStyle)
-{
+    // 60 overs from step 105 end at step 224; the next, 99 steps (9.9 s)
+    // on, is in the same run, one 100 steps (10.0 s) on starts a new one,
+    // though its gap comes out a hair under 10 s in floating point.
     const struct {
-        bool decimalComma;
-        const char* row;
+        const char* what;
+        std::vector<std::size_t> steps;
+        std::vector<std::size_t> counts;  // of each run
     } cases[] = {
-        {false,
-         "a;b,\"a,b\",\"say \"\"hi\"\"\",\" edge\",\"two\nlines\",-23.1,44100,,-1.25,-23.0,,true,\r\n"},
-        {true, "\"a;b\";a,b;\"say \"\"hi\"\"\";\" edge\";\"two\nlines\";-23,1;44100;;-1,25;-23,0;;true;\r\n"},
+        {"100 close together", EveryOther(0, 100), std::vector<std::size_t>(100, 1)},
+        {"101 close together", EveryOther(0, 101), {101}},
+        {"9.9 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 99, 41)), {101}},
+        {"10.0 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 100, 41)), {60, 41}},
+        {"100 overs 10.0 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 100, 40)),
+         std::vector<std::size_t>(100, 1)},
+        {"a lone over far on", Joined(EveryOther(1000, 100), {90000}), {100, 1}},
     };
     for (const auto& c : cases) {
-        CsvWriter csv(c.decimalComma);
-        for (const char* text : {"a;b", "a,b", "say \"hi\"", " edge", "two\nlines"}) {
-            csv.text(text);
-        }
-        csv.number(-23.14, 1);
-        csv.number(44100.0, 0);
-        csv.number(std::nullopt, 1);
-        csv.shortest(-1.25);
-        csv.shortest(-23.0);
-        csv.shortest(std::nullopt);
-        csv.flag(true);
-        csv.flag(std::nullopt);
-        csv.endRow();
-        EXPECT_EQ(csv.contents(), c.row) << c.decimalComma;
-    }
-}
-
-TEST(Json, FiguresAsPrintedAndNamesAsValidText)
-{
-    FileReport silent = synthetic::Programme("silence \xff.wav", 50, -23.0, 0.0, -3.0, 0, -3.0);
-    silent.integrated = -std::numeric_limits<double>::infinity();
-    silent.maxTruePeak = -std::numeric_limits<float>::infinity();
-    const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
-    const std::vector<FileReport> files = {silent, loud,
-                                           synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
-    synthetic::Report held(files, EbuTarget(), {"9.9", 0, "", {}, {}});
-    const nlohmann::json report = nlohmann::json::parse(RenderJson(held.contents(), false));
-    EXPECT_EQ(report["version"], "9.9");
-    EXPECT_EQ(report["target"]["integrated_lufs"], -23.0);
-    EXPECT_EQ(report["counts"]["fail"], 2);
-    EXPECT_EQ(report["counts"]["not_measured"], 1);
-    const auto& entries = report["files"];
-    EXPECT_EQ(entries[0]["path"], "silence \uFFFD.wav");
-    EXPECT_EQ(entries[0]["integrated_lufs"], nullptr);
-    EXPECT_EQ(entries[0]["silent"], true);
-    EXPECT_EQ(entries[0]["too_short"], false);
-    EXPECT_EQ(entries[0]["max_true_peak_dbtp"], nullptr);
-    EXPECT_EQ(entries[0]["max_true_peak_seconds"], nullptr);
-    EXPECT_EQ(entries[0]["gain_db"], nullptr);
-    EXPECT_EQ(entries[1]["name"], "a\"b\\c\n.wav");
-    EXPECT_EQ(entries[1]["integrated_lufs"], -20.1);
-    EXPECT_EQ(entries[1]["max_true_peak_dbtp"], -0.3);
-    EXPECT_EQ(entries[1]["max_true_peak_seconds"], 40.0);
-    EXPECT_EQ(entries[1]["verdict"], "fail");
-    // Words in data carry the minus a script greps for; the page keeps the
-    // true sign.
-    EXPECT_EQ(entries[1]["reasons"][1], "true peak -0.3 dBTP at 00:40.0: above -1.0 dBTP, 1 over");
-    EXPECT_EQ(entries[1]["criteria"][0]["words"],
-              "-20.1 LUFS: 2.9 LU above the target, outside \u00b10.5 LU");
-    EXPECT_EQ(RenderJson(held.contents(), false).find("\u2212"), std::string::npos);
-    EXPECT_NE(RenderHtml(held.contents()).find("<span class=\"il\">\u221220.1</span>"), std::string::npos);
-    EXPECT_EQ(entries[2]["measured"], false);
-    EXPECT_EQ(entries[2]["reasons"][0], "no such file");
-    EXPECT_EQ(entries[2]["status"], kAudioFileErr_NoSuchFile);
-    EXPECT_EQ(entries[2]["status_name"], "no_such_file");
-    EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
-    EXPECT_EQ(entries[2]["silent"], nullptr);
-}
-
-// What is said of channels that weigh nothing because the file names no
-// positions: past the order taken, in runs; nothing for one or two
-// channels, or where positions are named.
-TEST(ChannelNote, SaysWhichChannelsAreNotCountedAndTheOrderTaken)
-{
-    struct Case {
-        std::uint32_t channels;
-        bool named;
-        const char* order;
-        std::vector<std::uint32_t> uncounted;
-        const char* note;
-    };
-    const Case cases[] = {
-        {12,
-         false,
-         "L R C LFE Ls Rs",
-         {4, 7, 8, 9, 10, 11, 12},
-         "channels 7-12 not counted: the file names no positions (taken as L R C LFE Ls Rs)"},
-        {7,
-         false,
-         "L R C LFE Ls Rs",
-         {4, 7},
-         "channel 7 not counted: the file names no positions (taken as L R C LFE Ls Rs)"},
-        {9,
-         false,
-         "L R C LFE Ls Rs",
-         {4, 7, 9},
-         "channels 7, 9 not counted: the file names no positions (taken as L R C LFE Ls Rs)"},
-        {6, false, "L R C LFE Ls Rs", {4}, "the file names no positions: taken as L R C LFE Ls Rs"},
-        {5, false, "L R C Ls Rs", {}, "the file names no positions: taken as L R C Ls Rs"},
-        {4, false, "L R C LFE", {4}, "the file names no positions: taken as L R C LFE"},
-        {3, false, "L R C", {}, "the file names no positions: taken as L R C"},
-        {2, false, "L R", {}, ""},
-        {1, false, "L", {}, ""},
-        {8, true, "", {4}, ""},
-    };
-    for (const Case& c : cases) {
-        FileFormat format;
-        format.channels = c.channels;
-        format.positionsNamed = c.named;
-        format.assumedOrder = c.order;
-        format.uncountedChannels = c.uncounted;
-        EXPECT_EQ(ChannelNote(format), c.note) << c.channels;
-    }
-    EXPECT_EQ(ChannelRuns({}), "");
-    EXPECT_EQ(ChannelRuns({3}), "3");
-    EXPECT_EQ(ChannelRuns({4, 7, 8, 9, 11, 12}), "4, 7-9, 11-12");
-}
-
-// The CSV writes each figure with its own decimals: the judged tenths, the
-// gains and peaks to a hundredth, the magnitudes to six places.
-TEST(Csv, HundredthsAndMagnitudesBesideTheTenths)
-{
-    FileReport file = synthetic::Programme("a.wav", 100, -23.0, 1.0, -3.0, 0, -3.0);
-    file.integrated = -23.5;
-    file.unroundedIntegrated = -23.456;
-    file.truePeakLinear = 0.5f;
-    file.samplePeakLinear = 0.25f;
-    synthetic::Report report({file}, EbuTarget(), kRun);
-    const std::string csv = RenderCsv(report.contents(), false);
-    const auto fields = [](const std::string& line) {
-        std::vector<std::string> cells;
-        std::string cell;
-        bool quoted = false;
-        for (const char c : line) {
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (c == ',' && !quoted) {
-                cells.push_back(cell);
-                cell.clear();
-            } else if (c != '\r') {
-                cell += c;
+        const std::vector<Over> overs = OversAt(c.steps);
+        const std::vector<OverRun> runs = OverRuns(overs);
+        std::vector<std::size_t> counts;
+        std::size_t next = 0;
+        for (const OverRun& run : runs) {
+            counts.push_back(run.count);
+            ASSERT_LE(next + run.count, overs.size()) << c.what;
+            EXPECT_EQ(run.start, overs[next].start) << c.what;
+            EXPECT_EQ(run.end, overs[next + run.count - 1].end) << c.what;
+            double peak = overs[next].peak;
+            for (std::size_t i = next; i < next + run.count; ++i) {
+                peak = std::max(peak, overs[i].peak);
             }
+            EXPECT_EQ(run.peak, peak) << c.what;
+            next += run.count;
         }
-        cells.push_back(cell);
-        return cells;
-    };
-    const std::size_t end = csv.find('\n');
-    const std::vector<std::string> header = fields(csv.substr(0, end));
-    const std::vector<std::string> row = fields(csv.substr(end + 1, csv.find('\n', end + 1) - end - 1));
-    ASSERT_EQ(header.size(), row.size());
-    const auto cell = [&](const char* name) {
-        const auto at = std::find(header.begin(), header.end(), name);
-        EXPECT_NE(at, header.end()) << name;
-        return at == header.end() ? std::string() : row[static_cast<std::size_t>(at - header.begin())];
-    };
-    EXPECT_EQ(cell("gain_db"), "0.5");
-    EXPECT_EQ(cell("gain_db_hundredths"), "0.46");
-    EXPECT_EQ(cell("max_true_peak_dbtp_hundredths"), "-6.02");
-    EXPECT_EQ(cell("max_true_peak_linear"), "0.500000");
-    EXPECT_EQ(cell("max_sample_peak_dbfs"), "-12.0");
-    EXPECT_EQ(cell("max_sample_peak_dbfs_hundredths"), "-12.04");
-    EXPECT_EQ(cell("max_sample_peak_linear"), "0.250000");
-}
-
-TEST(Json, ASetNamesTheFileOfItsLoudestPeakWhereItHasOne)
-{
-    // Files of a minute; the hot one peaks 30 s in, a silent one nowhere.
-    const FileReport quiet = synthetic::Programme("takes/quiet.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
-    const FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, -0.5);
-    const auto silent = [](const std::string& path) {
-        const double none = -std::numeric_limits<double>::infinity();
-        FileReport file = synthetic::Programme(path, 600, none, 0.0, none, 0, none);
-        file.range = 0.0;
-        return file;
-    };
-    const struct {
-        std::vector<FileReport> files;
-        std::optional<std::string> loudest;  // none for null
-        std::optional<double> seconds;
-    } cases[] = {
-        {{silent("takes/one.wav"), silent("takes/two.wav")}, std::nullopt, std::nullopt},
-        {{silent("takes/one.wav")}, std::nullopt, std::nullopt},
-        {{silent("takes/one.wav"), hot}, "takes/hot.wav", 90.0},
-        {{quiet, hot}, "takes/hot.wav", 90.0},
-        {{hot, quiet}, "takes/hot.wav", 30.0},
-    };
-    for (const auto& c : cases) {
-        synthetic::Report report(c.files, EbuTarget(), kRun);
-        ReportContents& contents = report.contents();
-        std::vector<std::string> paths;
-        for (const FileReport& file : c.files) {
-            paths.push_back(file.path);
-        }
-        contents.sets = GroupSets(paths, SetGrouping::All);
-        ASSERT_TRUE(MeasureSet(report.files(), &contents.sets[0]));
-        contents.setVerdicts.push_back(JudgeSet(contents.sets[0], report.files(), EbuTarget()));
-        const nlohmann::json set = nlohmann::json::parse(RenderJson(contents, false))["sets"][0];
-        const std::string name = paths.front() + " and " + std::to_string(paths.size() - 1) + " more";
-        EXPECT_EQ(set["max_true_peak_file"], c.loudest ? nlohmann::json(*c.loudest) : nlohmann::json(nullptr))
-            << name;
-        EXPECT_EQ(set["max_true_peak_seconds"],
-                  c.seconds ? nlohmann::json(*c.seconds) : nlohmann::json(nullptr))
-            << name;
+        EXPECT_EQ(counts, c.counts) << c.what;
     }
-}
-
-// The schema names the statuses as the status table does, and "failed" for
-// any other.
-TEST(Json, TheSchemaNamesEveryStatus)
-{
-    std::ifstream in(QUORL_SCHEMA_PATH);
-    const nlohmann::json schema = nlohmann::json::parse(in);
-    std::set<std::string> named;
-    for (const auto& name : schema["definitions"]["file"]["properties"]["status_name"]["enum"]) {
-        named.insert(name.get<std::string>());
-    }
-    std::set<std::string> table = {"failed"};
-    for (const StatusEntry& entry : kStatusTable) {
-        table.insert(entry.name);
-    }
-    EXPECT_EQ(named, table);
 }
 
 }  // namespace
