@@ -1,16 +1,25 @@
 #include "engine/ProgrammeMeasurement.h"
 
+#include "services/FileURL.h"
+
 #include <utility>
 
-AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
-                             ProgrammeMeasurement* outReport)
+namespace {
+
+// The measurement of the file at path, or of the selection where there is one.
+AudioStatus MeasureWith(const std::string& path, const AudioSelection* selection, ProgressProc progress,
+                        void* progressData, ProgrammeMeasurement* outReport)
 {
     MeasuredLoudness loudness;
     LoudnessSeries series;
     StepPeaks peaks;
     FileDescription description;
-    const MeasureExtras extras{&peaks, &description, progress, progressData};
-    if (const AudioStatus err = MeasureLoudness(path, &loudness, &series, &extras)) {
+    FileTracks tracks;
+    SelectionSpan span;
+    const MeasureExtras extras{&peaks, &description, progress, progressData, &tracks, &span};
+    if (const AudioStatus err = selection
+                                    ? MeasureSelectionLoudness(path, *selection, &loudness, &series, &extras)
+                                    : MeasureLoudness(path, &loudness, &series, &extras)) {
         return err;
     }
     RoundLoudness(loudness, &outReport->integrated, &outReport->range, &outReport->maxTruePeak);
@@ -19,5 +28,38 @@ AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, voi
     outReport->peaks = std::move(peaks);
     outReport->stepSeconds = description.stepFrames / description.sampleRate;
     outReport->description = description;
+    outReport->tracks = std::move(tracks);
+    outReport->span = span;
     return 0;
+}
+
+}  // namespace
+
+AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
+                             ProgrammeMeasurement* outReport)
+{
+    return MeasureWith(path, nullptr, progress, progressData, outReport);
+}
+
+AudioStatus MeasureSelection(const SelectionRequest& request, ProgressProc progress, void* progressData,
+                             ProgrammeMeasurement* outReport)
+{
+    return MeasureWith(request.path, &request.selection, progress, progressData, outReport);
+}
+
+AudioStatus ListTracks(const std::string& path, FileTracks* outTracks)
+{
+    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
+    if (!url) {
+        return kAudioErr_OutOfMemory;
+    }
+    const AudioStatus err = ListAudioFileTracks(url, outTracks);
+    CFRelease(url);
+    return err;
+}
+
+AudioStatus LayoutPositions(const std::string& name, std::vector<ChannelPosition>* outPositions,
+                            std::string* outName)
+{
+    return LayoutChannelPositions(name, outPositions, outName);
 }
