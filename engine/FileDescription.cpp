@@ -1,6 +1,7 @@
 #include "engine/FileDescription.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out)
@@ -26,5 +27,9 @@ AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out)
     }
     out->sampleRate = format.mSampleRate;
     out->channels = format.mChannelsPerFrame;
-    return 0;
+    if (out->channels > std::size(out->positions)) {
+        return kAudioErr_UnsupportedChannelCount;
+    }
+    size = out->channels * static_cast<std::uint32_t>(sizeof(ChannelPosition));
+    return ExtAudioFileGetProperty(file, kExtAudioFileProperty_ChannelPositions, &size, out->positions);
 }

@@ -1,6 +1,7 @@
 // A file as a person would describe it, from the audio file service.
 #pragma once
 
+#include "base/ChannelPosition.h"
 #include "services/ExtAudioFile.h"
 
 #include <cstdint>
@@ -13,12 +14,14 @@ struct FileDescription {
     char layout[96];
     double sampleRate;
     std::uint32_t channels;
-    std::uint64_t framesRead;  // what was measured, at the file's rate
-    std::uint32_t stepFrames;  // of those, in a 100 ms step of the series
+    ChannelPosition positions[64];  // of the channels, as delivered
+    std::uint64_t framesRead;       // what was measured, at the file's rate
+    std::uint32_t stepFrames;       // of those, in a 100 ms step of the series
 };
 static_assert(sizeof FileDescription{}.container == sizeof FileDescription{}.codec &&
               sizeof FileDescription{}.codec == sizeof FileDescription{}.layout);
 
-// Fills the names, the rate and the channels of the open file; the frames
-// are left to the measurement. Returns the file service's status.
+// Fills the names, the rate, the channels and their positions of the open
+// file (of at most 64 channels); the frames are left to the measurement.
+// Returns the file service's status.
 AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out);

@@ -69,16 +69,34 @@ int main(int argc, char* argv[])
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count(),
         options.title};
-    const ProgressBar bar(options.files);
-    report.files = MeasureFiles(options.files, options.jobs, MeasureFile,
-                                [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); });
+    // A row for each file, or for each programme of each file.
+    std::vector<MeasureRequest> rows;
+    std::vector<std::string> rowPaths;
+    std::vector<std::string> rowNames;
+    for (const std::string& path : options.files) {
+        if (options.programmes.empty()) {
+            rows.push_back({path, nullptr, options.range});
+        }
+        for (const ProgrammeRequest& programme : options.programmes) {
+            rows.push_back({path, &programme, options.range});
+        }
+    }
+    for (const MeasureRequest& row : rows) {
+        rowPaths.push_back(row.path);
+        rowNames.push_back(row.programme ? row.path + " \u00b7 " + row.programme->label : row.path);
+    }
+    const ProgressBar bar(rowNames);
+    report.files = MeasureRows(
+        rows.size(), options.jobs,
+        [&rows](std::size_t row, const ProgressSink& progress) { return MeasureFile(rows[row], progress); },
+        [&bar](const ProgressBoard::Snapshot& snapshot) { bar.draw(snapshot); });
     bar.erase();
 
     report.verdicts.reserve(report.files.size());
     for (const FileReport& file : report.files) {
         report.verdicts.push_back(Judge(file, options.target));
     }
-    report.sets = GroupSets(options.files, options.sets);
+    report.sets = SetsByProgramme(GroupSets(rowPaths, options.sets), report.files);
     for (SetReport& set : report.sets) {
         if (!MeasureSet(report.files, &set)) {
             std::cerr << "quorl-report: no memory to measure the set " << set.name << "\n";

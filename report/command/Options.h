@@ -1,6 +1,7 @@
 // The command line of quorl-report.
 #pragma once
 
+#include "model/ProgrammeRequest.h"
 #include "model/SetReport.h"
 #include "model/Target.h"
 
@@ -17,6 +18,10 @@ struct Options {
     Target target;
     std::string title;  // --title; empty for none
     unsigned jobs = 1;
+    // The programmes measured in each file (--programme), in the order
+    // given; none: each file as a whole.
+    std::vector<ProgrammeRequest> programmes;
+    RangeRequest range;  // --start, --end
     std::vector<std::string> files;
 };
 

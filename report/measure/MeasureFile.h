@@ -1,7 +1,24 @@
-// One file measured for the report.
+// One file measured for the report: as a whole, or a programme of its
+// tracks, over the whole or a part.
 #pragma once
 
 #include "measure/Scheduler.h"
+#include "model/ProgrammeRequest.h"
 
-// Measures the file at path with quorl's engine.
+#include <string>
+
+struct MeasureRequest {
+    std::string path;
+    const ProgrammeRequest* programme = nullptr;  // none: the file as quorl measures it
+    RangeRequest range;
+};
+
+// Measures what request asks of its file with quorl's engine: the file as a
+// whole in quorl's own pass, else the selection its programme and part make
+// (a programme, and a part given in timecode, are first checked against the
+// file's tracks, read without decoding, which a pipe cannot be read twice
+// for).
+FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress);
+
+// The file at path as a whole.
 FileReport MeasureFile(const std::string& path, const ProgressSink& progress);

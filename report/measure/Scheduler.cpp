@@ -13,18 +13,26 @@ std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsi
                                      const Measure& measure,
                                      const std::function<void(const ProgressBoard::Snapshot&)>& tick)
 {
-    std::vector<FileReport> results(paths.size());
-    const std::size_t workers = std::min<std::size_t>(std::max(jobs, 1u), paths.size());
-    ProgressBoard board(paths.size(), workers);
+    return MeasureRows(
+        paths.size(), jobs,
+        [&](std::size_t row, const ProgressSink& progress) { return measure(paths[row], progress); }, tick);
+}
+
+std::vector<FileReport> MeasureRows(std::size_t rows, unsigned jobs, const MeasureRow& measure,
+                                    const std::function<void(const ProgressBoard::Snapshot&)>& tick)
+{
+    std::vector<FileReport> results(rows);
+    const std::size_t workers = std::min<std::size_t>(std::max(jobs, 1u), rows);
+    ProgressBoard board(rows, workers);
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable finished;
     std::size_t running = workers;
 
     const auto work = [&](std::size_t slot) {
-        for (std::size_t i = next++; i < paths.size(); i = next++) {
+        for (std::size_t i = next++; i < rows; i = next++) {
             board.begin(slot, i);
-            results[i] = measure(paths[i], [&board, slot](float percent) { board.update(slot, percent); });
+            results[i] = measure(i, [&board, slot](float percent) { board.update(slot, percent); });
             board.end(slot);
         }
         const std::lock_guard lock(mutex);

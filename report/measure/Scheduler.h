@@ -24,3 +24,10 @@ using Measure = std::function<FileReport(const std::string& path, const Progress
 std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsigned jobs,
                                      const Measure& measure,
                                      const std::function<void(const ProgressBoard::Snapshot&)>& tick);
+
+// Measures one row of a report (a file, or a programme of one), by its index.
+using MeasureRow = std::function<FileReport(std::size_t row, const ProgressSink& progress)>;
+
+// The same for rows rows, each measured by its index.
+std::vector<FileReport> MeasureRows(std::size_t rows, unsigned jobs, const MeasureRow& measure,
+                                    const std::function<void(const ProgressBoard::Snapshot&)>& tick);

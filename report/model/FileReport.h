@@ -3,6 +3,9 @@
 // the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
+#include "base/AudioSelection.h"
+#include "base/AudioTracks.h"
+#include "base/Timecode.h"
 #include "model/Unmeasured.h"
 
 #include <algorithm>
@@ -20,6 +23,13 @@ struct FileFormat {
     std::uint32_t channels = 0;
     std::string layout;  // "stereo", "5.1", ...; empty when none is named
     double durationSeconds = 0.0;
+};
+
+// One of the file's audio streams, and whether the measurement took any of
+// its channels.
+struct TrackReport {
+    AudioTrackInfo info;
+    bool measured = false;
 };
 
 // One 100 ms step of the programme, levels in LUFS. Loudness is -inf where
@@ -42,6 +52,32 @@ struct FileReport {
     Unmeasured unmeasured = Unmeasured::None;
     std::int32_t status = 0;        // the engine's status when not measured
     std::string statusName = "ok";  // the status as a stable name ("damaged_data", ...)
+    // Why the programme or the part asked cannot be measured in this file,
+    // in words, for Unmeasured::Request.
+    std::string problem;
+
+    // The programme asked for (--programme) by its label, and the channels
+    // it takes from the file's tracks, in order; empty for the file as a
+    // whole.
+    std::string programme;
+    std::vector<ChannelSource> sources;
+    // The file's audio streams, as far as they could be read, each marked
+    // where the measurement took a channel of it.
+    std::vector<TrackReport> tracks;
+    // The file's start timecode and the rate it counts at; empty and none
+    // where the file carries none.
+    std::string startTimecode;
+    FrameRate frameRate;
+    // Where the frames measured begin, in seconds from the start of the
+    // file: the times of the figures, steps and overs count from there.
+    double startSeconds = 0.0;
+    // Whether a part of the file was asked for (--start, --end), and the
+    // file's length then, in seconds, for the timeline to show where it lies.
+    bool ranged = false;
+    double fileSeconds = 0.0;
+    // Said beside the verdict: how many tracks were measured, a programme
+    // that ended with its shortest track.
+    std::vector<std::string> notes;
 
     // The file as found on disk when it was measured; nothing for a pipe or
     // a device, which have no size or time of their own.
@@ -62,6 +98,11 @@ struct FileReport {
     double maxTruePeakSeconds = 0.0;   // the start of the step where the maximum true peak falls
     double rangeLow = 0.0;             // 10th percentile of the short-term levels the range takes
     double rangeHigh = 0.0;            // 95th percentile
+    // The true peak of each channel in dBTP, rounded as the maximum is, and
+    // what each channel is ("L", "track 3 channel 2"); the maximum is the
+    // largest of them.
+    std::vector<double> channelPeaks;
+    std::vector<std::string> channelNames;
 
     std::vector<LoudnessStep> steps;  // step i ends at (i + 1) * stepSeconds
     // The true peak of every step in dBTP, rounded to a tenth as the maximum
@@ -76,6 +117,15 @@ struct FileReport {
     std::size_t longestSteps = 0;
 
     bool measured() const { return unmeasured == Unmeasured::None; }
+    // A time of the programme (seconds from its first frame measured) as a
+    // time of the file.
+    double inFile(double seconds) const { return startSeconds + seconds; }
+    // The audio tracks the file has and of those, how many were measured.
+    std::size_t measuredTracks() const
+    {
+        return static_cast<std::size_t>(std::count_if(
+            tracks.begin(), tracks.end(), [](const TrackReport& track) { return track.measured; }));
+    }
     // Measured, but shorter than one gating block: no integrated loudness
     // can be taken, whatever the audio holds.
     bool tooShort() const { return measured() && std::max(steps.size(), longestSteps) < kBlockSteps; }

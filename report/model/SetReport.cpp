@@ -69,6 +69,34 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
     return sets;
 }
 
+std::vector<SetReport> SetsByProgramme(std::vector<SetReport> sets, const std::vector<FileReport>& files)
+{
+    std::vector<SetReport> split;
+    for (SetReport& set : sets) {
+        std::vector<std::string> labels;
+        for (const std::size_t member : set.members) {
+            if (std::find(labels.begin(), labels.end(), files[member].programme) == labels.end()) {
+                labels.push_back(files[member].programme);
+            }
+        }
+        if (labels.size() == 1 && labels.front().empty()) {
+            split.push_back(std::move(set));
+            continue;
+        }
+        for (const std::string& label : labels) {
+            SetReport programme;
+            programme.name = set.name + " \u00b7 " + label;
+            for (const std::size_t member : set.members) {
+                if (files[member].programme == label) {
+                    programme.members.push_back(member);
+                }
+            }
+            split.push_back(std::move(programme));
+        }
+    }
+    return split;
+}
+
 std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files)
 {
     std::vector<double> starts;

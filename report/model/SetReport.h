@@ -33,6 +33,11 @@ enum class SetGrouping {
 // the folder as given, in the order the folders first appear.
 std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping);
 
+// The sets of rows that are programmes of files (--programme) split by
+// programme, in the order each label first appears: a set of a programme's
+// rows alone, named "NAME · LABEL". Sets of whole files stay as they are.
+std::vector<SetReport> SetsByProgramme(std::vector<SetReport> sets, const std::vector<FileReport>& files);
+
 // Where each member of set starts on the set's axis, in seconds, in the
 // order of its members. A file not measured takes no time on it: it starts
 // where the next one does.

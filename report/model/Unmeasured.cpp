@@ -1,6 +1,6 @@
 #include "model/Unmeasured.h"
 
-std::string UnmeasuredReason(Unmeasured unmeasured, std::int32_t status)
+std::string UnmeasuredReason(Unmeasured unmeasured, std::int32_t status, const std::string& problem)
 {
     switch (unmeasured) {
     case Unmeasured::None: return "";
@@ -12,6 +12,7 @@ std::string UnmeasuredReason(Unmeasured unmeasured, std::int32_t status)
     case Unmeasured::LayoutChanges: return "a layout that changes";
     case Unmeasured::RateNotMeasurable: return "a sample rate that cannot be measured";
     case Unmeasured::TooManyChannels: return "more channels than can be measured";
+    case Unmeasured::Request: return problem;
     case Unmeasured::Failed: break;
     }
     return "could not be measured (status " + std::to_string(status) + ")";

@@ -14,9 +14,11 @@ enum class Unmeasured {
     LayoutChanges,      // the channel layout changes to one with a channel the first lacks
     RateNotMeasurable,  // a sample rate the meter cannot take
     TooManyChannels,    // more channels than the meter takes
+    Request,            // the programme or the part asked for is not in the file (its words say why)
     Failed,             // any other failure (its status is kept)
 };
 
 // Why a file could not be measured, in plain words; empty when it was.
-// status is the engine's, which words a failure of no kind of its own.
-std::string UnmeasuredReason(Unmeasured unmeasured, std::int32_t status);
+// status is the engine's, which words a failure of no kind of its own;
+// problem words a request the file cannot meet.
+std::string UnmeasuredReason(Unmeasured unmeasured, std::int32_t status, const std::string& problem = "");

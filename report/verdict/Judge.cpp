@@ -114,7 +114,7 @@ Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> ov
 {
     Verdict verdict;
     if (!file.measured()) {
-        verdict.note = UnmeasuredReason(file.unmeasured, file.status);
+        verdict.note = UnmeasuredReason(file.unmeasured, file.status, file.problem);
         return verdict;
     }
     verdict.overs = std::move(overs);

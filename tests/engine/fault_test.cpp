@@ -758,6 +758,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"report_container_name", Call::GetNames, 1, kInjected, Entry::Report},
         FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
         FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected, Entry::Report},
+        FaultCase{"report_description_positions", Call::GetChannelPositions, 2, kInjected, Entry::Report},
         FaultCase{"report_tracks", Call::GetTracks, 1, kInjected, Entry::Report},
         FaultCase{"report_span", Call::GetTracks, 2, kInjected, Entry::Report}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
