@@ -28,7 +28,8 @@ struct Figures {
     std::optional<bool> peakAfterGainAboveLimit;
 };
 
-// Levels and times rounded to a tenth, as printed.
+// Levels and times rounded to a tenth, as printed; times in seconds from the
+// start of the file (of a set, for a set's).
 Figures FiguresOf(const FileReport& programme, const Target& target);
 
 struct NumberField {

@@ -53,8 +53,12 @@ void FindOnDisk(const std::string& path, FileReport* file)
 // A request the file cannot meet: not measured, with why.
 void Refused(FileReport* file, const std::string& problem)
 {
+    for (TrackReport& track : file->tracks) {
+        track.measured = false;
+    }
     file->unmeasured = Unmeasured::Request;
     file->problem = problem;
+    file->status = kAudioErr_InvalidParameter;
     file->statusName = "bad_request";
 }
 
@@ -122,9 +126,10 @@ void Notes(const ProgrammeMeasurement& measured, FileReport* file)
                               Counted(file->tracks.size(), "audio track", "audio tracks") + " measured");
     }
     if (measured.span.shortestTrack != 0) {
-        file->notes.push_back("tracks of different lengths: measured over the shortest, track " +
-                              std::to_string(measured.span.shortestTrack) + " (" +
-                              Clock(file->format.durationSeconds) + ")");
+        file->notes.push_back(
+            "tracks of different lengths: measured over the shortest, to the end of track " +
+            std::to_string(measured.span.shortestTrack) + " at " +
+            Clock(file->inFile(file->format.durationSeconds)));
     }
 }
 
@@ -199,8 +204,7 @@ FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progre
     for (const TrackReport& track : file.tracks) {
         file.fileSeconds = std::max(file.fileSeconds, track.info.durationSeconds);
     }
-    file.fileSeconds = std::max(file.fileSeconds, file.startSeconds + file.format.durationSeconds);
-    Notes(measured, &file);
+    file.fileSeconds = std::max(file.fileSeconds, file.inFile(file.format.durationSeconds));
     file.integrated = measured.integrated;
     file.range = measured.range;
     file.maxTruePeak = measured.maxTruePeak;
@@ -208,6 +212,7 @@ FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progre
     file.rangeHigh = measured.rangeLevels.high;
     file.stepSeconds = measured.stepSeconds;
     file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
+    Notes(measured, &file);
 
     const LoudnessSeries& series = measured.series;
     file.steps.reserve(series.size());

@@ -1,6 +1,7 @@
 #include "page/HtmlPage.h"
 
 #include "base/PathComponent.h"
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/PageStyle.h"
@@ -22,7 +23,7 @@ std::string Anchor(std::size_t index)
 
 std::string Name(const FileReport& file)
 {
-    return EscapeHtml(lastPathComponent(file.path));
+    return RowName(file);
 }
 
 std::string RateText(double rate)
@@ -206,12 +207,82 @@ void Summary(std::string& html, const ReportContents& report)
     html += "</tbody></table>\n";
 }
 
-void Format(std::string& html, const FileFormat& format)
+void Format(std::string& html, const FileFormat& format, const std::string& more)
 {
     html += "<dl class=\"format\">" + Term("Container", EscapeHtml(format.container)) +
             Term("Codec", EscapeHtml(format.codec)) + Term("Sample rate", RateText(format.sampleRate)) +
-            Term("Channels", ChannelsText(format)) + Term("Duration", Clock(format.durationSeconds)) +
+            Term("Channels", ChannelsText(format)) + Term("Duration", Clock(format.durationSeconds)) + more +
             "</dl>\n";
+}
+
+// What is said beside the verdict: how many tracks were measured, a
+// programme that ended with its shortest track.
+void Notes(std::string& html, const FileReport& file)
+{
+    for (const std::string& note : file.notes) {
+        html += "<p class=\"note\">" + EscapeHtml(UpperFirst(note)) + "</p>";
+    }
+}
+
+// The part measured, where one was asked: from its first frame to its last.
+std::string RangeTerm(const FileReport& file)
+{
+    if (!file.ranged) {
+        return "";
+    }
+    return Term("Range", FileTime(file, file.startSeconds) + " to " +
+                             FileTimeUp(file, file.inFile(file.format.durationSeconds)));
+}
+
+// The start timecode and the rate it counts at, where the file has one.
+std::string TimecodeTerm(const FileReport& file)
+{
+    if (file.startTimecode.empty()) {
+        return "";
+    }
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.4g fps",
+                  static_cast<double>(file.frameRate.num) / static_cast<double>(file.frameRate.den));
+    return Term("Start timecode", file.startTimecode + " at " + rate);
+}
+
+// The true peak of each channel, so that a channel that clips can be found.
+void ChannelPeaks(std::string& html, const FileReport& file)
+{
+    if (file.channelPeaks.size() < 2) {
+        return;
+    }
+    html += "<dl class=\"channel-peaks\"><div><dt>True peak by channel</dt></div>";
+    for (std::size_t c = 0; c < file.channelPeaks.size(); ++c) {
+        const std::string name = c < file.channelNames.size() ? file.channelNames[c] : std::to_string(c + 1);
+        html += Term(EscapeHtml(name), Level(file.channelPeaks[c], true) + " dBTP");
+    }
+    html += "</dl>\n";
+}
+
+// Every audio track of the file, in file order, with which were measured.
+void Tracks(std::string& html, const FileReport& file)
+{
+    if (file.tracks.empty()) {
+        return;
+    }
+    html += "<table class=\"tracks\"><caption>" + Counted(file.tracks.size(), "audio track", "audio tracks") +
+            "</caption><thead><tr><th>#</th><th>Codec</th><th>Channels</th><th>Rate</th><th>Language</th>"
+            "<th>Title</th><th>Duration</th><th>Measured</th></tr></thead><tbody>";
+    for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+        const TrackReport& track = file.tracks[i];
+        const AudioTrackInfo& info = track.info;
+        FileFormat format;
+        format.channels = info.channels;
+        format.layout = info.layout;
+        html += std::string("<tr class=\"") + (track.measured ? "measured" : "unmeasured") + "\"><td>" +
+                std::to_string(i + 1) + "</td><td>" + EscapeHtml(info.codec) + "</td><td>" +
+                ChannelsText(format) + "</td><td>" + RateText(info.sampleRate) + "</td><td>" +
+                EscapeHtml(info.language) + "</td><td>" + EscapeHtml(info.title) + "</td><td>" +
+                (info.durationSeconds > 0.0 ? Clock(info.durationSeconds) : std::string("\u2013")) +
+                "</td><td>" + (track.measured ? "\u2713 yes" : "no") + "</td></tr>";
+    }
+    html += "</tbody></table>\n";
 }
 
 void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
@@ -219,16 +290,19 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
 {
     SectionHead(html, "file", Anchor(index), index, count, Name(file),
                 "<p class=\"path\">" + EscapeHtml(file.path) + "</p>", verdict);
+    Notes(html, file);
     if (file.measured()) {
         Criteria(html, verdict);
         Chart(html, TimelineSvg(file, verdict, target), file, target, false);
     }
     html += "</div>\n";
     if (file.measured()) {
-        Figures(html, file, target, "", "");
-        Format(html, file.format);
-        OversTable(html, verdict, target);
+        Figures(html, file, target, "", RangeTerm(file));
+        ChannelPeaks(html, file);
+        Format(html, file.format, TimecodeTerm(file));
+        OversTable(html, verdict, target, file);
     }
+    Tracks(html, file);
     html += "</section>\n";
 }
 

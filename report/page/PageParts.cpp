@@ -1,5 +1,6 @@
 #include "page/PageParts.h"
 
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
@@ -72,12 +73,15 @@ void Chart(std::string& html, const std::string& svg, const FileReport& file, co
     if (joins) {
         html += "<li><i class=\"join\"></i>where the next file starts</li>";
     }
+    if (file.ranged) {
+        html += "<li><i class=\"outside\"></i>not measured (outside the range)</li>";
+    }
     html += "</ul>\n</figure>";
 }
 
-std::string Term(const char* term, const std::string& value)
+std::string Term(const std::string& term, const std::string& value)
 {
-    return std::string("<div><dt>") + term + "</dt><dd>" + value + "</dd></div>";
+    return "<div><dt>" + term + "</dt><dd>" + value + "</dd></div>";
 }
 
 void Figures(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
@@ -90,18 +94,23 @@ void Figures(std::string& html, const FileReport& file, const Target& target, co
         note = " (silent)";
     }
     const double peak = file.maxTruePeak;
+    const auto at = [&](double level, double seconds) {
+        return std::isfinite(level) ? " at " + FileTime(file, file.inFile(seconds)) : std::string();
+    };
     html += "<dl class=\"figures\">" +
             Term("Integrated loudness", Figure("il", Level(file.integrated, true), target.unit) + note) +
             Term("Loudness range", Figure("lra", Level(file.range), "LU")) +
-            Term("Maximum true peak",
-                 Figure("tp", Level(peak, true), "dBTP") +
-                     (std::isfinite(peak) ? " at " + Clock(file.maxTruePeakSeconds) + peakWhere
-                                          : std::string())) +
-            Term("Maximum momentary", Level(file.maxMomentary, true) + " " + target.unit) +
-            Term("Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit) + more + "</dl>\n";
+            Term("Maximum true peak", Figure("tp", Level(peak, true), "dBTP") +
+                                          at(peak, file.maxTruePeakSeconds) +
+                                          (std::isfinite(peak) ? peakWhere : std::string())) +
+            Term("Maximum momentary", Level(file.maxMomentary, true) + " " + target.unit +
+                                          at(file.maxMomentary, file.maxMomentarySeconds)) +
+            Term("Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit +
+                                           at(file.maxShortTerm, file.maxShortTermSeconds)) +
+            more + "</dl>\n";
 }
 
-void OversTable(std::string& html, const Verdict& verdict, const Target& target)
+void OversTable(std::string& html, const Verdict& verdict, const Target& target, const FileReport& file)
 {
     const std::size_t count = verdict.overs.size();
     if (count == 0) {
@@ -113,8 +122,8 @@ void OversTable(std::string& html, const Verdict& verdict, const Target& target)
             "</caption><thead><tr><th>From</th><th>To</th><th>Peak (dBTP)</th></tr></thead><tbody>";
     for (std::size_t i = 0; i < std::min(count, kListedOvers); ++i) {
         const Over& over = verdict.overs[i];
-        html += "<tr><td>" + Clock(over.start) + "</td><td>" + ClockUp(over.end) + "</td><td>" +
-                Level(over.peak, true) + "</td></tr>";
+        html += "<tr><td>" + FileTime(file, file.inFile(over.start)) + "</td><td>" +
+                FileTimeUp(file, file.inFile(over.end)) + "</td><td>" + Level(over.peak, true) + "</td></tr>";
     }
     html += "</tbody></table>\n";
 }

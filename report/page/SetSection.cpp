@@ -1,6 +1,7 @@
 #include "page/SetSection.h"
 
 #include "base/PathComponent.h"
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/Timeline.h"
@@ -47,7 +48,7 @@ void Members(std::string& html, const SetReport& set, const std::vector<FileRepo
     for (std::size_t i = 0; i < set.members.size(); ++i) {
         const FileReport& file = files[set.members[i]];
         html += "<tr><td class=\"number\">" + std::to_string(i + 1) + "</td><td class=\"name\"><a href=\"#" +
-                fileAnchor(set.members[i]) + "\">" + EscapeHtml(lastPathComponent(file.path)) + "</a></td>";
+                fileAnchor(set.members[i]) + "\">" + RowName(file) + "</a></td>";
         if (file.measured()) {
             html += "<td class=\"from\" data-label=\"From\">" + Clock(starts[i]) +
                     "</td><td class=\"il\" data-label=\"IL\">" + Level(file.integrated, true) + "</td>";
@@ -100,7 +101,7 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
         }
         Members(html, set, report.files, starts, report.target.unit, fileAnchor);
         if (whole.measured()) {
-            OversTable(html, verdict, report.target);
+            OversTable(html, verdict, report.target, whole);
         }
         html += "</section>\n";
     }
