@@ -62,8 +62,8 @@ AudioStatus OpenSelectionDecoder(const std::string& path, const AudioSelection& 
 AudioStatus ListFileTracks(const std::string& path, FileTracks* out);
 
 // The positions of the channels of the layout FFmpeg names so ("5.1",
-// "5.1(side)", "FL+FR+LFE"), one per channel, and the layout's name as
-// FFmpeg writes it. False where FFmpeg knows no such layout, or its
-// channels have no positions ("2c").
+// "5.1(side)", "FL+FR+LFE", "6c" for the default of 6 channels), one per
+// channel, and the layout's name as FFmpeg writes it. False where FFmpeg
+// knows no such layout, or its channels have no positions.
 bool NamedLayoutPositions(const std::string& name, std::vector<ChannelPosition>* positions,
                           std::string* canonical);

@@ -13,7 +13,7 @@ namespace {
 void Header(CsvWriter& csv)
 {
     for (const char* name :
-         {"kind", "set", "name", "path", "files", "measured", "status", "status_name", "verdict",
+         {"kind", "set", "name", "path", "programme", "files", "measured", "status", "status_name", "verdict",
           "failing_criteria", "reasons", "duration_seconds", "sample_rate_hz", "channels"}) {
         csv.text(name);
     }
@@ -86,6 +86,7 @@ std::string RenderCsv(const ReportContents& report)
         csv.text(SetOf(report, i));
         csv.text(lastPathComponent(file.path));
         csv.text(file.path);
+        csv.text(file.programme);
         csv.number(std::nullopt, 0);
         csv.flag(file.measured());
         csv.number(file.status, 0);
@@ -104,6 +105,7 @@ std::string RenderCsv(const ReportContents& report)
         csv.text(set.name);
         csv.text(set.name);
         csv.text("");
+        csv.text(set.members.empty() ? "" : report.files[set.members.front()].programme);
         csv.number(static_cast<double>(set.members.size()), 0);
         csv.flag(whole.measured());
         csv.number(std::nullopt, 0);
