@@ -16,7 +16,6 @@
 #include "decode/SelectionPlan.h"
 
 #include <algorithm>
-#include <deque>
 #include <utility>
 
 namespace {
@@ -37,6 +36,31 @@ struct Queued {
     PacketPtr packet;  // null for an end or what was logged alone
     int result = kNothingRead;
     ErrorCounts logged{};
+};
+
+// A stream's items in the order read: taken from the front, added at the
+// back, the room of those taken kept for those to come.
+class Queue {
+public:
+    bool empty() const { return first_ == items_.size(); }
+    Queued& front() { return items_[first_]; }
+    void push(Queued item) { items_.push_back(std::move(item)); }
+    void pop()
+    {
+        items_[first_] = Queued{};
+        if (++first_ == items_.size()) {
+            items_.clear();
+            first_ = 0;
+        } else if (first_ >= kCompactAfter && 2 * first_ >= items_.size()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
+            first_ = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t kCompactAfter = 256;
+    std::vector<Queued> items_;
+    std::size_t first_ = 0;
 };
 
 ErrorCounts Since(const LoggedErrors& now, const LoggedErrors& before)
@@ -70,7 +94,7 @@ public:
     void next(int stream, AVPacket* packet, FeedItem* item) override
     {
         const std::size_t member = MemberOf(stream);
-        std::deque<Queued>& queue = queues_[member];
+        Queue& queue = queues_[member];
         while (queue.empty()) {
             if (ended_ || queuedBytes_ > kMaxQueuedBytes) {
                 starved_[member] = !ended_;
@@ -89,10 +113,11 @@ public:
             queuedBytes_ -= kItemBytes + static_cast<std::size_t>(std::max(front.packet->size, 0));
             av_packet_move_ref(packet, front.packet.get());
             item->result = 0;
+            spare_.push_back(std::move(front.packet));
         } else {
             queuedBytes_ -= kItemBytes;
         }
-        queue.pop_front();
+        queue.pop();
     }
 
 private:
@@ -106,7 +131,13 @@ private:
     // runs out.
     int readOne()
     {
-        PacketPtr packet(av_packet_alloc());
+        PacketPtr packet;
+        if (spare_.empty()) {
+            packet.reset(av_packet_alloc());
+        } else {
+            packet = std::move(spare_.back());
+            spare_.pop_back();
+        }
         if (!packet) {
             return AVERROR(ENOMEM);
         }
@@ -130,7 +161,11 @@ private:
                 continue;
             }
             queuedBytes_ += kItemBytes;
-            queues_[i].push_back(std::move(item));
+            queues_[i].push(std::move(item));
+        }
+        if (packet) {
+            av_packet_unref(packet.get());
+            spare_.push_back(std::move(packet));
         }
         return 0;
     }
@@ -138,7 +173,8 @@ private:
     FfmpegDemuxer& demuxer_;
     LoggedErrors* seen_;
     std::vector<int> indices_;
-    std::vector<std::deque<Queued>> queues_;
+    std::vector<Queue> queues_;
+    std::vector<PacketPtr> spare_;  // packets emptied, to be read into again
     std::vector<bool> starved_;
     std::size_t queuedBytes_ = 0;
     bool ended_ = false;
@@ -181,6 +217,7 @@ private:
     AudioStatus fill(Member& member);
     AudioStatus plan(const AudioSelection& selection);
     AudioStatus finish();
+    void Interleave(float* out, std::size_t frames);
 
     std::unique_ptr<FileSource> source_;
     std::unique_ptr<FfmpegDemuxer> demuxer_;
@@ -188,6 +225,8 @@ private:
     QueueFeed feed_;
     std::vector<Member> members_;
     std::vector<Tap> taps_;
+    std::vector<const float*> sources_;  // where each channel's next frame is, while interleaving
+    std::vector<std::size_t> strides_;   // the floats from one of its frames to the next
     std::vector<std::int64_t> skips_;
     std::int64_t left_ = 0;  // the frames the part still holds
     bool finished_ = false;
@@ -244,6 +283,10 @@ AudioStatus FfmpegSelectionDecoder::open(const AudioSelection& selection, const 
         if (std::find(codecs.begin(), codecs.end(), decoded.codec) == codecs.end()) {
             codecs.push_back(decoded.codec);
         }
+    }
+    sources_.resize(taps_.size());
+    for (const Tap& tap : taps_) {
+        strides_.push_back(members_[tap.member].decoder->stream().channels);
     }
     if (!selection.positions.empty()) {
         if (selection.positions.size() != sources.size()) {
@@ -356,6 +399,48 @@ AudioStatus FfmpegSelectionDecoder::finish()
     return 0;
 }
 
+// frames of C channels, each from a stream of one: a loop the compiler
+// turns into vectors and shuffles.
+template <std::size_t C>
+void InterleaveMonos(const float* const* sources, std::size_t frames, float* out)
+{
+    const float* from[C];
+    for (std::size_t c = 0; c < C; ++c) {
+        from[c] = sources[c];
+    }
+    for (std::size_t f = 0; f < frames; ++f) {
+        for (std::size_t c = 0; c < C; ++c) {
+            out[f * C + c] = from[c][f];
+        }
+    }
+}
+
+// Frames of every stream from where each stands, their chosen channels
+// side by side, frame after frame.
+void FfmpegSelectionDecoder::Interleave(float* out, std::size_t frames)
+{
+    const std::size_t channels = taps_.size();
+    for (std::size_t c = 0; c < channels; ++c) {
+        const Member& member = members_[taps_[c].member];
+        sources_[c] =
+            member.buffer.data() + member.first * member.decoder->stream().channels + taps_[c].channel;
+    }
+    if (std::all_of(strides_.begin(), strides_.end(), [](std::size_t stride) { return stride == 1; })) {
+        switch (channels) {
+        case 2: return InterleaveMonos<2>(sources_.data(), frames, out);
+        case 6: return InterleaveMonos<6>(sources_.data(), frames, out);
+        case 8: return InterleaveMonos<8>(sources_.data(), frames, out);
+        default: break;
+        }
+    }
+    for (std::size_t f = 0; f < frames; ++f) {
+        for (std::size_t c = 0; c < channels; ++c) {
+            out[c] = sources_[c][f * strides_[c]];
+        }
+        out += channels;
+    }
+}
+
 // Each round decodes at most a block of every stream that has none, drops
 // what a stream must before the programme starts, and interleaves the
 // frames every stream has: the streams advance together, so that a queue
@@ -394,15 +479,7 @@ AudioStatus FfmpegSelectionDecoder::read(float* out, std::uint32_t* ioFrames)
             }
             break;
         }
-        float* target = out + std::size_t{delivered} * channels;
-        for (std::size_t c = 0; c < channels; ++c) {
-            const Member& member = members_[taps_[c].member];
-            const std::size_t width = member.decoder->stream().channels;
-            const float* from = member.buffer.data() + member.first * width + taps_[c].channel;
-            for (std::size_t f = 0; f < ready; ++f) {
-                target[f * channels + c] = from[f * width];
-            }
-        }
+        Interleave(out + std::size_t{delivered} * channels, ready);
         for (Member& member : members_) {
             member.first += ready;
             member.count -= ready;

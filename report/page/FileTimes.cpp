@@ -39,6 +39,13 @@ std::string FileTimeUp(const FileReport& file, double seconds)
     return ClockUp(seconds) + (timecode.empty() ? "" : " (" + timecode + ")");
 }
 
+std::string FileTimeCell(const FileReport& file, double seconds, bool end)
+{
+    const std::string timecode = TimecodeAt(file, end ? seconds - 1e-6 : seconds);
+    return (end ? ClockUp(seconds) : Clock(seconds)) +
+           (timecode.empty() ? "" : "<span class=\"timecode\">" + timecode + "</span>");
+}
+
 std::string RowName(const FileReport& file)
 {
     const std::string name = EscapeHtml(lastPathComponent(file.path));

@@ -18,6 +18,9 @@ std::string FileTime(const FileReport& file, double seconds);
 // (ClockUp), the label of the frame it ends in.
 std::string FileTimeUp(const FileReport& file, double seconds);
 
+// The same for a table's cell, as HTML: the label under the clock.
+std::string FileTimeCell(const FileReport& file, double seconds, bool end);
+
 // The name a row of the report goes by: the file's, and its programme's
 // label after it, as HTML.
 std::string RowName(const FileReport& file);

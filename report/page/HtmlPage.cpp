@@ -275,12 +275,16 @@ void Tracks(std::string& html, const FileReport& file)
         FileFormat format;
         format.channels = info.channels;
         format.layout = info.layout;
-        html += std::string("<tr class=\"") + (track.measured ? "measured" : "unmeasured") + "\"><td>" +
-                std::to_string(i + 1) + "</td><td>" + EscapeHtml(info.codec) + "</td><td>" +
-                ChannelsText(format) + "</td><td>" + RateText(info.sampleRate) + "</td><td>" +
-                EscapeHtml(info.language) + "</td><td>" + EscapeHtml(info.title) + "</td><td>" +
-                (info.durationSeconds > 0.0 ? Clock(info.durationSeconds) : std::string("\u2013")) +
-                "</td><td>" + (track.measured ? "\u2713 yes" : "no") + "</td></tr>";
+        const auto cell = [](const char* label, const std::string& value) {
+            return std::string("<td data-label=\"") + label + "\">" + value + "</td>";
+        };
+        html += std::string("<tr class=\"") + (track.measured ? "measured" : "unmeasured") + "\">" +
+                cell("Track", std::to_string(i + 1)) + cell("Codec", EscapeHtml(info.codec)) +
+                cell("Channels", ChannelsText(format)) + cell("Rate", RateText(info.sampleRate)) +
+                cell("Language", EscapeHtml(info.language)) + cell("Title", EscapeHtml(info.title)) +
+                cell("Duration",
+                     info.durationSeconds > 0.0 ? Clock(info.durationSeconds) : std::string("\u2013")) +
+                cell("Measured", track.measured ? "\u2713 yes" : "no") + "</tr>";
     }
     html += "</tbody></table>\n";
 }

@@ -122,8 +122,9 @@ void OversTable(std::string& html, const Verdict& verdict, const Target& target,
             "</caption><thead><tr><th>From</th><th>To</th><th>Peak (dBTP)</th></tr></thead><tbody>";
     for (std::size_t i = 0; i < std::min(count, kListedOvers); ++i) {
         const Over& over = verdict.overs[i];
-        html += "<tr><td>" + FileTime(file, file.inFile(over.start)) + "</td><td>" +
-                FileTimeUp(file, file.inFile(over.end)) + "</td><td>" + Level(over.peak, true) + "</td></tr>";
+        html += "<tr><td>" + FileTimeCell(file, file.inFile(over.start), false) + "</td><td>" +
+                FileTimeCell(file, file.inFile(over.end), true) + "</td><td>" + Level(over.peak, true) +
+                "</td></tr>";
     }
     html += "</tbody></table>\n";
 }

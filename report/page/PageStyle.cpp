@@ -107,6 +107,7 @@ h2 .programme { color: var(--muted); font-weight: normal; }
 .tracks caption { text-align: left; color: var(--muted); padding-bottom: 2px; }
 .tracks td { overflow-wrap: anywhere; }
 .tracks tr.unmeasured { color: var(--muted); }
+.overs .timecode { display: block; color: var(--muted); font-size: 12px; }
 footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px solid var(--rule); }
 .provenance { padding-left: 1.2em; }
 .provenance li { overflow-wrap: anywhere; }
@@ -127,6 +128,13 @@ footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px
   .members td.name { flex: 1 0 calc(100% - 3.2em); }
   .members td.from, .members td.left-out { margin-left: 3em; }
   .listing td[data-label] { text-align: left; }
+  .tracks, .tracks tbody { display: block; }
+  .tracks thead { display: none; }
+  .tracks tr { display: flex; flex-wrap: wrap; column-gap: 1em; padding: 4px 0; border-bottom: 1px solid var(--rule); }
+  .tracks td { border: 0; padding: 0; }
+  .tracks td[data-label]::before { content: attr(data-label) " "; color: var(--muted); }
+  .tracks td:empty { display: none; }
+  .tracks caption { display: block; }
   .listing td[data-label]::before { content: attr(data-label) " "; color: var(--muted); }
 }
 @media print {

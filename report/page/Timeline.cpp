@@ -20,7 +20,7 @@ namespace {
 constexpr double kWidth = 960.0;
 constexpr double kHeight = 310.0;
 // Room below for a line of timecode labels under the time labels.
-constexpr double kTimecodeLine = 20.0;
+constexpr double kTimecodeLine = 26.0;
 constexpr double kLeft = 78.0;
 constexpr double kRight = 940.0;
 constexpr double kTop = 14.0;
@@ -131,11 +131,15 @@ void TimeGrid(std::string& svg, std::string& labels, const TimeAxis& axis, const
                   (last ? Number(kRight) : x) + "\" y=\"" + Number(kBottom + 10.0) +
                   "\" dy=\"1em\" text-anchor=\"" + (last ? "end" : "middle") + "\">" + TickLabel(at, hours) +
                   "</text>";
-        if (const std::string timecode = TimecodeAt(file, at); !timecode.empty()) {
-            labels += std::string("<text class=\"timecode-label") + (index % 2 ? " minor" : "") + "\" x=\"" +
+        // A label of timecode is twice as wide: one under every other tick,
+        // every fourth where the page shows the text large; the first starts
+        // at its tick.
+        const std::string timecode = index % 2 ? std::string() : TimecodeAt(file, at);
+        if (!timecode.empty()) {
+            const char* anchor = last ? "end" : index == 0 ? "start" : "middle";
+            labels += std::string("<text class=\"timecode-label") + (index % 4 ? " minor" : "") + "\" x=\"" +
                       (last ? Number(kRight) : x) + "\" y=\"" + Number(kBottom + 10.0 + kTimecodeLine) +
-                      "\" dy=\"1em\" text-anchor=\"" + (last ? "end" : "middle") + "\">" + timecode +
-                      "</text>";
+                      "\" dy=\"1em\" text-anchor=\"" + anchor + "\">" + timecode + "</text>";
         }
     }
 }
