@@ -1,6 +1,6 @@
 #include "engine/ChannelRoles.h"
 
-#include "engine/EngineStatus.h"
+#include "base/AudioStatus.h"
 
 #include <ebur128.h>
 

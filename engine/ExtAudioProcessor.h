@@ -2,7 +2,7 @@
 // and maximum true peak, in a single streamed pass.
 #pragma once
 
-#include "engine/EngineStatus.h"
+#include "base/AudioStatus.h"
 #include "engine/FileDescription.h"
 #include "engine/LoudnessRange.h"
 #include "engine/LoudnessSeries.h"
@@ -65,7 +65,7 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
 // The same measurement of the channels and the part of the file at path that
 // selection names, read as one signal (OpenAudioFileSelection): the same
 // converter, meter, series and peaks. Returns as MeasureLoudness does, and
-// kAudioErr_InvalidParameter where the file has no such tracks or channels.
+// kAudioFileErr_NotInFile where the file has no such tracks or channels.
 AudioStatus MeasureSelectionLoudness(const std::string& path, const AudioSelection& selection,
                                      MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
                                      const MeasureExtras* extras);

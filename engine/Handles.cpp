@@ -1,7 +1,7 @@
 #include "engine/Handles.h"
 
+#include "base/AudioStatus.h"
 #include "engine/ChannelRoles.h"
-#include "engine/EngineStatus.h"
 #include "services/FileURL.h"
 
 AudioStatus OpenFile(const std::string& path, FilePtr* file)

@@ -47,7 +47,7 @@ struct SelectionRequest {
 
 // Measures the request's channels as one signal, as MeasureProgramme
 // measures a file, in the same single pass (MeasureSelectionLoudness).
-// Returns as MeasureProgramme does, and kAudioErr_InvalidParameter where the
+// Returns as MeasureProgramme does, and kAudioFileErr_NotInFile where the
 // file has no such tracks or channels, or the tracks' rates differ.
 AudioStatus MeasureSelection(const SelectionRequest& request, ProgressProc progress, void* progressData,
                              ProgrammeMeasurement* outReport);

@@ -1,6 +1,6 @@
 #include "engine/SeriesRecorder.h"
 
-#include "engine/EngineStatus.h"
+#include "base/AudioStatus.h"
 
 #include <algorithm>
 #include <cstddef>

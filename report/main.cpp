@@ -24,10 +24,20 @@
 
 namespace {
 
-bool AllPass(const std::vector<Verdict>& verdicts)
+// The exit status of a run whose outputs are written: 3 when a file or set
+// could not be measured, whatever else is found, as an error outranks a
+// finding; otherwise 1 when one fails its target, and 0 when all pass.
+int RunStatus(const ReportContents& report)
 {
-    return std::all_of(verdicts.begin(), verdicts.end(),
-                       [](const Verdict& verdict) { return verdict.outcome == Outcome::Pass; });
+    const auto any = [&report](Outcome outcome) {
+        const auto is = [outcome](const Verdict& verdict) { return verdict.outcome == outcome; };
+        return std::any_of(report.verdicts.begin(), report.verdicts.end(), is) ||
+               std::any_of(report.setVerdicts.begin(), report.setVerdicts.end(), is);
+    };
+    if (any(Outcome::NotMeasured)) {
+        return 3;
+    }
+    return any(Outcome::Fail) ? 1 : 0;
 }
 
 }  // namespace
@@ -106,9 +116,9 @@ int main(int argc, char* argv[])
     }
     if (!html.commit(RenderHtml(report), &error) ||
         (!options.json.empty() && !json.commit(RenderJson(report, options.series), &error)) ||
-        (!options.csv.empty() && !csv.commit(RenderCsv(report), &error))) {
+        (!options.csv.empty() && !csv.commit(RenderCsv(report, options.csvDecimalComma), &error))) {
         std::cerr << "quorl-report: " << error << "\n";
         return 2;
     }
-    return AllPass(report.verdicts) && AllPass(report.setVerdicts) ? 0 : 1;
+    return RunStatus(report);
 }

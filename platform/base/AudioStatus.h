@@ -1,6 +1,8 @@
-// The statuses of the platform calls, and what each means for a person.
+// The statuses of the platform calls and of the engine, and what each means
+// for a person: the one table of their kinds, names and words.
 #pragma once
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 
@@ -13,8 +15,8 @@
 //    system error's errno negated (-EIO), FFmpeg's own errors a negated
 //    four-character tag;
 //  - small positive numbers, below every code of printable characters: the
-//    engine's own (ExtAudioStatus.h).
-// StatusReason tells what a status means in terms a front end can word.
+//    engine's own, below.
+// DescribeStatus tells what a status means, in the terms a front end shows.
 using AudioStatus = std::int32_t;
 
 constexpr AudioStatus FourCharCode(const char (&code)[5])
@@ -59,9 +61,20 @@ constexpr AudioStatus kAudioFileErr_DamagedData = FourCharCode("dmg!");
 // The channel layout changes mid-stream to one that is not part of the first:
 // such a programme cannot be measured without a remix.
 constexpr AudioStatus kAudioFileErr_LayoutChanged = FourCharCode("lay!");
+// What was asked of the file is not in it: a track or channel it does not
+// have, tracks that cannot be read as one (their sample rates differ), or
+// positions for as many channels as it does not give.
+constexpr AudioStatus kAudioFileErr_NotInFile = FourCharCode("sel?");
 
-// What a status means, for a front end to word.
-enum class AudioStatusReason {
+// The engine's own status: a measurement that failed where no platform call
+// failed (the meter refused a channel role or frames, or failed a query, or
+// memory ran out). It is the engine's to return; it is named here, with every
+// other status, so that the table below holds them all.
+inline constexpr AudioStatus kEngineErr_MeterOrMemory = 1;
+
+// What a status means for a front end: the failures a person is told of in
+// words of their own, and the rest.
+enum class StatusKind {
     None,              // 0: no failure
     NoSuchFile,        // nothing at the path
     PermissionDenied,  // there, but not to be opened for reading
@@ -69,11 +82,25 @@ enum class AudioStatusReason {
     NotAudio,          // no audio stream to decode
     DamagedData,       // the stream's data is damaged
     LayoutChanged,     // the channel layout changes to one with a channel the first lacks
+    NotInFile,         // the tracks, channels or part asked for are not in the file
     UnsupportedSampleRate,
     UnsupportedChannelCount,
     OutOfMemory,
     Other,  // any other failure: its status says which
 };
 
-// The reason status names.
-AudioStatusReason StatusReason(AudioStatus status);
+// A status as a front end tells it.
+struct StatusEntry {
+    AudioStatus status;
+    StatusKind kind;
+    const char* name;   // stable, for scripts: "ok", "no_such_file", ...; "failed" for a status not named
+    const char* words;  // why a file could not be measured, for a reader: "no such file"; "" for 0; null
+                        // where the status has no words of its own (a front end words it by its number)
+};
+
+// Every status a measurement ends with that this code names, 0 first.
+extern const std::array<StatusEntry, 17> kStatusTable;
+
+// status's entry in the table; for a status it does not hold (a library's
+// own code, a system error), {status, Other, "failed", null}.
+StatusEntry DescribeStatus(AudioStatus status);

@@ -52,7 +52,7 @@ AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecod
 // own, their frames aligned by their times and interleaved. The programme
 // starts where every chosen stream has begun, or where the part asked
 // starts if later, and ends with the first of them to end, or where the
-// part ends. kAudioErr_InvalidParameter where the file has no such track or
+// part ends. kAudioFileErr_NotInFile where the file has no such track or
 // channel, a track cannot be decoded, or the tracks' sample rates differ.
 AudioStatus OpenSelectionDecoder(const std::string& path, const AudioSelection& selection,
                                  std::unique_ptr<AudioDecoder>* outDecoder);

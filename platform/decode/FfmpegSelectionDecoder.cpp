@@ -245,7 +245,7 @@ AudioStatus FfmpegSelectionDecoder::open(const AudioSelection& selection, const 
         const AVStream& stream = *demuxer_->format->streams[indices[i]];
         const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
         if (!codec) {
-            return kAudioErr_InvalidParameter;
+            return kAudioFileErr_NotInFile;
         }
         member.track = TrackOfStream(*demuxer_->format, indices[i]);
         member.decoder = std::make_unique<FfmpegStreamDecoder>(*demuxer_, indices[i], codec, &seen_);
@@ -255,7 +255,7 @@ AudioStatus FfmpegSelectionDecoder::open(const AudioSelection& selection, const 
             return err;
         }
         if (member.decoder->stream().sampleRate != members_.front().decoder->stream().sampleRate) {
-            return kAudioErr_InvalidParameter;
+            return kAudioFileErr_NotInFile;
         }
         member.buffer.resize(std::size_t{kBlockFrames} * member.decoder->stream().channels);
     }
@@ -276,7 +276,7 @@ AudioStatus FfmpegSelectionDecoder::open(const AudioSelection& selection, const 
                                      members_.begin());
         const DecodedStream& decoded = members_[member].decoder->stream();
         if (source.channel < 1 || source.channel > decoded.channels) {
-            return kAudioErr_InvalidParameter;
+            return kAudioFileErr_NotInFile;
         }
         taps_.push_back({member, source.channel - 1});
         stream_.positions.push_back(decoded.positions[source.channel - 1]);
@@ -290,7 +290,7 @@ AudioStatus FfmpegSelectionDecoder::open(const AudioSelection& selection, const 
     }
     if (!selection.positions.empty()) {
         if (selection.positions.size() != sources.size()) {
-            return kAudioErr_InvalidParameter;
+            return kAudioFileErr_NotInFile;
         }
         stream_.positions = selection.positions;
     }
@@ -504,7 +504,7 @@ AudioStatus ChooseStreams(const AudioSelection& selection, FfmpegDemuxer& demuxe
     for (const ChannelSource& source : selection.sources) {
         const int index = StreamOfTrack(*demuxer.format, source.track);
         if (index < 0) {
-            return kAudioErr_InvalidParameter;
+            return kAudioFileErr_NotInFile;
         }
         if (std::find(indices->begin(), indices->end(), index) == indices->end()) {
             indices->push_back(index);

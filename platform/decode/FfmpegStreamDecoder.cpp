@@ -98,6 +98,14 @@ AudioStatus FfmpegStreamDecoder::open(const FileSource& source, bool estimated,
     report.readInOrderTo = avio_tell(format.pb);
     *seen_ = now;
     judge_->opened(report);
+    return verdict();
+}
+
+// Has the judge weigh the errors reported since it last did: damaged data,
+// or 0.
+AudioStatus FfmpegStreamDecoder::verdict()
+{
+    judge_->weighErrors();
     return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
 }
 
@@ -134,7 +142,7 @@ AudioStatus FfmpegStreamDecoder::judged(AudioStatus status)
     } else if (status != 0) {
         return status;
     }
-    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
+    return verdict();
 }
 
 // Tells the judge where the stream's codec parameters are no longer those
@@ -172,7 +180,7 @@ AudioStatus FfmpegStreamDecoder::readPacket(AVPacket** packet, PacketFeed& feed)
                 return err;
             }
             judge_->inputEnded();
-            return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
+            return verdict();
         }
         const bool chosen = item.result == 0 && packet_->stream_index == index_;
         if (chosen) {
@@ -205,8 +213,8 @@ AudioStatus FfmpegStreamDecoder::nextFrame(bool* gotFrame, PacketFeed& feed)
         if (received == 0) {
             reportLogged();
             judge_->frameDecoded(frame_->nb_samples, Known(frame_->best_effort_timestamp, AV_NOPTS_VALUE));
-            if (judge_->damaged()) {
-                return kAudioFileErr_DamagedData;
+            if (const AudioStatus err = verdict()) {
+                return err;
             }
             if (!sawSamples_ && frame_->nb_samples > 0) {
                 sawSamples_ = true;
@@ -218,8 +226,8 @@ AudioStatus FfmpegStreamDecoder::nextFrame(bool* gotFrame, PacketFeed& feed)
         if (received == AVERROR_EOF) {
             reportLogged();
             judge_->decoderDrained();
-            if (judge_->damaged()) {
-                return kAudioFileErr_DamagedData;
+            if (const AudioStatus err = verdict()) {
+                return err;
             }
             *gotFrame = false;
             return 0;
@@ -230,8 +238,8 @@ AudioStatus FfmpegStreamDecoder::nextFrame(bool* gotFrame, PacketFeed& feed)
             }
             reportLogged();
             judge_->decoderFailed();
-            if (judge_->damaged()) {
-                return kAudioFileErr_DamagedData;
+            if (const AudioStatus err = verdict()) {
+                return err;
             }
             if (judge_->decoderSpent()) {
                 *gotFrame = false;
@@ -265,7 +273,7 @@ AudioStatus FfmpegStreamDecoder::judgedSamples()
     if (converter_.deliveredBeyondAudio()) {
         judge_->samplesBeyondAudio();
     }
-    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
+    return verdict();
 }
 
 // Fills out with up to *ioFrames frames. Each pass of the loop is in one of

@@ -76,6 +76,7 @@ private:
     AudioStatus nextFrame(bool* gotFrame, PacketFeed& feed);
     AudioStatus readPacket(AVPacket** packet, PacketFeed& feed);
     AudioStatus judged(AudioStatus status);
+    AudioStatus verdict();
     void reportErrors(const ErrorCounts& errors);
     void reportParameters();
     AudioStatus judgedSamples();

@@ -93,7 +93,7 @@ void DamageJudge::dataRejected()
 
 void DamageJudge::frameDecoded(std::int64_t samples, std::optional<std::int64_t> pts)
 {
-    damaged();
+    weighErrors();
     failedSinceInput_ = false;
     if (samples <= 0) {
         return;
@@ -116,7 +116,7 @@ void DamageJudge::decoderFailed()
 
 void DamageJudge::inputEnded()
 {
-    damaged();
+    weighErrors();
     inTag_ = false;
     if (!errorInTag_) {
         return;
@@ -129,7 +129,7 @@ void DamageJudge::inputEnded()
 
 void DamageJudge::decoderDrained()
 {
-    damaged();
+    weighErrors();
     const std::int64_t promised =
         std::max(length_.statedFrames.value_or(0), length_.countedFrames.value_or(0));
     if (decoded_ == 0 && promised > 0) {
@@ -147,7 +147,7 @@ void DamageJudge::samplesBeyondAudio()
     damaged_ = true;
 }
 
-bool DamageJudge::damaged()
+void DamageJudge::weighErrors()
 {
     if (pendingError_) {
         pendingError_ = false;
@@ -155,7 +155,6 @@ bool DamageJudge::damaged()
             damaged_ = true;
         }
     }
-    return damaged_;
 }
 
 bool DamageJudge::forgiven(std::optional<std::int64_t> pts)

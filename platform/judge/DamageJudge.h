@@ -4,9 +4,10 @@
 // pages of another link of a chained Ogg file, a video stream's errors).
 //
 // The decoder reports what it sees as events, in the order it sees them, and
-// asks after each call into the libraries whether the stream is damaged;
-// the judge holds every rule and all the state they need. It knows nothing of
-// FFmpeg: positions are bytes into the file, times the stream's time base.
+// after each call into the libraries has the errors weighed and asks whether
+// the stream is damaged; the judge holds every rule and all the state they
+// need. It knows nothing of FFmpeg: positions are bytes into the file, times
+// the stream's time base.
 //
 // The rules:
 //  - An error logged by a demuxer or by the audio stream's decoder, parser
@@ -95,11 +96,15 @@ public:
     void parametersChanged();
     void samplesBeyondAudio();
 
-    // The questions. Whether the stream is damaged; once it is, it stays so.
-    // The errors reported since the last question are judged here, in the
+    // Judges the errors reported since they were last weighed, in the
     // context of the packet last read: an error that is no damage ends the
-    // stream, or lies within a tag.
-    bool damaged();
+    // stream, or lies within a tag; any other is damage. The decoder weighs
+    // them after each call into the libraries, before it asks.
+    void weighErrors();
+
+    // The questions, which change nothing. Whether the stream is damaged, as
+    // far as the errors weighed tell; once it is, it stays so.
+    bool damaged() const { return damaged_; }
     // Whether the decoder has nothing more to deliver: it failed twice with
     // no new input in between.
     bool decoderSpent() const { return spent_; }

@@ -20,9 +20,9 @@ constexpr char kDescription[] =
     "Measures the loudness of audio files as quorl does and writes a report that a\n"
     "person can look at: one HTML page with a verdict and a timeline for every file.\n"
     "Exit status: 0 when every file and set was measured and passes its target, 1\n"
-    "when any fails it or could not be measured, 2 for a usage error or an output\n"
-    "that cannot be written. After --, every argument is a file, even one that\n"
-    "starts with -.";
+    "when every file was measured and any fails it, 3 when a file could not be\n"
+    "measured (whatever fails), 2 for a usage error or an output that cannot be\n"
+    "written. After --, every argument is a file, even one that starts with -.";
 
 // Options' descriptions start in this column; each line of the help stays
 // within 80.
@@ -66,6 +66,9 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         ->type_name("FILE");
     app.add_option("--csv", parsed.csv, "Also a row for every file and set as CSV,\n- for standard output")
         ->type_name("FILE");
+    app.add_flag("--csv-decimal-comma", parsed.csvDecimalComma,
+                 "The CSV with ; between fields and a decimal\ncomma (-23,1), as a spreadsheet set to\nsuch "
+                 "a locale reads it");
     app.add_flag("--series", parsed.series, "Put each file's loudness every 100 ms\nin the JSON");
     bool oneSet = false;
     bool setByFolder = false;
@@ -171,6 +174,9 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         return UsageError(err, "--target: " + error);
     }
     parsed.target = *chosen;
+    if (parsed.csvDecimalComma && parsed.csv.empty()) {
+        return UsageError(err, "--csv-decimal-comma: give --csv too");
+    }
     if (oneSet && setByFolder) {
         return UsageError(err, "--set and --set-by-folder: give one of them");
     }

@@ -13,6 +13,7 @@ struct Options {
     std::string output = "report.html";  // "-" for standard output
     std::string json;                    // empty for none
     std::string csv;                     // empty for none
+    bool csvDecimalComma = false;        // the CSV in ;-separated fields with decimal commas
     bool series = false;                 // the JSON holds every file's 100 ms series
     SetGrouping sets = SetGrouping::None;
     Target target;

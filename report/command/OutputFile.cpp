@@ -19,13 +19,17 @@ std::string Failure(const std::string& path)
            std::strerror(errno);
 }
 
-std::string Directory(const std::string& path)
+// The folder a path's temporary goes in: the path's own folder ("." for a
+// bare name), or for a path that ends in a slash, which names a folder, the
+// path itself, where no file can be made in its place and making the
+// temporary fails as writing it would.
+std::string TemporaryFolder(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
+    if (!path.empty() && path.back() == '/') {
+        return path;
     }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = deletingLastPathComponent(path);
+    return folder.empty() ? "." : folder;
 }
 
 // The permissions a newly created file gets under the process's umask.
@@ -89,7 +93,7 @@ bool OutputFile::open(const std::string& path, std::string* error)
         ownsFd_ = true;
         return true;
     }
-    std::string name = Directory(path) + "/." + lastPathComponent(path) + ".XXXXXX";
+    std::string name = TemporaryFolder(path) + "/." + lastPathComponent(path) + ".XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     fd_ = ::mkstemp(buffer.data());

@@ -3,6 +3,7 @@
 #include "base/PathComponent.h"
 #include "data/CsvWriter.h"
 #include "data/Figures.h"
+#include "text/Words.h"
 #include "verdict/Judge.h"
 
 #include <optional>
@@ -10,21 +11,26 @@
 
 namespace {
 
-void Header(CsvWriter& csv)
-{
-    for (const char* name :
-         {"kind", "set", "name", "path", "programme", "files", "measured", "status", "status_name", "verdict",
-          "failing_criteria", "reasons", "duration_seconds", "sample_rate_hz", "channels"}) {
-        csv.text(name);
-    }
-    for (const NumberField& field : kNumberFields) {
-        csv.text(field.name);
-    }
-    for (const FlagField& field : kFlagFields) {
-        csv.text(field.name);
-    }
-    csv.endRow();
-}
+// What a row says of a file or a set, before it is written in columns.
+struct Row {
+    const char* kind;  // "file" or "set"
+    std::string set;   // the name of the set a file is in, or the set's own
+    std::string name;
+    std::string path;             // a file's
+    std::string programme;        // the label of the programme measured, a file's or a set's
+    std::optional<double> files;  // a set's
+    bool measured;
+    std::optional<double> status;  // a file's
+    std::string statusName;        // a file's
+    const Verdict* verdict;
+    std::vector<std::string> reasons;  // the verdict's in words, and a set's note
+    std::optional<double> duration;
+    std::optional<double> sampleRate;  // a file's
+    std::optional<double> channels;    // a file's
+    const FileFormat* format;          // a file's, when measured
+    Figures figures;
+    const Target* target;
+};
 
 std::string Joined(const std::vector<std::string>& lines, const char* separator)
 {
@@ -35,9 +41,8 @@ std::string Joined(const std::vector<std::string>& lines, const char* separator)
     return text;
 }
 
-// The verdict, the names of the criteria that fail ("integrated_loudness
-// true_peak"), and the reasons in words.
-void VerdictColumns(CsvWriter& csv, const Verdict& verdict, std::vector<std::string> reasons)
+// The names of the criteria that fail: "integrated_loudness true_peak".
+std::string Failing(const Verdict& verdict)
 {
     std::vector<std::string> failing;
     for (const Criterion& criterion : verdict.criteria) {
@@ -45,18 +50,85 @@ void VerdictColumns(CsvWriter& csv, const Verdict& verdict, std::vector<std::str
             failing.push_back(criterion.name);
         }
     }
-    csv.text(OutcomeName(verdict.outcome));
-    csv.text(Joined(failing, " "));
-    csv.text(Joined(reasons, "; "));
+    return Joined(failing, " ");
 }
 
-void FiguresColumns(CsvWriter& csv, const Figures& figures)
+// Every column before the figures, by name, and how a row writes it; the
+// figures follow under the names the JSON gives them (data/Figures.h).
+struct Column {
+    const char* name;
+    void (*write)(CsvWriter& csv, const Row& row);
+};
+const Column kColumns[] = {
+    {"kind", [](CsvWriter& csv, const Row& row) { csv.text(row.kind); }},
+    {"set", [](CsvWriter& csv, const Row& row) { csv.text(row.set); }},
+    {"name", [](CsvWriter& csv, const Row& row) { csv.text(row.name); }},
+    {"path", [](CsvWriter& csv, const Row& row) { csv.text(row.path); }},
+    {"programme", [](CsvWriter& csv, const Row& row) { csv.text(row.programme); }},
+    {"files", [](CsvWriter& csv, const Row& row) { csv.number(row.files, 0); }},
+    {"measured", [](CsvWriter& csv, const Row& row) { csv.flag(row.measured); }},
+    {"status", [](CsvWriter& csv, const Row& row) { csv.number(row.status, 0); }},
+    {"status_name", [](CsvWriter& csv, const Row& row) { csv.text(row.statusName); }},
+    {"verdict", [](CsvWriter& csv, const Row& row) { csv.text(OutcomeName(row.verdict->outcome)); }},
+    {"failing_criteria", [](CsvWriter& csv, const Row& row) { csv.text(Failing(*row.verdict)); }},
+    {"reasons", [](CsvWriter& csv, const Row& row) { csv.text(AsciiMinus(Joined(row.reasons, "; "))); }},
+    {"over_count",
+     [](CsvWriter& csv, const Row& row) { csv.number(static_cast<double>(row.verdict->overs.size()), 0); }},
+    {"container", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->container : ""); }},
+    {"codec", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->codec : ""); }},
+    {"duration_seconds", [](CsvWriter& csv, const Row& row) { csv.number(row.duration, 3); }},
+    {"sample_rate_hz", [](CsvWriter& csv, const Row& row) { csv.number(row.sampleRate, 0); }},
+    {"channels", [](CsvWriter& csv, const Row& row) { csv.number(row.channels, 0); }},
+    {"layout", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->layout : ""); }},
+};
+
+// The target every row is judged against, after the figures: the JSON's
+// target object, each of its names after "target_".
+const Column kTargetColumns[] = {
+    {"target_name", [](CsvWriter& csv, const Row& row) { csv.text(row.target->name); }},
+    {"target_source", [](CsvWriter& csv, const Row& row) { csv.text(row.target->source); }},
+    {"target_based_on", [](CsvWriter& csv, const Row& row) { csv.text(row.target->basedOn); }},
+    {"target_title", [](CsvWriter& csv, const Row& row) { csv.text(row.target->title); }},
+    {"target_unit", [](CsvWriter& csv, const Row& row) { csv.text(row.target->unit); }},
+    {"target_integrated_lufs", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->integrated); }},
+    {"target_tolerance_lu", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->tolerance); }},
+    {"target_max_true_peak_dbtp",
+     [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxTruePeak); }},
+    {"target_max_range_lu", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxRange); }},
+    {"target_max_short_term_lufs",
+     [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxShortTerm); }},
+};
+
+void Header(CsvWriter& csv)
 {
+    for (const Column& column : kColumns) {
+        csv.text(column.name);
+    }
     for (const NumberField& field : kNumberFields) {
-        csv.number(figures.*field.member, 1);
+        csv.text(field.name);
     }
     for (const FlagField& field : kFlagFields) {
-        csv.flag(figures.*field.member);
+        csv.text(field.name);
+    }
+    for (const Column& column : kTargetColumns) {
+        csv.text(column.name);
+    }
+    csv.endRow();
+}
+
+void Write(CsvWriter& csv, const Row& row)
+{
+    for (const Column& column : kColumns) {
+        column.write(csv, row);
+    }
+    for (const NumberField& field : kNumberFields) {
+        csv.number(row.figures.*field.member, 1);
+    }
+    for (const FlagField& field : kFlagFields) {
+        csv.flag(row.figures.*field.member);
+    }
+    for (const Column& column : kTargetColumns) {
+        column.write(csv, row);
     }
     csv.endRow();
 }
@@ -74,51 +146,70 @@ std::string SetOf(const ReportContents& report, std::size_t file)
     return "";
 }
 
+Row FileRow(const ReportContents& report, std::size_t i)
+{
+    const FileReport& file = report.files[i];
+    const bool measured = file.measured();
+    const auto ifMeasured = [measured](double value) {
+        return measured ? std::optional<double>(value) : std::nullopt;
+    };
+    return {"file",
+            SetOf(report, i),
+            lastPathComponent(file.path),
+            file.path,
+            file.programme,
+            std::nullopt,
+            measured,
+            file.status,
+            DescribeStatus(file.status).name,
+            &report.verdicts[i],
+            Reasons(report.verdicts[i]),
+            ifMeasured(file.format.durationSeconds),
+            ifMeasured(file.format.sampleRate),
+            ifMeasured(file.format.channels),
+            measured ? &file.format : nullptr,
+            FiguresOf(file, report.target),
+            &report.target};
+}
+
+Row SetRow(const ReportContents& report, std::size_t i)
+{
+    const SetReport& set = report.sets[i];
+    const FileReport& whole = set.programme;
+    std::vector<std::string> reasons = Reasons(report.setVerdicts[i]);
+    if (const std::string note = LeftOutNote(set); !note.empty()) {
+        reasons.push_back(note);
+    }
+    return {"set",
+            set.name,
+            set.name,
+            "",
+            set.members.empty() ? "" : report.files[set.members.front()].programme,
+            static_cast<double>(set.members.size()),
+            whole.measured(),
+            std::nullopt,
+            "",
+            &report.setVerdicts[i],
+            std::move(reasons),
+            whole.measured() ? std::optional<double>(whole.format.durationSeconds) : std::nullopt,
+            std::nullopt,
+            std::nullopt,
+            nullptr,
+            FiguresOf(set, report.target),
+            &report.target};
+}
+
 }  // namespace
 
-std::string RenderCsv(const ReportContents& report)
+std::string RenderCsv(const ReportContents& report, bool decimalComma)
 {
-    CsvWriter csv;
+    CsvWriter csv(decimalComma);
     Header(csv);
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        const FileReport& file = report.files[i];
-        csv.text("file");
-        csv.text(SetOf(report, i));
-        csv.text(lastPathComponent(file.path));
-        csv.text(file.path);
-        csv.text(file.programme);
-        csv.number(std::nullopt, 0);
-        csv.flag(file.measured());
-        csv.number(file.status, 0);
-        csv.text(file.statusName);
-        VerdictColumns(csv, report.verdicts[i], Reasons(report.verdicts[i]));
-        const bool measured = file.measured();
-        csv.number(measured ? std::optional<double>(file.format.durationSeconds) : std::nullopt, 3);
-        csv.number(measured ? std::optional<double>(file.format.sampleRate) : std::nullopt, 0);
-        csv.number(measured ? std::optional<double>(file.format.channels) : std::nullopt, 0);
-        FiguresColumns(csv, FiguresOf(file, report.target));
+        Write(csv, FileRow(report, i));
     }
     for (std::size_t i = 0; i < report.sets.size(); ++i) {
-        const SetReport& set = report.sets[i];
-        const FileReport& whole = set.programme;
-        csv.text("set");
-        csv.text(set.name);
-        csv.text(set.name);
-        csv.text("");
-        csv.text(set.members.empty() ? "" : report.files[set.members.front()].programme);
-        csv.number(static_cast<double>(set.members.size()), 0);
-        csv.flag(whole.measured());
-        csv.number(std::nullopt, 0);
-        csv.text("");
-        std::vector<std::string> reasons = Reasons(report.setVerdicts[i]);
-        if (const std::string note = LeftOutNote(set); !note.empty()) {
-            reasons.push_back(note);
-        }
-        VerdictColumns(csv, report.setVerdicts[i], std::move(reasons));
-        csv.number(whole.measured() ? std::optional<double>(whole.format.durationSeconds) : std::nullopt, 3);
-        csv.number(std::nullopt, 0);
-        csv.number(std::nullopt, 0);
-        FiguresColumns(csv, FiguresOf(whole, report.target));
+        Write(csv, SetRow(report, i));
     }
     return csv.contents();
 }

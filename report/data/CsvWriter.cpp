@@ -1,12 +1,18 @@
 #include "data/CsvWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+
+CsvWriter::CsvWriter(bool decimalComma)
+    : separator_(decimalComma ? ';' : ','), decimal_(decimalComma ? ',' : '.')
+{
+}
 
 void CsvWriter::separate()
 {
     if (rowStarted_) {
-        contents_ += ',';
+        contents_ += separator_;
     }
     rowStarted_ = true;
 }
@@ -14,7 +20,8 @@ void CsvWriter::separate()
 void CsvWriter::text(const std::string& value)
 {
     separate();
-    const bool quoted = value.find_first_of(",\"\r\n") != std::string::npos ||
+    const char special[] = {separator_, '"', '\r', '\n', '\0'};
+    const bool quoted = value.find_first_of(special) != std::string::npos ||
                         (!value.empty() && (value.front() == ' ' || value.back() == ' '));
     if (!quoted) {
         contents_ += value;
@@ -41,7 +48,29 @@ void CsvWriter::number(std::optional<double> value, int decimals)
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), *value,
                                             std::chars_format::fixed, decimals);
     if (error == std::errc()) {
+        std::replace(digits.data(), end, '.', decimal_);
         contents_.append(digits.data(), end);
+    }
+}
+
+void CsvWriter::shortest(std::optional<double> value)
+{
+    separate();
+    if (!value) {
+        return;
+    }
+    std::array<char, 400> digits;  // room for any double in fixed notation
+    const auto [end, error] =
+        std::to_chars(digits.data(), digits.data() + digits.size(), *value + 0.0, std::chars_format::fixed);
+    if (error == std::errc()) {
+        // A whole number with its tenth, as every other level: "-23.0".
+        const bool whole = std::find(digits.data(), end, '.') == end;
+        std::replace(digits.data(), end, '.', decimal_);
+        contents_.append(digits.data(), end);
+        if (whole) {
+            contents_ += decimal_;
+            contents_ += '0';
+        }
     }
 }
 

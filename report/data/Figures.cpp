@@ -23,6 +23,37 @@ std::optional<double> TimeOf(double level, double seconds)
     return std::isfinite(level) ? TenthsOrNone(seconds) : std::nullopt;
 }
 
+// tooShort as the file or set tells it.
+Figures FiguresOf(const FileReport& programme, bool tooShort, const Target& target)
+{
+    Figures figures;
+    if (!programme.measured()) {
+        return figures;
+    }
+    const double peak = programme.maxTruePeak;
+    figures.integrated = TenthsOrNone(programme.integrated);
+    figures.range = TenthsOrNone(programme.range);
+    figures.maxTruePeak = TenthsOrNone(peak);
+    figures.maxTruePeakSeconds = TimeOf(peak, programme.inFile(programme.maxTruePeakSeconds));
+    figures.maxMomentary = TenthsOrNone(programme.maxMomentary);
+    figures.maxMomentarySeconds =
+        TimeOf(programme.maxMomentary, programme.inFile(programme.maxMomentarySeconds));
+    figures.maxShortTerm = TenthsOrNone(programme.maxShortTerm);
+    figures.maxShortTermSeconds =
+        TimeOf(programme.maxShortTerm, programme.inFile(programme.maxShortTermSeconds));
+    figures.rangeLow = TenthsOrNone(programme.rangeLow);
+    figures.rangeHigh = TenthsOrNone(programme.rangeHigh);
+    figures.tooShort = tooShort;
+    figures.silent = Silent(programme, tooShort);
+    if (const std::optional<GainToTarget> gain = GainFor(programme, target)) {
+        figures.gain = gain->gain;
+        figures.peakAfterGain = gain->peakAfter;
+        figures.peakAfterGainAboveLimit =
+            gain->peakAfter ? std::optional<bool>(gain->peakAboveLimit) : std::nullopt;
+    }
+    return figures;
+}
+
 }  // namespace
 
 const std::array<NumberField, 12> kNumberFields = {{
@@ -46,32 +77,12 @@ const std::array<FlagField, 3> kFlagFields = {{
     {"true_peak_after_gain_above_limit", &Figures::peakAfterGainAboveLimit},
 }};
 
-Figures FiguresOf(const FileReport& programme, const Target& target)
+Figures FiguresOf(const FileReport& file, const Target& target)
 {
-    Figures figures;
-    if (!programme.measured()) {
-        return figures;
-    }
-    const double peak = programme.maxTruePeak;
-    figures.integrated = TenthsOrNone(programme.integrated);
-    figures.range = TenthsOrNone(programme.range);
-    figures.maxTruePeak = TenthsOrNone(peak);
-    figures.maxTruePeakSeconds = TimeOf(peak, programme.inFile(programme.maxTruePeakSeconds));
-    figures.maxMomentary = TenthsOrNone(programme.maxMomentary);
-    figures.maxMomentarySeconds =
-        TimeOf(programme.maxMomentary, programme.inFile(programme.maxMomentarySeconds));
-    figures.maxShortTerm = TenthsOrNone(programme.maxShortTerm);
-    figures.maxShortTermSeconds =
-        TimeOf(programme.maxShortTerm, programme.inFile(programme.maxShortTermSeconds));
-    figures.rangeLow = TenthsOrNone(programme.rangeLow);
-    figures.rangeHigh = TenthsOrNone(programme.rangeHigh);
-    figures.tooShort = programme.tooShort();
-    figures.silent = programme.silent();
-    if (const std::optional<GainToTarget> gain = GainFor(programme, target)) {
-        figures.gain = gain->gain;
-        figures.peakAfterGain = gain->peakAfter;
-        figures.peakAfterGainAboveLimit =
-            gain->peakAfter ? std::optional<bool>(gain->peakAboveLimit) : std::nullopt;
-    }
-    return figures;
+    return FiguresOf(file, file.tooShort(), target);
+}
+
+Figures FiguresOf(const SetReport& set, const Target& target)
+{
+    return FiguresOf(set.programme, set.tooShort(), target);
 }

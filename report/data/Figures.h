@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/FileReport.h"
+#include "model/SetReport.h"
 #include "model/Target.h"
 
 #include <array>
@@ -28,9 +29,11 @@ struct Figures {
     std::optional<bool> peakAfterGainAboveLimit;
 };
 
-// Levels and times rounded to a tenth, as printed; times in seconds from the
-// start of the file (of a set, for a set's).
-Figures FiguresOf(const FileReport& programme, const Target& target);
+// A file's or a set's figures: levels and times rounded to a tenth, as
+// printed; times in seconds from the start of the file (of a set, for a
+// set's).
+Figures FiguresOf(const FileReport& file, const Target& target);
+Figures FiguresOf(const SetReport& set, const Target& target);
 
 struct NumberField {
     const char* name;

@@ -44,9 +44,8 @@ json Format(const FileReport& file)
             {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0}};
 }
 
-void AddFigures(json& entry, const FileReport& programme, const Target& target)
+void AddFigures(json& entry, const Figures& figures)
 {
-    const Figures figures = FiguresOf(programme, target);
     for (const NumberField& field : kNumberFields) {
         entry[field.name] = NumberOrNull(figures.*field.member);
     }
@@ -175,7 +174,7 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
                             {"limit", criterion.highest},
                             {"lowest", NumberOrNull(criterion.lowest)},
                             {"unit", criterion.unit},
-                            {"words", criterion.words}});
+                            {"words", AsciiMinus(criterion.words)}});
     }
     json overs = json::array();
     for (const Over& over : verdict.overs) {
@@ -184,6 +183,9 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
                          {"peak_dbtp", TenthsOrNull(over.peak)}});
     }
     entry["verdict"] = OutcomeName(verdict.outcome);
+    for (std::string& reason : reasons) {
+        reason = AsciiMinus(reason);
+    }
     entry["reasons"] = std::move(reasons);
     entry["criteria"] = std::move(criteria);
     entry["over_count"] = verdict.overs.size();
@@ -196,12 +198,12 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
                   {"name", ValidUtf8(lastPathComponent(file.path))},
                   {"measured", file.measured()},
                   {"status", file.status},
-                  {"status_name", file.statusName},
+                  {"status_name", DescribeStatus(file.status).name},
                   {"bytes", NumberOrNull(file.bytes)},
                   {"modified", file.modified ? json(IsoTime(*file.modified)) : json(nullptr)},
                   {"format", Format(file)}};
     AddVerdict(entry, verdict, Reasons(verdict), file.startSeconds);
-    AddFigures(entry, file, target);
+    AddFigures(entry, FiguresOf(file, target));
     AddProgramme(entry, file);
     if (series) {
         entry["series"] = file.measured() ? Series(file) : json(nullptr);
@@ -234,7 +236,7 @@ json Set(const SetReport& set, const Verdict& verdict, const std::vector<FileRep
         reasons.push_back(note);
     }
     AddVerdict(entry, verdict, std::move(reasons));
-    AddFigures(entry, whole, target);
+    AddFigures(entry, FiguresOf(set, target));
     entry["max_true_peak_file"] = whole.measured() && std::isfinite(whole.maxTruePeak)
                                       ? json(ValidUtf8(files[set.loudestMember].path))
                                       : json(nullptr);

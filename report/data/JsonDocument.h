@@ -7,7 +7,7 @@
 #include <string>
 
 // The version of that shape: raised when a field changes its meaning or goes.
-inline constexpr int kJsonSchemaVersion = 2;
+inline constexpr int kJsonSchemaVersion = 3;
 
 // With series, each file holds its loudness and true peak every 100 ms.
 std::string RenderJson(const ReportContents& report, bool series);

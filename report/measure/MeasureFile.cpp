@@ -2,7 +2,6 @@
 
 #include "engine/ProgrammeMeasurement.h"
 #include "measure/ProgrammeChoice.h"
-#include "measure/StatusName.h"
 #include "model/ChannelNames.h"
 #include "text/Words.h"
 
@@ -12,21 +11,6 @@
 #include <limits>
 
 namespace {
-
-Unmeasured UnmeasuredFor(AudioStatus status)
-{
-    switch (StatusReason(status)) {
-    case AudioStatusReason::NoSuchFile: return Unmeasured::NoSuchFile;
-    case AudioStatusReason::PermissionDenied: return Unmeasured::Unreadable;
-    case AudioStatusReason::IsDirectory: return Unmeasured::Directory;
-    case AudioStatusReason::NotAudio: return Unmeasured::NotAudio;
-    case AudioStatusReason::DamagedData: return Unmeasured::Damaged;
-    case AudioStatusReason::LayoutChanged: return Unmeasured::LayoutChanges;
-    case AudioStatusReason::UnsupportedSampleRate: return Unmeasured::RateNotMeasurable;
-    case AudioStatusReason::UnsupportedChannelCount: return Unmeasured::TooManyChannels;
-    default: return Unmeasured::Failed;
-    }
-}
 
 void TellProgress(float percent, void* sink)
 {
@@ -56,17 +40,15 @@ void Refused(FileReport* file, const std::string& problem)
     for (TrackReport& track : file->tracks) {
         track.measured = false;
     }
-    file->unmeasured = Unmeasured::Request;
+    file->status = kAudioFileErr_NotInFile;
+    file->unmeasured = DescribeStatus(file->status).kind;
     file->problem = problem;
-    file->status = kAudioErr_InvalidParameter;
-    file->statusName = "bad_request";
 }
 
 void Failed(FileReport* file, AudioStatus status)
 {
     file->status = status;
-    file->statusName = StatusName(status);
-    file->unmeasured = UnmeasuredFor(status);
+    file->unmeasured = DescribeStatus(status).kind;
 }
 
 // The file's tracks and timecode into the report, each track marked where

@@ -17,17 +17,22 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     whole.maxShortTerm = -HUGE_VAL;
     whole.rangeLow = -HUGE_VAL;
     whole.rangeHigh = -HUGE_VAL;
+    whole.format.durationSeconds = 0.0;
     std::vector<StepEnergies> programmes;
-    const std::vector<double> starts = MemberStarts(*set, files);
+    std::vector<double>& starts = set->memberStarts;
+    starts.clear();
     set->measuredMembers = 0;
+    set->longestSteps = 0;
     for (std::size_t i = 0; i < set->members.size(); ++i) {
         const FileReport& file = files[set->members[i]];
+        // Each file starts where the measured ones before it end.
+        starts.push_back(whole.format.durationSeconds);
         if (!file.measured()) {
             continue;
         }
         ++set->measuredMembers;
         programmes.push_back({file.energies.data(), file.energies.size()});
-        whole.longestSteps = std::max(whole.longestSteps, file.steps.size());
+        set->longestSteps = std::max(set->longestSteps, file.steps.size());
         whole.format.durationSeconds += file.format.durationSeconds;
         if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
             whole.maxTruePeak = file.maxTruePeak;
@@ -44,7 +49,7 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
         }
     }
     if (set->measuredMembers == 0) {
-        whole.unmeasured = Unmeasured::Failed;
+        whole.unmeasured = StatusKind::Other;
         return true;
     }
     SetLoudness loudness;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "base/AudioSelection.h"
+#include "base/AudioStatus.h"
 #include "base/AudioTracks.h"
 #include "base/Timecode.h"
-#include "model/Unmeasured.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -49,11 +49,11 @@ inline constexpr std::size_t kBlockSteps = 4;
 
 struct FileReport {
     std::string path;  // the argument, as given
-    Unmeasured unmeasured = Unmeasured::None;
-    std::int32_t status = 0;        // the engine's status when not measured
-    std::string statusName = "ok";  // the status as a stable name ("damaged_data", ...)
+    // Why it was not measured: its status's kind; None when it was.
+    StatusKind unmeasured = StatusKind::None;
+    AudioStatus status = 0;  // the engine's status; its name and words are the status table's
     // Why the programme or the part asked cannot be measured in this file,
-    // in words, for Unmeasured::Request.
+    // in words, for kAudioFileErr_NotInFile.
     std::string problem;
 
     // The programme asked for (--programme) by its label, and the channels
@@ -112,11 +112,8 @@ struct FileReport {
     double stepSeconds = kStepSeconds;
     // The energy of every whole step, from which a set's loudness is pooled.
     std::vector<double> energies;
-    // A set's figures keep no steps of their own: the most whole steps any
-    // of its files holds.
-    std::size_t longestSteps = 0;
 
-    bool measured() const { return unmeasured == Unmeasured::None; }
+    bool measured() const { return unmeasured == StatusKind::None; }
     // A time of the programme (seconds from its first frame measured) as a
     // time of the file.
     double inFile(double seconds) const { return startSeconds + seconds; }
@@ -127,11 +124,22 @@ struct FileReport {
             tracks.begin(), tracks.end(), [](const TrackReport& track) { return track.measured; }));
     }
     // Measured, but shorter than one gating block: no integrated loudness
-    // can be taken, whatever the audio holds.
-    bool tooShort() const { return measured() && std::max(steps.size(), longestSteps) < kBlockSteps; }
+    // can be taken, whatever the audio holds. (A set's figures hold no
+    // steps: SetReport::tooShort tells for them.)
+    bool tooShort() const { return measured() && steps.size() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
-    bool silent() const
-    {
-        return measured() && !tooShort() && integrated == -std::numeric_limits<double>::infinity();
-    }
+    bool silent() const;
 };
+
+// Whether figures measured as a file's or a set's are silent: long enough
+// (not tooShort, as the file or set tells it), but with every block below the
+// absolute gate.
+inline bool Silent(const FileReport& figures, bool tooShort)
+{
+    return figures.measured() && !tooShort && figures.integrated == -std::numeric_limits<double>::infinity();
+}
+
+inline bool FileReport::silent() const
+{
+    return Silent(*this, tooShort());
+}

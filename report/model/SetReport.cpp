@@ -1,25 +1,12 @@
 #include "model/SetReport.h"
 
+#include "base/PathComponent.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-// The folder part of a path as given: "" for a bare name.
-std::string FolderOf(const std::string& path)
-{
-    std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
-    const std::size_t slash = folder.rfind('/');
-    if (slash == std::string::npos) {
-        return "";
-    }
-    folder.erase(slash == 0 ? 1 : slash);
-    return folder;
-}
 
 // A folder's name for a set: as given, or for files named without one, the
 // name of the folder they are in.
@@ -43,9 +30,10 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
     }
     if (grouping == SetGrouping::All) {
         SetReport set;
-        const std::string folder = FolderOf(paths.front());
-        const bool shared = std::all_of(paths.begin(), paths.end(),
-                                        [&](const std::string& path) { return FolderOf(path) == folder; });
+        const std::string folder = deletingLastPathComponent(paths.front());
+        const bool shared = std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+            return deletingLastPathComponent(path) == folder;
+        });
         set.name = shared ? FolderName(folder) : "all files";
         for (std::size_t i = 0; i < paths.size(); ++i) {
             set.members.push_back(i);
@@ -55,7 +43,7 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
     }
     std::vector<std::string> folders;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string folder = FolderOf(paths[i]);
+        const std::string folder = deletingLastPathComponent(paths[i]);
         const auto found = std::find(folders.begin(), folders.end(), folder);
         if (found == folders.end()) {
             folders.push_back(folder);
@@ -95,19 +83,6 @@ std::vector<SetReport> SetsByProgramme(std::vector<SetReport> sets, const std::v
         }
     }
     return split;
-}
-
-std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files)
-{
-    std::vector<double> starts;
-    double at = 0.0;
-    for (const std::size_t member : set.members) {
-        starts.push_back(at);
-        if (files[member].measured()) {
-            at += files[member].format.durationSeconds;
-        }
-    }
-    return starts;
 }
 
 std::string LeftOutNote(const SetReport& set)

@@ -12,6 +12,10 @@
 struct SetReport {
     std::string name;
     std::vector<std::size_t> members;  // indices of its files, in the order given
+    // Where each member starts on the set's axis, in seconds, in the order
+    // of the members; measuring the set finds them. A file not measured
+    // takes no time on it: it starts where the next one does.
+    std::vector<double> memberStarts;
 
     // The set's figures, as a file's would be: rounded as quorl's row, the
     // maximum true peak's time on the set's own axis (the measured files one
@@ -20,6 +24,13 @@ struct SetReport {
     FileReport programme;
     std::size_t measuredMembers = 0;
     std::size_t loudestMember = 0;  // the index of the file the maximum true peak is in
+    // The most whole steps any of its measured files holds.
+    std::size_t longestSteps = 0;
+
+    // Measured, but none of its files is as long as one gating block: the
+    // set's blocks are its files' (none spans a join), so it has none.
+    bool tooShort() const { return programme.measured() && longestSteps < kBlockSteps; }
+    bool silent() const { return Silent(programme, tooShort()); }
 };
 
 enum class SetGrouping {
@@ -37,11 +48,6 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
 // programme, in the order each label first appears: a set of a programme's
 // rows alone, named "NAME · LABEL". Sets of whole files stay as they are.
 std::vector<SetReport> SetsByProgramme(std::vector<SetReport> sets, const std::vector<FileReport>& files);
-
-// Where each member of set starts on the set's axis, in seconds, in the
-// order of its members. A file not measured takes no time on it: it starts
-// where the next one does.
-std::vector<double> MemberStarts(const SetReport& set, const std::vector<FileReport>& files);
 
 // "2 of 5 files not measured, left out of its figures"; empty when none was.
 std::string LeftOutNote(const SetReport& set);

@@ -1,24 +1,11 @@
-// Why a file could not be measured, as a kind and in the report's words.
+// Why a file could not be measured, in the report's words.
 #pragma once
 
-#include <cstdint>
+#include "base/AudioStatus.h"
+
 #include <string>
 
-enum class Unmeasured {
-    None,               // it was measured
-    NoSuchFile,         // nothing at the path
-    Unreadable,         // there, but the system refuses to open it
-    Directory,          // a directory
-    NotAudio,           // no audio stream to decode
-    Damaged,            // the decoder rejected or reported damaged data
-    LayoutChanges,      // the channel layout changes to one with a channel the first lacks
-    RateNotMeasurable,  // a sample rate the meter cannot take
-    TooManyChannels,    // more channels than the meter takes
-    Request,            // the programme or the part asked for is not in the file (its words say why)
-    Failed,             // any other failure (its status is kept)
-};
-
-// Why a file could not be measured, in plain words; empty when it was.
-// status is the engine's, which words a failure of no kind of its own;
-// problem words a request the file cannot meet.
-std::string UnmeasuredReason(Unmeasured unmeasured, std::int32_t status, const std::string& problem = "");
+// The words of status's entry in the status table (DescribeStatus): "no such
+// file", ...; for a failure with no words of its own, "could not be measured
+// (status -5)". Empty for 0.
+std::string UnmeasuredReason(AudioStatus status);

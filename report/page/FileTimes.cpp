@@ -43,7 +43,7 @@ std::string FileTimeCell(const FileReport& file, double seconds, bool end)
 {
     const std::string timecode = TimecodeAt(file, end ? seconds - 1e-6 : seconds);
     return (end ? ClockUp(seconds) : Clock(seconds)) +
-           (timecode.empty() ? "" : "<span class=\"timecode\">" + timecode + "</span>");
+           (timecode.empty() ? "" : " <span class=\"timecode\">(" + timecode + ")</span>");
 }
 
 std::string RowName(const FileReport& file)

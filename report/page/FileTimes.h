@@ -18,7 +18,8 @@ std::string FileTime(const FileReport& file, double seconds);
 // (ClockUp), the label of the frame it ends in.
 std::string FileTimeUp(const FileReport& file, double seconds);
 
-// The same for a table's cell, as HTML: the label under the clock.
+// The same for a table's cell, as HTML: the label may go under the clock
+// where the cell is narrow.
 std::string FileTimeCell(const FileReport& file, double seconds, bool end);
 
 // The name a row of the report goes by: the file's, and its programme's

@@ -1,6 +1,7 @@
 #include "page/HtmlPage.h"
 
 #include "base/PathComponent.h"
+#include "page/Anchors.h"
 #include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
@@ -10,27 +11,24 @@
 #include "text/Words.h"
 #include "verdict/TargetRequest.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
-
-std::string Anchor(std::size_t index)
-{
-    return "file-" + std::to_string(index + 1);
-}
 
 std::string Name(const FileReport& file)
 {
     return RowName(file);
 }
 
+// "44.1 kHz": as %g writes it, but with a point whatever the locale.
 std::string RateText(double rate)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g kHz", rate / 1000.0);
-    return text;
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, rate / 1000.0, std::chars_format::general, 6);
+    return (error == std::errc() ? std::string(text, end) : std::string("nan")) + " kHz";
 }
 
 // "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)".
@@ -148,7 +146,7 @@ void FailingList(std::string& html, const ReportContents& report)
     for (std::size_t i = 0; i < report.files.size(); ++i) {
         if (report.verdicts[i].outcome != Outcome::Pass) {
             ++files;
-            items += FailingItem("", Anchor(i), Name(report.files[i]), report.verdicts[i]);
+            items += FailingItem("", FileAnchor(i), Name(report.files[i]), report.verdicts[i]);
         }
     }
     if (items.empty()) {
@@ -202,7 +200,7 @@ void Summary(std::string& html, const ReportContents& report)
     }
     SummaryStart(html, "summary", "File", report.target);
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        SummaryRow(html, Anchor(i), Name(report.files[i]), report.files[i], report.verdicts[i]);
+        SummaryRow(html, FileAnchor(i), Name(report.files[i]), report.files[i], report.verdicts[i]);
     }
     html += "</tbody></table>\n";
 }
@@ -240,10 +238,8 @@ std::string TimecodeTerm(const FileReport& file)
     if (file.startTimecode.empty()) {
         return "";
     }
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%.4g fps",
-                  static_cast<double>(file.frameRate.num) / static_cast<double>(file.frameRate.den));
-    return Term("Start timecode", file.startTimecode + " at " + rate);
+    const double rate = static_cast<double>(file.frameRate.num) / static_cast<double>(file.frameRate.den);
+    return Term("Start timecode", file.startTimecode + " at " + Shortest(rate, 4) + " fps");
 }
 
 // The true peak of each channel, so that a channel that clips can be found.
@@ -292,7 +288,7 @@ void Tracks(std::string& html, const FileReport& file)
 void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
                  const Verdict& verdict, const Target& target)
 {
-    SectionHead(html, "file", Anchor(index), index, count, Name(file),
+    SectionHead(html, "file", FileAnchor(index), index, count, Name(file),
                 "<p class=\"path\">" + EscapeHtml(file.path) + "</p>", verdict);
     Notes(html, file);
     if (file.measured()) {
@@ -301,7 +297,7 @@ void FileSection(std::string& html, std::size_t index, std::size_t count, const 
     }
     html += "</div>\n";
     if (file.measured()) {
-        Figures(html, file, target, "", RangeTerm(file));
+        FigureList(html, file, file.tooShort(), target, "", RangeTerm(file));
         ChannelPeaks(html, file);
         Format(html, file.format, TimecodeTerm(file));
         OversTable(html, verdict, target, file);
@@ -351,7 +347,7 @@ std::string RenderHtml(const ReportContents& report)
     html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p></header>\n<main>\n";
     FailingList(html, report);
     Summary(html, report);
-    html += SetSections(report, Anchor);
+    html += SetSections(report);
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileSection(html, i, files.size(), files[i], verdicts[i], target);
     }

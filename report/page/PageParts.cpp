@@ -2,6 +2,7 @@
 
 #include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
+#include "page/OverRuns.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
 
@@ -9,9 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// The overs a table lists; the caption says how many there are.
-constexpr std::size_t kListedOvers = 20;
 
 std::string Figure(const char* cssClass, const std::string& value, const std::string& unit)
 {
@@ -84,13 +82,13 @@ std::string Term(const std::string& term, const std::string& value)
     return "<div><dt>" + term + "</dt><dd>" + value + "</dd></div>";
 }
 
-void Figures(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
-             const std::string& more)
+void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
+                const std::string& peakWhere, const std::string& more)
 {
     std::string note;
-    if (file.tooShort()) {
+    if (tooShort) {
         note = " (too short)";
-    } else if (file.silent()) {
+    } else if (Silent(file, tooShort)) {
         note = " (silent)";
     }
     const double peak = file.maxTruePeak;
@@ -116,15 +114,20 @@ void OversTable(std::string& html, const Verdict& verdict, const Target& target,
     if (count == 0) {
         return;
     }
+    const std::vector<OverRun> runs = OverRuns(verdict.overs);
+    const bool grouped = count > kOversOneARow;
     html += "<table class=\"overs\"><caption>" + Counted(count, "true-peak over", "true-peak overs") +
             " above " + Level(target.maxTruePeak, true) + " dBTP" +
-            (count > kListedOvers ? ", the first " + std::to_string(kListedOvers) : std::string()) +
-            "</caption><thead><tr><th>From</th><th>To</th><th>Peak (dBTP)</th></tr></thead><tbody>";
-    for (std::size_t i = 0; i < std::min(count, kListedOvers); ++i) {
-        const Over& over = verdict.overs[i];
-        html += "<tr><td>" + FileTimeCell(file, file.inFile(over.start), false) + "</td><td>" +
-                FileTimeCell(file, file.inFile(over.end), true) + "</td><td>" + Level(over.peak, true) +
-                "</td></tr>";
+            (grouped ? ", in " + Counted(runs.size(), "run", "runs") + " of overs less than " +
+                           std::to_string(static_cast<int>(kRunGapSeconds)) + " s apart"
+                     : std::string()) +
+            "</caption><thead><tr><th>From</th><th>To</th>" + (grouped ? "<th>Overs</th>" : "") +
+            "<th>Peak (dBTP)</th></tr></thead><tbody>";
+    for (const OverRun& run : runs) {
+        html += "<tr><td>" + FileTimeCell(file, file.inFile(run.start), false) + "</td><td>" +
+                FileTimeCell(file, file.inFile(run.end), true) + "</td>" +
+                (grouped ? "<td>" + std::to_string(run.count) + "</td>" : "") + "<td>" +
+                Level(run.peak, true) + "</td></tr>";
     }
     html += "</tbody></table>\n";
 }

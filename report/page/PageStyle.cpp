@@ -2,7 +2,8 @@
 
 // Every colour a mark of the timeline is drawn in stands at least 3:1
 // against the plot and every band under it, in either scheme; text at least
-// 4.5:1 against the page.
+// 4.5:1 against the page. The dark scheme is the screen's: paper is always
+// the light one.
 const char kPageStyle[] = R"css(
 :root { color-scheme: light dark;
   --page: #ffffff; --ink: #1d232a; --muted: #4f5963; --rule: #d3d9df; --link: #1a4f9c;
@@ -12,7 +13,7 @@ const char kPageStyle[] = R"css(
   --target-fill: #e9f5ec; --target-edge: #1d7a3c; --range-fill: #eef0f3; --range-edge: #5d6874;
   --momentary: #3f6fae; --momentary-fill: #e4edf8; --short-term: #1a3f7a; --short-term-fill: #d9e4f4;
   --integrated: #a85200; --limit: #8442ad; --peak: #c0262b; --join: #2b3138; --outside: #dfe3e8; }
-@media (prefers-color-scheme: dark) {
+@media screen and (prefers-color-scheme: dark) {
   :root { --page: #0f1216; --ink: #e3e8ed; --muted: #a9b3bd; --rule: #323a43; --link: #8cbcff;
     --pass: #5fd38d; --fail: #ff8a80; --not-measured: #e2c14a;
     --pass-banner: #12301d; --fail-banner: #3a1715;
@@ -63,9 +64,9 @@ section.set { border-top: 4px double var(--rule); }
 .hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); white-space: nowrap; }
 figure { margin: 8px 0; }
 dl { display: flex; flex-wrap: wrap; gap: 2px 22px; margin: 8px 0; font-size: 14px; }
-dl div { display: flex; gap: 6px; }
-dt { color: var(--muted); }
-dd { margin: 0; font-variant-numeric: tabular-nums; }
+dl div { display: flex; gap: 6px; min-width: 0; }
+dt { color: var(--muted); flex: none; }
+dd { margin: 0; font-variant-numeric: tabular-nums; min-width: 0; overflow-wrap: anywhere; }
 .overs { font-size: 14px; }
 .overs caption { text-align: left; color: var(--muted); padding-bottom: 2px; }
 svg.timeline { width: 100%; height: auto; display: block; }
@@ -107,7 +108,8 @@ h2 .programme { color: var(--muted); font-weight: normal; }
 .tracks caption { text-align: left; color: var(--muted); padding-bottom: 2px; }
 .tracks td { overflow-wrap: anywhere; }
 .tracks tr.unmeasured { color: var(--muted); }
-.overs .timecode { display: block; color: var(--muted); font-size: 12px; }
+.overs td { white-space: normal; }
+.overs .timecode { white-space: nowrap; color: var(--muted); }
 footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px solid var(--rule); }
 .provenance { padding-left: 1.2em; }
 .provenance li { overflow-wrap: anywhere; }
@@ -143,8 +145,8 @@ footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px
   body { max-width: none; padding: 0; font-size: 11pt; }
   h1, h2, caption, .failing h2 { break-after: avoid; page-break-after: avoid; }
   section.file, section.set, section .head { break-inside: avoid; page-break-inside: avoid; }
-  .listing tr, .criteria li, .overs tr, .failing li, .provenance li { break-inside: avoid; }
-  thead { display: table-header-group; }
+  .listing tr, .criteria li, caption, .overs tr, .failing li, .provenance li { break-inside: avoid; }
+  thead { display: table-header-group; break-after: avoid; page-break-after: avoid; }
   a { color: inherit; text-decoration: none; }
   svg text { font-size: 13px; }
 }

@@ -1,6 +1,7 @@
 #include "page/SetSection.h"
 
 #include "base/PathComponent.h"
+#include "page/Anchors.h"
 #include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
@@ -37,8 +38,7 @@ FileReport Joined(const SetReport& set, const std::vector<FileReport>& files,
 // The set's files in order, each with where it starts on the set's axis
 // and its integrated loudness, or left out.
 void Members(std::string& html, const SetReport& set, const std::vector<FileReport>& files,
-             const std::vector<double>& starts, const std::string& unit,
-             std::string (*fileAnchor)(std::size_t))
+             const std::vector<double>& starts, const std::string& unit)
 {
     html +=
         "<table class=\"listing members\"><colgroup><col class=\"number\"><col class=\"name\">"
@@ -48,7 +48,7 @@ void Members(std::string& html, const SetReport& set, const std::vector<FileRepo
     for (std::size_t i = 0; i < set.members.size(); ++i) {
         const FileReport& file = files[set.members[i]];
         html += "<tr><td class=\"number\">" + std::to_string(i + 1) + "</td><td class=\"name\"><a href=\"#" +
-                fileAnchor(set.members[i]) + "\">" + RowName(file) + "</a></td>";
+                FileAnchor(set.members[i]) + "\">" + RowName(file) + "</a></td>";
         if (file.measured()) {
             html += "<td class=\"from\" data-label=\"From\">" + Clock(starts[i]) +
                     "</td><td class=\"il\" data-label=\"IL\">" + Level(file.integrated, true) + "</td>";
@@ -62,12 +62,7 @@ void Members(std::string& html, const SetReport& set, const std::vector<FileRepo
 
 }  // namespace
 
-std::string SetAnchor(std::size_t index)
-{
-    return "set-" + std::to_string(index + 1);
-}
-
-std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(std::size_t file))
+std::string SetSections(const ReportContents& report)
 {
     std::string html;
     for (std::size_t s = 0; s < report.sets.size(); ++s) {
@@ -79,7 +74,7 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
             under += "<p class=\"left-out\">" + EscapeHtml(UpperFirst(note)) + "</p>";
         }
         SectionHead(html, "set", SetAnchor(s), s, report.sets.size(), EscapeHtml(set.name), under, verdict);
-        const std::vector<double> starts = MemberStarts(set, report.files);
+        const std::vector<double>& starts = set.memberStarts;
         const FileReport& whole = set.programme;
         if (whole.measured()) {
             Criteria(html, verdict);
@@ -95,11 +90,11 @@ std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(
         }
         html += "</div>\n";
         if (whole.measured()) {
-            Figures(html, whole, report.target,
-                    " in " + EscapeHtml(lastPathComponent(report.files[set.loudestMember].path)),
-                    Term("Duration", Clock(whole.format.durationSeconds)));
+            FigureList(html, whole, set.tooShort(), report.target,
+                       " in " + EscapeHtml(lastPathComponent(report.files[set.loudestMember].path)),
+                       Term("Duration", Clock(whole.format.durationSeconds)));
         }
-        Members(html, set, report.files, starts, report.target.unit, fileAnchor);
+        Members(html, set, report.files, starts, report.target.unit);
         if (whole.measured()) {
             OversTable(html, verdict, report.target, whole);
         }

@@ -6,12 +6,8 @@
 
 #include "model/ReportContents.h"
 
-#include <cstddef>
 #include <string>
 
-// The id of the section of the set at index.
-std::string SetAnchor(std::size_t index);
-
-// The sections of every set, in order; nothing without sets. fileAnchor
-// gives the id of a file's own section on the page.
-std::string SetSections(const ReportContents& report, std::string (*fileAnchor)(std::size_t file));
+// The sections of every set, in order, each file linked to its own section;
+// nothing without sets.
+std::string SetSections(const ReportContents& report);

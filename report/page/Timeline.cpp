@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -29,9 +28,7 @@ constexpr double kMarkHeight = 10.0;
 
 std::string Number(double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+    return Fixed(value, 2);
 }
 
 // The levels the y axis spans: room above the loudest figure, and below the

@@ -1,5 +1,7 @@
 #include "text/Words.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +11,24 @@ namespace {
 constexpr char kMinus[] = "\u2212";
 
 }  // namespace
+
+std::string Fixed(double value, int decimals)
+{
+    // Room for the 309 digits of the largest double, its sign, its point
+    // and the decimals asked for.
+    std::array<char, 352> digits;
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                            std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(digits.data(), end) : std::string("nan");
+}
+
+std::string Shortest(double value, int digits)
+{
+    std::array<char, 64> text;
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, digits);
+    return error == std::errc() ? std::string(text.data(), end) : std::string("nan");
+}
 
 double Tenths(double value)
 {
@@ -30,9 +50,21 @@ std::string Level(double value, bool withPlus)
     if (std::isinf(value)) {
         return sign + "inf";
     }
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.1f", std::fabs(tenths));
-    return sign + digits;
+    return sign + Fixed(std::fabs(tenths), 1);
+}
+
+std::string AsciiMinus(const std::string& words)
+{
+    const std::string minus = kMinus;
+    std::string ascii;
+    std::size_t from = 0;
+    for (std::size_t at = words.find(minus); at != std::string::npos; at = words.find(minus, from)) {
+        ascii.append(words, from, at - from);
+        ascii += '-';
+        from = at + minus.size();
+    }
+    ascii.append(words, from);
+    return ascii;
 }
 
 std::string RowFigure(double value)

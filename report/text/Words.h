@@ -9,9 +9,23 @@
 // "−23.0", "0.4", "+1.5" with plus; "−inf" for minus infinity.
 std::string Level(double value, bool withPlus = false);
 
+// value with decimals digits after the point, which is a point whatever
+// the process's locale (printf's follows LC_NUMERIC): "-23.04" to one
+// decimal is "-23.0".
+std::string Fixed(double value, int decimals);
+
+// value in at most digits significant digits, with no trailing zeros, and a
+// point whatever the locale: 29.97 at 4 digits for 30000/1001, 44.1, 48.
+std::string Shortest(double value, int digits);
+
 // value rounded to a tenth, as every figure of the report is judged and
 // written; infinities and nan as they are.
 double Tenths(double value);
+
+// words with each true minus sign as ASCII's hyphen-minus, as data writes a
+// number, so that a script finds "-23.0" in them: "−23.0 LUFS" is
+// "-23.0 LUFS". The page keeps the true sign.
+std::string AsciiMinus(const std::string& words);
 
 // A figure as quorl's table prints it: "%+.1f", "-inf", "nan".
 std::string RowFigure(double value);

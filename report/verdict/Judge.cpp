@@ -1,5 +1,6 @@
 #include "verdict/Judge.h"
 
+#include "model/Unmeasured.h"
 #include "text/Words.h"
 
 #include <algorithm>
@@ -12,7 +13,8 @@ namespace {
 // exactly the limit inside it.
 constexpr double kMargin = 1e-9;
 
-Criterion IntegratedLoudness(const FileReport& file, const Target& target)
+// tooShort as the file or set tells it.
+Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target& target)
 {
     Criterion criterion{"integrated_loudness",
                         "Integrated loudness",
@@ -23,11 +25,11 @@ Criterion IntegratedLoudness(const FileReport& file, const Target& target)
                         target.unit,
                         ""};
     const std::string figure = Level(file.integrated, true) + " " + target.unit + ": ";
-    if (file.tooShort()) {
+    if (tooShort) {
         criterion.words = figure + "too short for an integrated loudness (under 0.4 s)";
         return criterion;
     }
-    if (file.silent()) {
+    if (Silent(file, tooShort)) {
         criterion.words = figure + "silent, no integrated loudness";
         return criterion;
     }
@@ -76,6 +78,32 @@ Criterion AtMost(const char* name, const char* label, double value, double limit
     return criterion;
 }
 
+// A file's or a set's figures judged, with the overs found in them.
+Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target, std::vector<Over> overs)
+{
+    Verdict verdict;
+    if (!file.measured()) {
+        // A request the file cannot meet says which, in words of its own.
+        verdict.note = file.problem.empty() ? UnmeasuredReason(file.status) : file.problem;
+        return verdict;
+    }
+    verdict.overs = std::move(overs);
+    verdict.criteria.push_back(IntegratedLoudness(file, tooShort, target));
+    verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
+    if (target.maxRange) {
+        verdict.criteria.push_back(
+            AtMost("loudness_range", "Loudness range", file.range, *target.maxRange, "LU", std::nullopt));
+    }
+    if (target.maxShortTerm) {
+        verdict.criteria.push_back(AtMost("max_short_term", "Maximum short-term", file.maxShortTerm,
+                                          *target.maxShortTerm, target.unit, file.maxShortTermSeconds));
+    }
+    std::stable_partition(verdict.criteria.begin(), verdict.criteria.end(),
+                          [](const Criterion& criterion) { return !criterion.pass; });
+    verdict.outcome = verdict.criteria.front().pass ? Outcome::Pass : Outcome::Fail;
+    return verdict;
+}
+
 }  // namespace
 
 bool AboveLimit(double value, double limit)
@@ -107,31 +135,7 @@ std::vector<Over> Overs(const FileReport& file, double maxTruePeak)
 
 Verdict Judge(const FileReport& file, const Target& target)
 {
-    return Judge(file, target, Overs(file, target.maxTruePeak));
-}
-
-Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> overs)
-{
-    Verdict verdict;
-    if (!file.measured()) {
-        verdict.note = UnmeasuredReason(file.unmeasured, file.status, file.problem);
-        return verdict;
-    }
-    verdict.overs = std::move(overs);
-    verdict.criteria.push_back(IntegratedLoudness(file, target));
-    verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
-    if (target.maxRange) {
-        verdict.criteria.push_back(
-            AtMost("loudness_range", "Loudness range", file.range, *target.maxRange, "LU", std::nullopt));
-    }
-    if (target.maxShortTerm) {
-        verdict.criteria.push_back(AtMost("max_short_term", "Maximum short-term", file.maxShortTerm,
-                                          *target.maxShortTerm, target.unit, file.maxShortTermSeconds));
-    }
-    std::stable_partition(verdict.criteria.begin(), verdict.criteria.end(),
-                          [](const Criterion& criterion) { return !criterion.pass; });
-    verdict.outcome = verdict.criteria.front().pass ? Outcome::Pass : Outcome::Fail;
-    return verdict;
+    return JudgeFigures(file, file.tooShort(), target, Overs(file, target.maxTruePeak));
 }
 
 Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, const Target& target)
@@ -142,7 +146,7 @@ Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, con
         return verdict;
     }
     std::vector<Over> overs;
-    const std::vector<double> starts = MemberStarts(set, files);
+    const std::vector<double>& starts = set.memberStarts;
     for (std::size_t i = 0; i < set.members.size(); ++i) {
         const FileReport& file = files[set.members[i]];
         if (file.measured()) {
@@ -151,7 +155,7 @@ Verdict JudgeSet(const SetReport& set, const std::vector<FileReport>& files, con
             }
         }
     }
-    return Judge(set.programme, target, std::move(overs));
+    return JudgeFigures(set.programme, set.tooShort(), target, std::move(overs));
 }
 
 std::vector<std::string> Reasons(const Verdict& verdict)
@@ -161,7 +165,9 @@ std::vector<std::string> Reasons(const Verdict& verdict)
     }
     std::vector<std::string> reasons;
     for (const Criterion& criterion : verdict.criteria) {
-        reasons.push_back(LowerFirst(criterion.label) + " " + criterion.words);
+        if (!criterion.pass) {
+            reasons.push_back(LowerFirst(criterion.label) + " " + criterion.words);
+        }
     }
     return reasons;
 }

@@ -19,8 +19,6 @@
 // sets them, the loudness range and the maximum short-term loudness at most
 // theirs. A file passes when every criterion does.
 Verdict Judge(const FileReport& file, const Target& target);
-// The same with the overs found elsewhere (a set's, from its files').
-Verdict Judge(const FileReport& file, const Target& target, std::vector<Over> overs);
 
 // The verdict on a set's figures as on a file's, its overs those of its
 // files on the set's axis; not measured when none of its files was.
@@ -33,9 +31,9 @@ std::vector<Over> Overs(const FileReport& file, double maxTruePeak);
 // True when a figure as printed (in tenths) is above limit.
 bool AboveLimit(double value, double limit);
 
-// The verdict in lines of words: why the file was not measured, or each
-// criterion's label and words ("true peak +0.4 dBTP at 00:40.0: above
-// −1.0 dBTP, 1 over"), the failing first.
+// Why the verdict is what it is, in lines of words: why the file was not
+// measured, or each failing criterion's label and words ("true peak +0.4
+// dBTP at 00:40.0: above −1.0 dBTP, 1 over"); none for a pass.
 std::vector<std::string> Reasons(const Verdict& verdict);
 
 OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts);

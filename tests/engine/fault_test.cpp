@@ -640,7 +640,7 @@ TEST_F(FaultTest, MemoryThatRunsOutInThePlatformIsAStatus)
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_LT(bytes.size(), 65536u);
-    EXPECT_EQ(StatusReason(kAudioErr_OutOfMemory), AudioStatusReason::OutOfMemory);
+    EXPECT_EQ(DescribeStatus(kAudioErr_OutOfMemory).kind, StatusKind::OutOfMemory);
 
     for (const bool pipe : {false, true}) {
         SCOPED_TRACE(pipe ? "pipe" : "file");

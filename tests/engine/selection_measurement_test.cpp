@@ -277,13 +277,13 @@ TEST_F(SelectionTest, TracksAndChannelsTheFileHasNot)
         AudioSelection selection;
         selection.sources = sources;
         ProgrammeMeasurement got{};
-        EXPECT_EQ(Selected(master, selection, &got), kAudioErr_InvalidParameter) << sources.back().track;
+        EXPECT_EQ(Selected(master, selection, &got), kAudioFileErr_NotInFile) << sources.back().track;
     }
     AudioSelection mismatched;
     mismatched.sources = {{1, 1}, {2, 1}};
     mismatched.positions = {ChannelPosition::FrontLeft};
     ProgrammeMeasurement got{};
-    EXPECT_EQ(Selected(master, mismatched, &got), kAudioErr_InvalidParameter);
+    EXPECT_EQ(Selected(master, mismatched, &got), kAudioFileErr_NotInFile);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@ layout at a wide window and a phone's width with names of 190 characters,
 the size of the chart's text, the contrast of its colours in the light and
 the dark scheme, a two-hour programme's target band along the whole axis,
 and the page printed to PDF, each file's and set's heading on the page of
-its chart. The deliveries are drawn as one set too, the missing file left
-out of it."""
+its chart, and light with dark text from a browser in the dark scheme. The
+deliveries are drawn as one set too, the missing file left out of it."""
 
 import base64
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -91,6 +92,16 @@ class PageTest(TempDirTest):
     def script(self, source, *args):
         return self.browser.execute_script(source, *args)
 
+    def print_pdf(self, name, background=True):
+        """The page shown, printed to a PDF file of A4 pages with margins
+        of half an inch, with or without background graphics."""
+        printed = self.browser.execute_cdp_cmd("Page.printToPDF", {
+            "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": background, "marginTop": 0.5,
+            "marginBottom": 0.5, "marginLeft": 0.5, "marginRight": 0.5})
+        pdf = self.dir / name
+        pdf.write_bytes(base64.b64decode(printed["data"]))
+        return pdf
+
     def test_every_figure_and_verdict_inside_the_viewport(self):
         """With a name of 190 characters without a space: the summary's
         figures and verdicts (the set's row too), the failing list, the
@@ -147,6 +158,14 @@ class PageTest(TempDirTest):
                     longest = max(names, key=lambda n: len(n[0]))
                     self.assertEqual(len(longest[0]), 190, table)
                     self.assertGreater(longest[1], 2 * min(h for _, h in names), table)
+                # The set's loudest true peak is in that file: its figures
+                # name it whole, broken across lines.
+                text, height, line = self.script("""
+                    const peak = document.querySelector('section.set dl.figures .tp').parentElement;
+                    return [peak.textContent, peak.getBoundingClientRect().height,
+                            parseFloat(getComputedStyle(peak).lineHeight)];""")
+                self.assertTrue(text.endswith(" in " + longest[0]), text)
+                self.assertGreater(height, 1.5 * line, "the name wraps")
 
     def test_chart_text_is_at_least_10_px(self):
         """The size of every tick label and title drawn, as shown: its
@@ -275,13 +294,9 @@ class PageTest(TempDirTest):
     def test_print_keeps_each_heading_with_its_chart(self):
         """Printed to PDF (A4): each file's and set's heading on the same
         page as its chart and legend; the overs' times are in the text, the
-        set's on its own axis."""
+        set's on its own axis; a long name in the set's figures is whole."""
         self.open(self.deliveries, 1400, media="print")
-        printed = self.browser.execute_cdp_cmd("Page.printToPDF", {
-            "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True, "marginTop": 0.5,
-            "marginBottom": 0.5, "marginLeft": 0.5, "marginRight": 0.5})
-        pdf = self.dir / "report.pdf"
-        pdf.write_bytes(base64.b64decode(printed["data"]))
+        pdf = self.print_pdf("report.pdf")
         text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True,
                               timeout=TIMEOUT).stdout.decode()
         pages = text.split("\f")
@@ -298,10 +313,87 @@ class PageTest(TempDirTest):
                 after = pages[holding[0]].split(ordinal, 1)[1]
                 if charted:
                     self.assertIn("momentary (400 ms)", after, "the chart and its legend follow on its page")
+        # Nothing is cut at the margin: the set's page names the file of its
+        # loudest true peak whole (its lines joined).
+        longest = max(self.script("return [...document.querySelectorAll('.summary td.name')]"
+                                  ".map(e => e.textContent);"), key=len)
+        [set_page] = [page for page in pages if "Set 1 of 1" in page]
+        self.assertTrue("in" + longest in "".join(set_page.split()), "the name whole on the set's page")
+        # Every over is listed on paper, row after row, under its table's
+        # caption, the runs of hundreds too.
+        tables = self.script("""
+            return [...document.querySelectorAll('table.overs')].map(t => [t.caption.textContent,
+              [...t.tBodies[0].rows].map(r => [...r.cells].map(c => c.textContent).join(' '))]);""")
+        self.assertIn(28, [len(rows) for _, rows in tables])
+        self.assertIn("240 true-peak overs above \u22121.0 dBTP, in 4 runs", " ".join(c for c, _ in tables))
+        laid_out = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, check=True,
+                                  timeout=TIMEOUT).stdout.decode()
+        words, at = " ".join(laid_out.split()), 0
+        for caption, rows in tables:
+            at = words.find(caption, at)
+            self.assertGreaterEqual(at, 0, caption)
+            for row in rows:
+                at = words.find(row, at)
+                self.assertGreaterEqual(at, 0, "%s: %s" % (caption, row))
         self.assertIn("00:12.0", text)
         self.assertIn("00:12.1", text, "the over in the last step cut short is listed")
         self.assertIn("1 true-peak over above", text)
         self.assertIn("08:52.0", text, "the set's over of the fourth file, at 00:40.0 of it")
+
+    def test_print_keeps_the_overs_heading_with_its_rows(self):
+        """A table of overs alone on the page, pushed down 8 px at a time
+        past the foot of the first page: its caption and its head are
+        always printed on the page of its first row."""
+        self.open(self.deliveries, 1400, media="print")
+        first = self.script("""
+            const table = [...document.querySelectorAll('table.overs')].find(t => t.tHead.rows[0].cells.length == 4);
+            const spacer = document.createElement('div');
+            document.body.replaceChildren(spacer, table);
+            return table.tBodies[0].rows[0].cells[0].textContent;""")
+        for height in range(0, 1040, 8):
+            self.script("document.body.firstChild.style.height = arguments[0] + 'px';", height)
+            pdf = self.print_pdf("overs.pdf")
+            pages = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True,
+                                   timeout=TIMEOUT).stdout.decode().split("\f")
+            with self.subTest(height=height):
+                self.assertEqual([i for i, page in enumerate(pages) if "true-peak overs" in page],
+                                 [i for i, page in enumerate(pages) if first in page])
+
+    def test_print_is_light_from_a_dark_browser(self):
+        """Printed from a browser in the dark scheme, with background
+        graphics and without: every word of every page, the chart's too,
+        stands on a light ground in ink at least 4.5:1 against it, as the
+        pages are drawn (by pdftoppm, at 150 dpi)."""
+        from PIL import Image
+        dpi = 150
+        self.open(self.deliveries, 1400, scheme="dark", media="print")
+        for background in (True, False):
+            with self.subTest(background=background):
+                pdf = self.print_pdf("dark-%s.pdf" % background, background)
+                boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, check=True,
+                                       timeout=TIMEOUT).stdout.decode().split("<page ")[1:]
+                prefix = self.dir / ("dark-%s" % background)
+                subprocess.run(["pdftoppm", "-r", str(dpi), "-png", pdf, prefix], check=True, timeout=TIMEOUT)
+                drawn = sorted(self.dir.glob(prefix.name + "-*.png"))
+                self.assertEqual(len(drawn), len(boxes))
+                self.assertGreater(len(drawn), 2)
+                words = 0
+                for number, (page, png) in enumerate(zip(boxes, drawn), 1):
+                    image = Image.open(png).convert("RGB")
+                    paper = max(image.getcolors(image.width * image.height))[1]
+                    self.assertGreater(relative_luminance(paper), 0.9, "page %d is light" % number)
+                    for box in re.finditer(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
+                                           r'([^<]*)<', page):
+                        left, top, right, bottom = (float(v) * dpi / 72 for v in box.groups()[:4])
+                        word = image.crop((int(left), int(top), int(right) + 1, int(bottom) + 1))
+                        colours = word.getcolors(word.width * word.height)
+                        ground = max(colours)[1]
+                        ink = max((colour for _, colour in colours), key=lambda colour: contrast(colour, ground))
+                        where = "%r on page %d" % (box.group(5), number)
+                        self.assertGreater(relative_luminance(ground), 0.8, "a light ground under " + where)
+                        self.assertGreaterEqual(contrast(ink, ground), 4.5, "dark ink for " + where)
+                        words += 1
+                self.assertGreater(words, 500)
 
 
 if __name__ == "__main__":

@@ -301,7 +301,7 @@ class RequestTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.tmp.cleanup()
 
-    def rows_of(self, *args, expect=1):
+    def rows_of(self, *args, expect=3):
         out = self.folder / "out"
         out.mkdir(exist_ok=True)
         result = report("-o", out / "r.html", "--json", out / "r.json", *args)
@@ -330,7 +330,7 @@ class RequestTest(unittest.TestCase):
             with self.subTest(options=options):
                 # The file the request fails on, and one it does not, in one run.
                 files, html = self.rows_of(*options, master.path, self.eight.path if master is not self.eight
-                                           else self.pair.path, expect=1)
+                                           else self.pair.path)
                 self.assertFalse(files[0]["measured"])
                 self.assertEqual(files[0]["status_name"], "bad_request")
                 self.assertEqual(files[0]["reasons"], [reason])
@@ -343,7 +343,7 @@ class RequestTest(unittest.TestCase):
         result = subprocess.run([REPORT, "-o", self.folder / "p.html", "--json", self.folder / "p.json",
                                  "--programme", "p=1,2", "/dev/stdin"], input=self.pair.path.read_bytes(),
                                 capture_output=True, timeout=300)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.returncode, 3, result.stderr)
         (entry,) = json.loads((self.folder / "p.json").read_text())["files"]
         self.assertEqual(entry["reasons"], ["a programme of tracks, or a time in timecode, needs a file that can "
                                             "be read twice, not a pipe or a device"])

@@ -65,6 +65,13 @@ def validate(test, document):
     jsonschema.Draft7Validator(schema).validate(document)
 
 
+def exit_status(document):
+    """The exit status a run with this JSON ends with: 3 when a file or set
+    was not measured, whatever fails, else 1 when one fails, else 0."""
+    verdicts = {entry["verdict"] for entry in document["files"] + document["sets"]}
+    return 3 if "not measured" in verdicts else 1 if "fail" in verdicts else 0
+
+
 def make_programme(folder):
     """A few files a delivery check might see: on target, too loud, too hot,
     silent, missing; WAV, FLAC, MP3 and M4A."""
@@ -100,9 +107,9 @@ class SameFiguresTest(TempDirTest):
         table = rows(run(*names, cwd=folder, timeout=900).stdout)
         result = report("-o", self.dir / "r.html", "--json", self.dir / "r.json", "-j", "4", *names,
                         cwd=folder)
-        self.assertIn(result.returncode, (0, 1), result.stderr)
         self.assertEqual(result.stderr, b"")
         document = json.loads((self.dir / "r.json").read_text())
+        self.assertEqual(result.returncode, exit_status(document))
         validate(self, document)
         html = (self.dir / "r.html").read_text()
         for fetching in ("<script", "<link", "<img", "<iframe", " src=", " href=\"http", "url(", "@import"):
@@ -154,7 +161,7 @@ class CommandTest(TempDirTest):
         self.assertEqual(report("--target", "-16", "a.wav", cwd=self.dir).returncode, 1)
         self.assertEqual(report("--target=atsc", "a.wav", cwd=self.dir).returncode, 0)
         self.assertEqual(report("--target", "-16", "--tolerance", "7", "a.wav", cwd=self.dir).returncode, 0)
-        self.assertEqual(report("a.wav", "missing.wav", cwd=self.dir).returncode, 1)
+        self.assertEqual(report("a.wav", "missing.wav", cwd=self.dir).returncode, 3)
         for args in ([], ["--target", "loud", "a.wav"], ["-j", "0", "a.wav"], ["--no-such-option", "a.wav"]):
             with self.subTest(args=args):
                 result = report(*args, cwd=self.dir)
@@ -232,7 +239,7 @@ class CommandTest(TempDirTest):
                  "more.aac": "a layout that changes", "8-hz.wav": "a sample rate that cannot be measured",
                  "65-channels.wav": "more channels than can be measured"}
         result = report("--json", "r.json", *cases, cwd=self.dir)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.returncode, 3, result.stderr)
         document = json.loads((self.dir / "r.json").read_text())
         self.assertEqual({f["name"]: f["reasons"] for f in document["files"]},
                          {name: [words] for name, words in cases.items()})
@@ -255,12 +262,13 @@ class CommandTest(TempDirTest):
         result = report("--json", "r.json", *names, cwd=self.dir)
         self.assertEqual(result.returncode, 1, result.stderr)
         reasons = {f["name"]: f["reasons"] for f in json.loads((self.dir / "r.json").read_text())["files"]}
+        # Data writes the minus as scripts grep for it: "-inf", "-1.0".
         self.assertEqual(reasons["sting.wav"][0],
-                         "integrated loudness \u2212inf LUFS: too short for an integrated loudness (under 0.4 s)")
-        self.assertEqual(reasons["silence.wav"][0], "integrated loudness \u2212inf LUFS: silent, no integrated loudness")
+                         "integrated loudness -inf LUFS: too short for an integrated loudness (under 0.4 s)")
+        self.assertEqual(reasons["silence.wav"][0], "integrated loudness -inf LUFS: silent, no integrated loudness")
         peak = [r for r in reasons["ending.wav"] if r.startswith("true peak +")]
         self.assertEqual(len(peak), 1, reasons["ending.wav"])
-        self.assertIn(" at 00:02.0: above \u22121.0 dBTP, 1 over", peak[0])
+        self.assertIn(" at 00:02.0: above -1.0 dBTP, 1 over", peak[0])
         html = (self.dir / "report.html").read_text()
         page = ReportPage(html)
         timeline = Timeline(page.sections[2])
@@ -316,8 +324,8 @@ class CommandTest(TempDirTest):
 
 
 class InterruptTest(TempDirTest):
-    """SIGINT or SIGTERM during a run leaves no temporary output, and the
-    process ends as killed by the signal."""
+    """SIGINT or SIGTERM during a run leaves no temporary of any output, and
+    the process ends as killed by the signal."""
 
     def test_signals_leave_no_file(self):
         write_wav(self.dir / "a.wav", 48000, 2, [s for s in sine(997, 0.1, 2, 48000) for _ in (0, 1)])
@@ -328,16 +336,16 @@ class InterruptTest(TempDirTest):
                 # The audio comes through a pipe that is kept open: the run
                 # waits for the rest of it until the signal comes.
                 process = subprocess.Popen(
-                    [REPORT, "-o", "r.html", "--json", "r.json", "/dev/stdin"], cwd=self.dir,
+                    [REPORT, "-o", "r.html", "--json", "r.json", "--csv", "r.csv", "/dev/stdin"], cwd=self.dir,
                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
                 process.stdin.write(audio[:len(audio) // 2])
                 process.stdin.flush()
                 deadline = time.monotonic() + 120
-                while len(os.listdir(self.dir)) < 2 and process.poll() is None:
+                while len(os.listdir(self.dir)) < 3 and process.poll() is None:
                     self.assertLess(time.monotonic(), deadline, "no temporary outputs appeared")
                     time.sleep(0.01)
-                self.assertEqual(sorted(name.split(".")[1] for name in os.listdir(self.dir)), ["r", "r"])
+                self.assertEqual(sorted(name.split(".")[1] for name in os.listdir(self.dir)), ["r", "r", "r"])
                 process.send_signal(signum)
                 self.assertEqual(process.wait(timeout=120), -signum)
                 process.stdin.close()
@@ -383,8 +391,8 @@ class ThreadsTest(TempDirTest):
         names = [mix[i % len(mix)] for i in range(6 * len(mix))]
         alone = report("-j", "1", "--json", "one.json", "-o", "one.html", *names, cwd=self.dir)
         together = report("-j", "12", "--json", "many.json", "-o", "many.html", *names, cwd=self.dir)
-        self.assertEqual(alone.returncode, 1)
-        self.assertEqual(together.returncode, 1)
+        self.assertEqual(alone.returncode, 3)
+        self.assertEqual(together.returncode, 3)
         one = json.loads((self.dir / "one.json").read_text())
         many = json.loads((self.dir / "many.json").read_text())
         # The runs began at different times; all else is the same.
@@ -458,7 +466,7 @@ class BrowserTest(TempDirTest):
         quorl-report measures them."""
         names = make_timeline_files(self.dir)
         result = report("-o", "report.html", "--json", "report.json", *names, cwd=self.dir)
-        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.returncode, 3, result.stderr)
         document = json.loads((self.dir / "report.json").read_text())
         validate(self, document)
         page = ReportPage((self.dir / "report.html").read_text())
@@ -513,7 +521,7 @@ class MemoryTest(TempDirTest):
                                  "--errors-for-leak-kinds=definite,indirect", REPORT, "-j", "4",
                                  "--json", "r.json", *names, *odd], cwd=self.dir, capture_output=True,
                                 timeout=1200)
-        self.assertEqual(result.returncode, 1, result.stderr.decode(errors="replace")[-4000:])
+        self.assertEqual(result.returncode, 3, result.stderr.decode(errors="replace")[-4000:])
         document = json.loads((self.dir / "r.json").read_text())
         self.assertEqual(len(document["files"]), len(names) + len(odd))
         self.assertEqual([f["measured"] for f in document["files"][:len(names)]],

@@ -14,7 +14,7 @@ import unittest
 
 from support import TempDirTest, damage, ffmpeg, rows, run
 from report_reading import ReportPage, page_number
-from test_report import REPORT, report, validate
+from test_report import REPORT, exit_status, report, validate
 
 SUMMARY = re.compile(r"Summary:\s+Integrated loudness:\s+I:\s+(\S+) LUFS.*?LRA:\s+(\S+) LU.*?Peak:\s+(\S+) dBFS",
                      re.S)
@@ -126,10 +126,10 @@ def make_case(folder, case):
 
 def json_report(test, folder, *args):
     result = report("-o", test.dir / "r.html", "--json", test.dir / "r.json", *args, cwd=folder)
-    test.assertIn(result.returncode, (0, 1), result.stderr)
     test.assertEqual(result.stderr, b"")
     document = json.loads((test.dir / "r.json").read_text())
     validate(test, document)
+    test.assertEqual(result.returncode, exit_status(document))
     return document
 
 
@@ -309,7 +309,7 @@ class ScriptTest(TempDirTest):
         self.assertIsNone(self.document["files"][5]["series"])
         self.assertRegex(self.document["analysed_at"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
         self.assertEqual(loud["bytes"], (self.dir / "loud.flac").stat().st_size)
-        self.assertEqual(self.document["schema_version"], 2)
+        self.assertEqual(self.document["schema_version"], 3)
 
 
 class CsvTest(TempDirTest):
@@ -322,11 +322,16 @@ class CsvTest(TempDirTest):
         ffmpeg("-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "2", self.dir / "silence.flac")
         self.names = self.NAMES + ["silence.flac", "missing.wav"]
 
-    def csv_rows(self, env=None):
+    def csv_rows(self, env=None, decimal_comma=False):
+        # A target of the user's, so that every target column holds something.
         result = subprocess.run([REPORT, "-o", self.dir / "r.html", "--json", self.dir / "r.json", "--csv", "-",
-                                 "--set", *self.names], cwd=self.dir, capture_output=True, env=env)
-        self.assertEqual(result.returncode, 1, result.stderr)
-        return list(csv.DictReader(io.StringIO(result.stdout.decode(), newline=""))), \
+                                 *(["--csv-decimal-comma"] if decimal_comma else []), "--max-tp", "-1.25",
+                                 "--max-lra", "20", "--target-name", "Client, X", "--set", *self.names],
+                                cwd=self.dir, capture_output=True, env=env)
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertNotIn("\u2212", result.stdout.decode(), "data's minus is a hyphen-minus")
+        return list(csv.DictReader(io.StringIO(result.stdout.decode(), newline=""),
+                                   delimiter=";" if decimal_comma else ",")), \
             json.loads((self.dir / "r.json").read_text())
 
     def test_read_back_as_the_json(self):
@@ -345,8 +350,32 @@ class CsvTest(TempDirTest):
                 self.assertEqual(row["verdict"], entry["verdict"])
                 self.assertEqual(row["failing_criteria"].split(),
                                  [c["name"] for c in entry["criteria"] if not c["pass"]])
+                self.assertEqual(int(row["over_count"]), entry["over_count"])
+                # The reasons are what fails (or why not measured, or who
+                # was left out), nothing that passes.
+                failing = [c["words"] for c in entry["criteria"] if not c["pass"]]
+                reasons = entry["reasons"]
+                for reason, words in zip(reasons, failing):
+                    self.assertTrue(reason.endswith(" " + words), reason)
+                left_out = 1 if entry.get("left_out") else 0
+                self.assertEqual(len(reasons), len(failing) + left_out if entry["measured"] else 1)
+                self.assertEqual(row["reasons"], "; ".join(reasons))
+                # The format's words, unprefixed as its numbers are.
+                form = entry.get("format") or {}
+                for column in ("container", "codec", "layout"):
+                    self.assertEqual(row[column], form.get(column, ""))
+                # What every row is judged against: the JSON's target.
+                for key, value in document["target"].items():
+                    cell = row["target_" + key]
+                    self.assertEqual(float(cell) if isinstance(value, float) else cell,
+                                     "" if value is None else value, key)
         self.assertEqual(table[4]["status_name"], "no_such_file")
         self.assertEqual(table[5]["files"], "5")
+        self.assertEqual(table[0]["codec"], "FLAC (Free Lossless Audio Codec)")
+        self.assertEqual([table[0][k] for k in ("target_based_on", "target_title", "target_max_true_peak_dbtp")],
+                         ["EBU R 128", "Client, X", "-1.25"])
+        self.assertEqual({k for k in table[0] if k.startswith("target_")},
+                         {"target_" + k for k in document["target"]})
 
     def test_numbers_keep_the_dot_under_a_german_locale(self):
         available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
@@ -356,6 +385,46 @@ class CsvTest(TempDirTest):
         self.assertEqual(float(table[0]["integrated_lufs"]), document["files"][0]["integrated_lufs"])
         self.assertRegex(table[0]["integrated_lufs"], r"^-\d+\.\d$")
         self.assertRegex(table[0]["duration_seconds"], r"^\d+\.\d{3}$")
+        # The page too: its figures and its drawings' coordinates.
+        html = (self.dir / "r.html").read_text()
+        page = ReportPage(html)
+        for row in page.summary + page.set_summary:
+            for key in ("il", "lra", "tp"):
+                self.assertRegex(row[key], r"^(?:[+\u2212]?\d+\.\d|\u2212inf|\u2013)$", row["name"])
+        coordinates = re.findall(r' (?:x1|y1|width|points)="([^"]*)"', html)
+        self.assertTrue(coordinates)
+        for value in coordinates:
+            self.assertRegex(value, r"^-?\d+\.\d\d(?:[ ,]-?\d+\.\d\d)*$")
+
+    def test_decimal_comma_read_as_a_german_spreadsheet_reads_it(self):
+        """--csv-decimal-comma: fields apart by semicolons, numbers with a
+        decimal comma, each read back by the German locale's own parser as
+        the JSON's number; names with commas and semicolons whole."""
+        import locale
+        env = dict(os.environ, LC_ALL="de_DE.UTF-8")
+        table, document = self.csv_rows(env, decimal_comma=True)
+        plain, _ = self.csv_rows()
+        self.assertEqual([r["name"] for r in table], [r["name"] for r in plain])
+        self.assertEqual(len({len(r) for r in table}), 1)
+        previous = locale.setlocale(locale.LC_NUMERIC)
+        locale.setlocale(locale.LC_NUMERIC, "de_DE.UTF-8")
+        try:
+            read = 0
+            for row, entry in zip(table, document["files"] + document["sets"]):
+                for column in ("integrated_lufs", "range_lu", "max_true_peak_dbtp", "gain_db", "duration_seconds"):
+                    value = entry[column] if column in entry else (entry.get("format") or {}).get(column)
+                    cell = row[column]
+                    self.assertEqual(locale.atof(cell) if cell else None, value, column)
+                    self.assertNotIn(".", cell, column)
+                    read += bool(cell)
+            self.assertGreater(read, 15)
+            self.assertEqual(locale.atof(table[0]["target_max_true_peak_dbtp"]), -1.25)
+        finally:
+            locale.setlocale(locale.LC_NUMERIC, previous)
+        # Everything but the numbers reads as in the plain CSV.
+        for row, same in zip(table, plain):
+            for column in ("kind", "path", "verdict", "reasons", "codec", "target_title", "channels"):
+                self.assertEqual(row[column], same[column])
 
 
 class OutputsTest(TempDirTest):

@@ -1,11 +1,15 @@
 // The report's writers on results put together by hand: the envelope that
-// keeps long curves small, escaping, the timeline, the HTML and the JSON.
+// keeps long curves small, escaping, the timeline, the HTML and the JSON,
+// and all three writers the same under a decimal-comma locale.
 
+#include "data/CsvTable.h"
+#include "data/CsvWriter.h"
 #include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
 #include "page/Envelope.h"
 #include "page/HtmlEscape.h"
 #include "page/HtmlPage.h"
+#include "page/OverRuns.h"
 #include "page/Timeline.h"
 #include "support/SyntheticReport.h"
 #include "text/Utf8.h"
@@ -16,10 +20,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -146,7 +155,7 @@ TEST(Html, NamesAreEscapedAndFilesLinked)
 {
     const std::vector<FileReport> files = {
         synthetic::Programme("dir/<script>alert(1)</script> & \"q\" 'a'.wav", 50, -23.0, 1.0, -3.0, 0, -3.0),
-        synthetic::Unmeasurable("bad\xff\xfe.wav", Unmeasured::NoSuchFile),
+        synthetic::Unmeasurable("bad\xff\xfe.wav", kAudioFileErr_NoSuchFile),
     };
     const std::string html = RenderHtml(Contents(files, EbuTarget()));
     EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -185,7 +194,7 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
     hot.format.channels = 6;
     const FileReport fine = synthetic::Programme("fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
     const std::vector<FileReport> files = {fine, hot,
-                                           synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
+                                           synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
     std::vector<Verdict> verdicts;
     for (const FileReport& file : files) {
         verdicts.push_back(Judge(file, EbuTarget()));
@@ -213,8 +222,7 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
                         "00:00.5: above \u22121.0 dBTP, 25 overs</li>"),
               std::string::npos);
     const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
-    EXPECT_NE(overs.find("<caption>25 true-peak overs above \u22121.0 dBTP, the first 20</caption>"),
-              std::string::npos);
+    EXPECT_NE(overs.find("<caption>25 true-peak overs above \u22121.0 dBTP</caption>"), std::string::npos);
     const std::regex row("<tr><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>");
     std::vector<std::string> starts;
     for (auto it = std::sregex_iterator(overs.begin(), overs.end(), row); it != std::sregex_iterator();
@@ -222,9 +230,9 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
         starts.push_back((*it)[1]);
         EXPECT_EQ((*it)[3], "+0.4");
     }
-    ASSERT_EQ(starts.size(), 20u);
+    ASSERT_EQ(starts.size(), 25u) << "every over listed";
     EXPECT_EQ(starts[0], "00:00.5");
-    EXPECT_EQ(starts[19], "00:38.5");
+    EXPECT_EQ(starts[24], "00:48.5");
     EXPECT_NE(html.find("<dt>Channels</dt><dd>6 (5.1, side)</dd>"), std::string::npos);
     EXPECT_NE(
         html.find("role=\"img\" aria-label=\"Loudness timeline of hot.wav, 01:00.0; short-term loudness "
@@ -235,6 +243,91 @@ TEST(Html, BannerFailingListCriteriaAndOvers)
     EXPECT_EQ(Element(html, "<section class=\"file pass\"", "</section>").find("<table class=\"overs\">"),
               std::string::npos)
         << "no table where there is no over";
+}
+
+// Overs of one 100 ms step each, starting at the steps given, as the
+// verdict times them.
+std::vector<Over> OversAt(const std::vector<std::size_t>& steps)
+{
+    std::vector<Over> overs;
+    for (const std::size_t step : steps) {
+        overs.push_back({static_cast<double>(step) * kStepSeconds,
+                         static_cast<double>(step + 1) * kStepSeconds, 0.1 * static_cast<double>(step % 7)});
+    }
+    return overs;
+}
+
+// count steps from first on, every other one.
+std::vector<std::size_t> EveryOther(std::size_t first, std::size_t count)
+{
+    std::vector<std::size_t> steps;
+    for (std::size_t i = 0; i < count; ++i) {
+        steps.push_back(first + 2 * i);
+    }
+    return steps;
+}
+
+std::vector<std::size_t> Joined(std::vector<std::size_t> a, const std::vector<std::size_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(OverRuns, OneARowUpToAHundredThenRunsOfOversLessThanTenSecondsApart)
+{
+    // 60 overs from step 105 end at step 224; the next, 99 steps (9.9 s)
+    // on, is in the same run, one 100 steps (10.0 s) on starts a new one,
+    // though its gap comes out a hair under 10 s in floating point.
+    const struct {
+        const char* what;
+        std::vector<std::size_t> steps;
+        std::vector<std::size_t> counts;  // of each run
+    } cases[] = {
+        {"100 close together", EveryOther(0, 100), std::vector<std::size_t>(100, 1)},
+        {"101 close together", EveryOther(0, 101), {101}},
+        {"9.9 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 99, 41)), {101}},
+        {"10.0 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 100, 41)), {60, 41}},
+        {"100 overs 10.0 s apart", Joined(EveryOther(105, 60), EveryOther(224 + 100, 40)),
+         std::vector<std::size_t>(100, 1)},
+        {"a lone over far on", Joined(EveryOther(1000, 100), {90000}), {100, 1}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Over> overs = OversAt(c.steps);
+        const std::vector<OverRun> runs = OverRuns(overs);
+        std::vector<std::size_t> counts;
+        std::size_t next = 0;
+        for (const OverRun& run : runs) {
+            counts.push_back(run.count);
+            ASSERT_LE(next + run.count, overs.size()) << c.what;
+            EXPECT_EQ(run.start, overs[next].start) << c.what;
+            EXPECT_EQ(run.end, overs[next + run.count - 1].end) << c.what;
+            double peak = overs[next].peak;
+            for (std::size_t i = next; i < next + run.count; ++i) {
+                peak = std::max(peak, overs[i].peak);
+            }
+            EXPECT_EQ(run.peak, peak) << c.what;
+            next += run.count;
+        }
+        EXPECT_EQ(counts, c.counts) << c.what;
+    }
+}
+
+TEST(Html, OversPastAHundredInRuns)
+{
+    // 150 overs of 0.1 s, 0.4 s apart, in two passages 30 s apart.
+    FileReport loud = synthetic::Programme("loud.wav", 3000, -23.0, 1.0, -6.0, 0, -6.0);
+    for (std::size_t i = 0; i < 150; ++i) {
+        loud.peaks[(i < 100 ? 100 : 400) + 5 * i] = i < 100 ? 0.2 : 0.6;
+    }
+    loud.maxTruePeak = 0.6f;
+    const std::string html = RenderHtml(Contents({loud}, EbuTarget()));
+    const std::string overs = Element(html, "<table class=\"overs\">", "</table>");
+    EXPECT_EQ(
+        overs,
+        "<table class=\"overs\"><caption>150 true-peak overs above \u22121.0 dBTP, in 2 runs of overs less "
+        "than 10 s apart</caption><thead><tr><th>From</th><th>To</th><th>Overs</th><th>Peak (dBTP)</th>"
+        "</tr></thead><tbody><tr><td>00:10.0</td><td>00:59.6</td><td>100</td><td>+0.2</td></tr><tr><td>"
+        "01:30.0</td><td>01:54.6</td><td>50</td><td>+0.6</td></tr></tbody>");
 }
 
 TEST(Html, ProvenanceAndTitle)
@@ -268,7 +361,7 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
     const std::vector<FileReport> files = {
         synthetic::Programme("takes/loud.wav", 600, -16.0, 1.0, -6.0, 0, -6.0),
         synthetic::Programme("takes/fine.wav", 600, -23.0, 1.0, -6.0, 0, -6.0),
-        synthetic::Unmeasurable("takes/gone.wav", Unmeasured::NoSuchFile)};
+        synthetic::Unmeasurable("takes/gone.wav", kAudioFileErr_NoSuchFile)};
     ReportContents contents = Contents(files, EbuTarget());
     contents.sets = GroupSets({files[0].path, files[1].path, files[2].path}, SetGrouping::All);
     ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
@@ -333,6 +426,76 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
     EXPECT_LT(html.find("<section class=\"set"), html.find("<section class=\"file"));
 }
 
+// The process's locale set for as long as it lives, and the C locale again
+// after.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name) : set_(std::setlocale(LC_ALL, name) != nullptr) {}
+    ~ProcessLocale() { std::setlocale(LC_ALL, "C"); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool set() const { return set_; }
+
+private:
+    bool set_;
+};
+
+TEST(Writers, TheSameReportUnderADecimalCommaLocale)
+{
+    // A file at 44.1 kHz peaking at +0.6 dBTP, and one of them as a set.
+    FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, 0.6);
+    hot.format.sampleRate = 44100.0;
+    ReportContents contents = Contents({hot}, EbuTarget());
+    contents.sets = GroupSets({hot.path}, SetGrouping::All);
+    ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, EbuTarget()));
+    const std::string html = RenderHtml(contents);
+    const std::string json = RenderJson(contents, true);
+    const std::string csv = RenderCsv(contents, false);
+    EXPECT_NE(html.find("<td class=\"tp\" data-label=\"MAXTP\">+0.6</td>"), std::string::npos);
+    EXPECT_NE(html.find("<dd>44.1 kHz</dd>"), std::string::npos);
+    EXPECT_NE(html.find(" x1=\"78.00\" x2=\"940.00\""), std::string::npos) << "the drawing's coordinates";
+    {
+        // Whatever calls setlocale(LC_ALL, ""), in a German user's session.
+        const ProcessLocale german("de_DE.UTF-8");
+        ASSERT_TRUE(german.set()) << "scripts/install-deps --test makes the locale";
+        char probe[8];
+        std::snprintf(probe, sizeof probe, "%.1f", 0.6);
+        ASSERT_STREQ(probe, "0,6") << "the locale writes a decimal comma";
+        EXPECT_EQ(RenderHtml(contents), html);
+        EXPECT_EQ(RenderJson(contents, true), json);
+        EXPECT_EQ(RenderCsv(contents, false), csv);
+    }
+}
+
+TEST(Csv, FieldsQuotedAndNumbersWithTheDecimalMarkOfTheStyle)
+{
+    const struct {
+        bool decimalComma;
+        const char* row;
+    } cases[] = {
+        {false,
+         "a;b,\"a,b\",\"say \"\"hi\"\"\",\" edge\",\"two\nlines\",-23.1,44100,,-1.25,-23.0,,true,\r\n"},
+        {true, "\"a;b\";a,b;\"say \"\"hi\"\"\";\" edge\";\"two\nlines\";-23,1;44100;;-1,25;-23,0;;true;\r\n"},
+    };
+    for (const auto& c : cases) {
+        CsvWriter csv(c.decimalComma);
+        for (const char* text : {"a;b", "a,b", "say \"hi\"", " edge", "two\nlines"}) {
+            csv.text(text);
+        }
+        csv.number(-23.14, 1);
+        csv.number(44100.0, 0);
+        csv.number(std::nullopt, 1);
+        csv.shortest(-1.25);
+        csv.shortest(-23.0);
+        csv.shortest(std::nullopt);
+        csv.flag(true);
+        csv.flag(std::nullopt);
+        csv.endRow();
+        EXPECT_EQ(csv.contents(), c.row) << c.decimalComma;
+    }
+}
+
 TEST(Json, FiguresAsPrintedAndNamesAsValidText)
 {
     FileReport silent = synthetic::Programme("silence \xff.wav", 50, -23.0, 0.0, -3.0, 0, -3.0);
@@ -340,7 +503,7 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     silent.maxTruePeak = -std::numeric_limits<float>::infinity();
     const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
     const std::vector<FileReport> files = {silent, loud,
-                                           synthetic::Unmeasurable("gone.wav", Unmeasured::NoSuchFile)};
+                                           synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
     ReportContents contents = Contents(files, EbuTarget());
     contents.run = {"9.9", 0, ""};
     const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));
@@ -361,12 +524,77 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     EXPECT_EQ(entries[1]["max_true_peak_dbtp"], -0.3);
     EXPECT_EQ(entries[1]["max_true_peak_seconds"], 40.0);
     EXPECT_EQ(entries[1]["verdict"], "fail");
-    EXPECT_EQ(entries[1]["reasons"][1], "true peak \u22120.3 dBTP at 00:40.0: above \u22121.0 dBTP, 1 over");
+    // Words in data carry the minus a script greps for; the page keeps the
+    // true sign.
+    EXPECT_EQ(entries[1]["reasons"][1], "true peak -0.3 dBTP at 00:40.0: above -1.0 dBTP, 1 over");
+    EXPECT_EQ(entries[1]["criteria"][0]["words"],
+              "-20.1 LUFS: 2.9 LU above the target, outside \u00b10.5 LU");
+    EXPECT_EQ(RenderJson(contents, false).find("\u2212"), std::string::npos);
+    EXPECT_NE(RenderHtml(contents).find("<span class=\"il\">\u221220.1</span>"), std::string::npos);
     EXPECT_EQ(entries[2]["measured"], false);
     EXPECT_EQ(entries[2]["reasons"][0], "no such file");
-    EXPECT_EQ(entries[2]["status_name"], "failed") << "the table of names knows no status -2";
+    EXPECT_EQ(entries[2]["status"], kAudioFileErr_NoSuchFile);
+    EXPECT_EQ(entries[2]["status_name"], "no_such_file");
     EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
     EXPECT_EQ(entries[2]["silent"], nullptr);
+}
+
+TEST(Json, ASetNamesTheFileOfItsLoudestPeakWhereItHasOne)
+{
+    // Files of a minute; the hot one peaks 30 s in, a silent one nowhere.
+    const FileReport quiet = synthetic::Programme("takes/quiet.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
+    const FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, -0.5);
+    const auto silent = [](const std::string& path) {
+        const double none = -std::numeric_limits<double>::infinity();
+        FileReport file = synthetic::Programme(path, 600, none, 0.0, none, 0, none);
+        file.range = 0.0;
+        return file;
+    };
+    const struct {
+        std::vector<FileReport> files;
+        std::optional<std::string> loudest;  // none for null
+        std::optional<double> seconds;
+    } cases[] = {
+        {{silent("takes/one.wav"), silent("takes/two.wav")}, std::nullopt, std::nullopt},
+        {{silent("takes/one.wav")}, std::nullopt, std::nullopt},
+        {{silent("takes/one.wav"), hot}, "takes/hot.wav", 90.0},
+        {{quiet, hot}, "takes/hot.wav", 90.0},
+        {{hot, quiet}, "takes/hot.wav", 30.0},
+    };
+    for (const auto& c : cases) {
+        ReportContents contents = Contents(c.files, EbuTarget());
+        std::vector<std::string> paths;
+        for (const FileReport& file : c.files) {
+            paths.push_back(file.path);
+        }
+        contents.sets = GroupSets(paths, SetGrouping::All);
+        ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+        contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, EbuTarget()));
+        const nlohmann::json set = nlohmann::json::parse(RenderJson(contents, false))["sets"][0];
+        const std::string name = paths.front() + " and " + std::to_string(paths.size() - 1) + " more";
+        EXPECT_EQ(set["max_true_peak_file"], c.loudest ? nlohmann::json(*c.loudest) : nlohmann::json(nullptr))
+            << name;
+        EXPECT_EQ(set["max_true_peak_seconds"],
+                  c.seconds ? nlohmann::json(*c.seconds) : nlohmann::json(nullptr))
+            << name;
+    }
+}
+
+// The schema names the statuses as the status table does, and "failed" for
+// any other.
+TEST(Json, TheSchemaNamesEveryStatus)
+{
+    std::ifstream in(QUORL_SCHEMA_PATH);
+    const nlohmann::json schema = nlohmann::json::parse(in);
+    std::set<std::string> named;
+    for (const auto& name : schema["definitions"]["file"]["properties"]["status_name"]["enum"]) {
+        named.insert(name.get<std::string>());
+    }
+    std::set<std::string> table = {"failed"};
+    for (const StatusEntry& entry : kStatusTable) {
+        table.insert(entry.name);
+    }
+    EXPECT_EQ(named, table);
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ Verdict Judge(const Row& row)
         case Event::kChanged: judge.parametersChanged(); break;
         case Event::kBeyond: judge.samplesBeyondAudio(); break;
         }
+        judge.weighErrors();
         if (judge.damaged()) {
             return kDamage;
         }
@@ -287,6 +288,19 @@ TEST(DamageJudge, DecodesAPacketOfFixedSizeSamplesOverItsWholeFrames)
     EXPECT_EQ(coded.packetRead({0, 0, ten}), 10u);
 }
 
+// Asking changes nothing: an error reported counts once it is weighed, in
+// the context of the packet read before it is.
+TEST(DamageJudge, AQuestionWeighsNothing)
+{
+    DamageJudge judge(kNoLength, 0);
+    judge.packetRead({0, 0, Bytes(8)});
+    judge.errorsLogged(ErrorSource::kAudio, 1);
+    EXPECT_FALSE(judge.damaged());
+    EXPECT_FALSE(judge.damaged()) << "asked again";
+    judge.weighErrors();
+    EXPECT_TRUE(judge.damaged()) << "an error before any audio is damage";
+}
+
 TEST(DamageJudge, APacketOfPartOfAFrameIsNoNewInput)
 {
     DamageJudge pcm(kNoLength, 4);
@@ -294,6 +308,7 @@ TEST(DamageJudge, APacketOfPartOfAFrameIsNoNewInput)
     pcm.frameDecoded(2, 0);
     pcm.packetRead({2, 8, Bytes(3)});
     pcm.decoderFailed();
+    pcm.weighErrors();
     EXPECT_FALSE(pcm.damaged());
     pcm.packetRead({2, 11, Bytes(3)});
     pcm.decoderFailed();

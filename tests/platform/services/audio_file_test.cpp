@@ -305,27 +305,27 @@ TEST_F(AudioFileTest, FilesThatCannotBeOpenedSayWhy)
     struct Case {
         std::filesystem::path path;
         AudioStatus status;
-        AudioStatusReason reason;
+        StatusKind kind;
     };
     std::vector<Case> cases = {
-        {dir_.file("missing.wav"), kAudioFileErr_NoSuchFile, AudioStatusReason::NoSuchFile},
-        {dir_.file("a.wav") / "inside.wav", kAudioFileErr_NoSuchFile, AudioStatusReason::NoSuchFile},
-        {dir_.file("folder.wav"), kAudioFileErr_IsDirectory, AudioStatusReason::IsDirectory},
-        {dir_.file("empty.wav"), kAudioFileErr_NotAudio, AudioStatusReason::NotAudio},
-        {dir_.file("text.wav"), kAudioFileErr_NotAudio, AudioStatusReason::NotAudio},
-        {dir_.file("text.mp3"), kAudioFileErr_NotAudio, AudioStatusReason::NotAudio},
-        {video, kAudioFileErr_NotAudio, AudioStatusReason::NotAudio}};
+        {dir_.file("missing.wav"), kAudioFileErr_NoSuchFile, StatusKind::NoSuchFile},
+        {dir_.file("a.wav") / "inside.wav", kAudioFileErr_NoSuchFile, StatusKind::NoSuchFile},
+        {dir_.file("folder.wav"), kAudioFileErr_IsDirectory, StatusKind::IsDirectory},
+        {dir_.file("empty.wav"), kAudioFileErr_NotAudio, StatusKind::NotAudio},
+        {dir_.file("text.wav"), kAudioFileErr_NotAudio, StatusKind::NotAudio},
+        {dir_.file("text.mp3"), kAudioFileErr_NotAudio, StatusKind::NotAudio},
+        {video, kAudioFileErr_NotAudio, StatusKind::NotAudio}};
     // Root reads a file whatever its mode.
     if (::geteuid() != 0) {
         WriteWav(dir_.file("locked.wav"), 48000, 1, std::vector<float>(4800));
         std::filesystem::permissions(dir_.file("locked.wav"), std::filesystem::perms::none);
         cases.push_back(
-            {dir_.file("locked.wav"), kAudioFileErr_PermissionDenied, AudioStatusReason::PermissionDenied});
+            {dir_.file("locked.wav"), kAudioFileErr_PermissionDenied, StatusKind::PermissionDenied});
     }
     for (const auto& c : cases) {
         File file(c.path);
         EXPECT_EQ(file.openStatus, c.status) << c.path;
-        EXPECT_EQ(StatusReason(file.openStatus), c.reason) << c.path;
+        EXPECT_EQ(DescribeStatus(file.openStatus).kind, c.kind) << c.path;
     }
 }
 

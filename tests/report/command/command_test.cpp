@@ -1,5 +1,7 @@
-// The command line, the output files and the scheduler of quorl-report.
+// The command line, the output files, the interrupts and the scheduler of
+// quorl-report.
 
+#include "command/Interrupts.h"
 #include "command/Options.h"
 #include "command/OutputFile.h"
 #include "command/ProgressBar.h"
@@ -16,6 +18,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -53,6 +58,8 @@ TEST(Options, DefaultsAndValues)
     EXPECT_EQ(plain.options.target.name, "ebu");
     EXPECT_EQ(plain.options.jobs, 7u);
     EXPECT_EQ(plain.options.files, (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_FALSE(plain.options.csvDecimalComma);
+    EXPECT_TRUE(Parse({"--csv", "-", "--csv-decimal-comma", "a.wav"}).options.csvDecimalComma);
 
     const Parsed full = Parse({"-o", "-", "--json", "r.json", "--target", "-16", "--tolerance", "2",
                                "--max-tp", "-1.5", "-j", "256", "--", "-odd.wav"});
@@ -86,8 +93,8 @@ TEST(Options, HelpVersionAndUsageErrors)
     const Parsed help = Parse({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option :
-         {"--target", "--max-lra", "--max-short-term", "--target-name", "--title", "After --,"}) {
+    for (const char* option : {"--target", "--max-lra", "--max-short-term", "--target-name", "--title",
+                               "After --,", "3 when a file could not be\nmeasured"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const Preset& preset : Presets()) {
@@ -114,6 +121,7 @@ TEST(Options, HelpVersionAndUsageErrors)
         {"-j", "two", "x"},
         {"--frobnicate", "x"},
         {"-o", "same", "--json", "same", "x"},
+        {"--csv-decimal-comma", "x"},
     };
     for (const auto& args : wrong) {
         const Parsed parsed = Parse(args);
@@ -161,10 +169,15 @@ TEST(OutputFile, PathsThatCannotBeWrittenSayWhy)
 {
     fixtures::TempDir dir;
     std::filesystem::create_directory(dir.file("sub"));
+    std::ofstream(dir.file("plain")) << "x";
+    // A path that ends in a slash names a folder, and no file is written in
+    // its place: that is known at once, not once the files are measured.
     const std::pair<std::string, const char*> cases[] = {
         {dir.file("missing/report.html"), "No such file or directory"},
         {dir.file("sub"), "Is a directory"},
         {dir.file("sub") / "", "Is a directory"},
+        {dir.file("missing") / "", "No such file or directory"},
+        {dir.file("plain") / "", "Not a directory"},
     };
     for (const auto& [path, why] : cases) {
         OutputFile output;
@@ -208,6 +221,7 @@ TEST(OutputFile, AnInputIsKnownUnderAnyNameOnAnyFileSystem)
     EXPECT_TRUE(IsOneOf(input, {"other.wav", input}));
     EXPECT_TRUE(IsOneOf(dir.file("hard.wav"), {input}));
     EXPECT_TRUE(IsOneOf(dir.file("soft.wav"), {input}));
+    EXPECT_TRUE(IsOneOf(input, {dir.file("soft.wav")})) << "an input through a link is the file linked to";
     EXPECT_TRUE(IsOneOf(input, {dir.file("./take.wav")}));
     EXPECT_FALSE(IsOneOf(dir.file("report.html"), {input})) << "not there yet";
     EXPECT_FALSE(IsOneOf("-", {input}));
@@ -230,6 +244,66 @@ TEST(OutputFile, AnInputIsKnownUnderAnyNameOnAnyFileSystem)
     EXPECT_TRUE(IsOneOf(link, {input}));
     std::filesystem::remove(elsewhere);
     std::filesystem::remove(link);
+}
+
+std::size_t Entries(const fixtures::TempDir& dir)
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.file("")), {}));
+}
+
+TEST(Interrupts, ASignalLeavesNoTemporaryOfAnyOutput)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        fixtures::TempDir dir;
+        // In a child process: every output the command line takes being
+        // written, as quorl-report writes them, when the signal comes.
+        const auto interrupted = [&] {
+            std::signal(signal, SIG_DFL);  // whatever the test was started with
+            RemoveTemporariesOnInterrupt();
+            OutputFile outputs[3];
+            const char* names[] = {"r.html", "r.json", "r.csv"};
+            std::string error;
+            for (std::size_t i = 0; i < std::size(outputs); ++i) {
+                if (!outputs[i].open(dir.file(names[i]), &error)) {
+                    std::_Exit(3);
+                }
+            }
+            if (Entries(dir) != std::size(outputs)) {
+                std::_Exit(4);  // a temporary of each, or the test shows nothing
+            }
+            std::raise(signal);
+            std::_Exit(5);
+        };
+        EXPECT_EXIT(interrupted(), testing::KilledBySignal(signal), "") << strsignal(signal);
+        EXPECT_EQ(Entries(dir), 0u) << strsignal(signal);
+    }
+}
+
+TEST(Interrupts, ASignalIgnoredFromTheStartStaysIgnored)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        fixtures::TempDir dir;
+        // In a child process started with the signal ignored, as nohup or a
+        // shell's background job starts one: the signal changes nothing.
+        const auto ignored = [&] {
+            std::signal(signal, SIG_IGN);
+            RemoveTemporariesOnInterrupt();
+            {
+                OutputFile output;
+                std::string error;
+                if (!output.open(dir.file("r.html"), &error)) {
+                    std::_Exit(3);
+                }
+                std::raise(signal);
+                if (!output.commit("report", &error)) {
+                    std::_Exit(4);
+                }
+            }
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(ignored(), testing::ExitedWithCode(0), "") << strsignal(signal);
+        EXPECT_EQ(Read(dir.file("r.html")), "report") << strsignal(signal);
+    }
 }
 
 // Holds the first measures until as many have started as the scheduler

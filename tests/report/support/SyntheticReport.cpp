@@ -1,7 +1,5 @@
 #include "support/SyntheticReport.h"
 
-#include "measure/StatusName.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -56,13 +54,12 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
     return file;
 }
 
-FileReport Unmeasurable(const std::string& path, Unmeasured reason)
+FileReport Unmeasurable(const std::string& path, AudioStatus status)
 {
     FileReport file;
     file.path = path;
-    file.unmeasured = reason;
-    file.status = -2;
-    file.statusName = StatusName(file.status);
+    file.unmeasured = DescribeStatus(status).kind;
+    file.status = status;
     return file;
 }
 

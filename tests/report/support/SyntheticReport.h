@@ -16,7 +16,7 @@ namespace synthetic {
 FileReport Programme(const std::string& path, std::size_t steps, double level, double swing, double peak,
                      std::size_t burstStep, double burstPeak);
 
-// A file that could not be measured, for the reason given.
-FileReport Unmeasurable(const std::string& path, Unmeasured reason);
+// A file that could not be measured, with the status given.
+FileReport Unmeasurable(const std::string& path, AudioStatus status);
 
 }  // namespace synthetic

@@ -27,7 +27,8 @@ int main(int argc, char* argv[])
     const Target target = *MakeTarget(
         {.level = "ebu", .maxRange = 15.0, .maxShortTerm = -12.0, .title = "House rules"}, &error);
     // A delivery name of 190 characters without a space, as long as a file
-    // system is likely to see in a delivery.
+    // system is likely to see in a delivery; the set's loudest true peak is
+    // in it, so that the set's figures name it too.
     std::string longName = "takes/NEWS_NIGHTLY_S02E117_PGM_STEREO_MIX_R128_48k24b_20261214_v3_FINAL_approved";
     while (longName.size() < 6 + 186) {
         longName += "_X";
@@ -71,15 +72,34 @@ int main(int argc, char* argv[])
         }
     }
     master.notes = {"6 of 8 audio tracks measured"};
+    // 28 overs, one every 10 s: each on its own row.
+    FileReport reel = synthetic::Programme("takes/reel-2.wav", 3000, -23.0, 2.0, -3.0, 0, -3.0);
+    for (std::size_t over = 0; over < 28; ++over) {
+        reel.peaks[15 + 100 * over] = -0.5;
+    }
+    reel.maxTruePeak = -0.5f;
+    reel.maxTruePeakSeconds = 1.5;
+    // Hundreds of overs, as from a limiter that lets peaks through: four
+    // passages of 60, one every half second, each louder than the last.
+    FileReport pumping = synthetic::Programme("takes/promo-loud.wav", 6000, -23.0, 2.0, -3.0, 0, -3.0);
+    for (std::size_t passage = 0; passage < 4; ++passage) {
+        for (std::size_t over = 0; over < 60; ++over) {
+            pumping.peaks[1000 + 1200 * passage + 5 * over] = 0.2 + 0.1 * static_cast<double>(passage);
+        }
+    }
+    pumping.maxTruePeak = 0.5f;
+    pumping.maxTruePeakSeconds = 460.0;
     const std::vector<FileReport> programme = {
         synthetic::Programme("takes/feature.wav", 2 * 36000, -23.0, 9.0, -3.0, 40000, -0.5)};
     const std::vector<FileReport> deliveries = {
         synthetic::Programme("takes/interview.wav", 3000, -23.2, 4.0, -3.0, 1200, -2.5),
-        synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, -0.4),
+        synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, 1.1),
         ending,
         synthetic::Programme("takes/a<b & \"c\" 'd'.wav", 900, -20.1, 6.0, -1.2, 400, -0.3),
-        synthetic::Unmeasurable("takes/missing.wav", Unmeasured::NoSuchFile),
+        synthetic::Unmeasurable("takes/missing.wav", kAudioFileErr_NoSuchFile),
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
+        reel,
+        pumping,
         master,
     };
     ReportContents report;

@@ -1,6 +1,7 @@
 // Targets and verdicts: presets and custom targets, which figures pass each
 // criterion and in what words, too short against silent, and the overs.
 
+#include "measure/SetMeasurement.h"
 #include "model/Target.h"
 #include "support/SyntheticReport.h"
 #include "text/Words.h"
@@ -95,6 +96,9 @@ TEST(Target, ChangedPresetsAndLevelsAreCustom)
         {{.level = "atsc", .tolerance = 1.0, .maxTruePeak = -1.0},
          "custom",
          "Custom, from ATSC A/85: \u221224.0 LKFS ±1.0 LU, true peak at most \u22121.0 dBTP"},
+        {{.level = "ebu", .maxTruePeak = -2.0},
+         "custom",
+         "Custom, from EBU R 128: \u221223.0 LUFS ±0.5 LU, true peak at most \u22122.0 dBTP"},
         {{.level = "ebu", .maxRange = 15.0},
          "custom",
          "Custom, from EBU R 128: \u221223.0 LUFS ±0.5 LU, true peak at most \u22121.0 dBTP, "
@@ -287,13 +291,16 @@ TEST(Verdict, FailingCriteriaFirstThenInTheirOrder)
     verdict = Judge(file, limited);
     EXPECT_EQ(names(verdict), (std::vector<std::string>{"true_peak", "integrated_loudness", "loudness_range",
                                                         "max_short_term"}));
-    EXPECT_EQ(Reasons(verdict)[0], "true peak +0.5 dBTP at 02:13.4: above \u22121.0 dBTP, 1 over");
+    // The reasons are what fails, and only that.
+    EXPECT_EQ(Reasons(verdict),
+              std::vector<std::string>{"true peak +0.5 dBTP at 02:13.4: above \u22121.0 dBTP, 1 over"});
     file.maxTruePeak = -3.0f;
     file.peaks[3] = -3.0;
     verdict = Judge(file, limited);
     EXPECT_EQ(verdict.outcome, Outcome::Pass);
     EXPECT_EQ(names(verdict), (std::vector<std::string>{"integrated_loudness", "true_peak", "loudness_range",
                                                         "max_short_term"}));
+    EXPECT_EQ(Reasons(verdict), std::vector<std::string>{}) << "a pass has no reasons";
 }
 
 TEST(Verdict, TooShortIsNotSilent)
@@ -321,20 +328,71 @@ TEST(Verdict, TooShortIsNotSilent)
     EXPECT_EQ(Find(verdict, "true_peak").words, "\u2212inf dBTP: at most \u22121.0 dBTP")
         << "no time for no peak";
 
-    // A set keeps no steps of its own: its longest file decides.
-    FileReport set = Measured(-kInf, static_cast<float>(-kInf));
-    set.steps.clear();
+    // A set keeps no steps of its own: its longest file decides, and its
+    // verdict says so.
+    SetReport set;
+    set.programme = Measured(-kInf, static_cast<float>(-kInf));
+    set.programme.steps.clear();
+    set.members = {0, 1};
+    set.memberStarts = {0.0, 0.3};
+    set.measuredMembers = 2;
     set.longestSteps = 4;
     EXPECT_FALSE(set.tooShort());
     EXPECT_TRUE(set.silent());
     set.longestSteps = 3;
     EXPECT_TRUE(set.tooShort());
+    EXPECT_FALSE(set.silent());
+    EXPECT_EQ(Find(JudgeSet(set, {sting, sting}, EbuTarget()), "integrated_loudness").words,
+              "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)");
 
     const FileReport loud = Measured(-23.0, -3.0f);
     EXPECT_FALSE(loud.tooShort());
     EXPECT_FALSE(loud.silent());
-    EXPECT_FALSE(synthetic::Unmeasurable("x", Unmeasured::NotAudio).tooShort());
-    EXPECT_FALSE(synthetic::Unmeasurable("x", Unmeasured::NotAudio).silent());
+    EXPECT_FALSE(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio).tooShort());
+    EXPECT_FALSE(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio).silent());
+}
+
+TEST(Verdict, ASetOfClipsIsTooShortHoweverManyThereAre)
+{
+    // Each file of the set: its steps, of sound at -20 LUFS or of silence.
+    struct Member {
+        std::size_t steps;
+        bool silent;
+    };
+    struct Case {
+        std::vector<Member> members;
+        bool tooShort;
+    };
+    const Case cases[] = {
+        {{{3, false}}, true},
+        // Six steps of sound, but no block within either clip.
+        {{{3, false}, {3, false}}, true},
+        {{{3, true}, {3, true}, {3, true}}, true},
+        // One file of a whole block, silent: the set is silent.
+        {{{3, false}, {4, true}}, false},
+        {{{4, true}, {3, false}}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<FileReport> files;
+        SetReport set;
+        std::string name;  // "3 steps of sound, 4 of silence"
+        for (const Member& member : c.members) {
+            name += (name.empty() ? "" : ", ") + std::to_string(member.steps) +
+                    (name.empty() ? " steps" : "") + (member.silent ? " of silence" : " of sound");
+            FileReport file = synthetic::Programme("clip.wav", member.steps, member.silent ? -kInf : -20.0,
+                                                   0.0, member.silent ? -kInf : -6.0, 0, -6.0);
+            file.range = 0.0;
+            set.members.push_back(files.size());
+            files.push_back(file);
+        }
+        ASSERT_TRUE(MeasureSet(files, &set));
+        EXPECT_EQ(set.tooShort(), c.tooShort) << name;
+        EXPECT_EQ(set.silent(), !c.tooShort) << name;
+        EXPECT_EQ(Find(JudgeSet(set, files, EbuTarget()), "integrated_loudness").words,
+                  c.tooShort ? "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)"
+                             : "\u2212inf LUFS: silent, no integrated loudness")
+            << name;
+    }
 }
 
 TEST(Overs, RunsOfStepsAboveTheMaximumTheLastCutShortIncluded)
@@ -378,27 +436,81 @@ TEST(Overs, RunsOfStepsAboveTheMaximumTheLastCutShortIncluded)
     EXPECT_TRUE(Overs(file, 0.0).empty()) << "a peak at the maximum is no over";
 }
 
+TEST(Overs, ASetsOversAreOnItsOwnAxis)
+{
+    // Files of 2 s (one of 2.05 s, its last step cut short), each with its
+    // over from one step to another of its own; the set's overs, start and
+    // end, where its files are played one after another. A file not
+    // measured takes no time.
+    struct Member {
+        bool measured;
+        double seconds;
+        std::size_t first;  // the over's steps, first to last; none where first > last
+        std::size_t last;
+    };
+    struct Case {
+        std::vector<Member> members;
+        std::vector<std::pair<double, double>> overs;
+    };
+    const Case cases[] = {
+        {{{true, 2.0, 4, 6}, {true, 2.0, 1, 0}}, {{0.4, 0.7}}},
+        {{{true, 2.0, 1, 0}, {true, 2.0, 4, 6}}, {{2.4, 2.7}}},
+        {{{true, 2.0, 16, 19}, {true, 2.0, 0, 0}}, {{1.6, 2.0}, {2.0, 2.1}}},
+        {{{true, 2.0, 1, 0}, {false, 0.0, 1, 0}, {true, 2.0, 16, 16}}, {{3.6, 3.7}}},
+        {{{true, 2.05, 20, 20}, {true, 2.0, 0, 1}}, {{2.0, 2.05}, {2.05, 2.25}}},
+        {{{true, 2.0, 1, 0}, {true, 2.05, 19, 20}}, {{3.9, 4.05}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<FileReport> files;
+        SetReport set;
+        for (const Member& member : c.members) {
+            FileReport file = member.measured ? Measured(-23.0, 0.0f)
+                                              : synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile);
+            if (member.measured) {
+                file.format.durationSeconds = member.seconds;
+                file.peaks.resize(member.seconds > 2.0 ? 21 : 20, -10.0);
+                for (std::size_t step = member.first; step <= member.last; ++step) {
+                    file.peaks[step] = 0.0;
+                }
+            }
+            set.members.push_back(files.size());
+            files.push_back(file);
+        }
+        ASSERT_TRUE(MeasureSet(files, &set));
+        const Verdict verdict = JudgeSet(set, files, EbuTarget());
+        ASSERT_EQ(verdict.overs.size(), c.overs.size()) << c.members.size() << " files";
+        for (std::size_t i = 0; i < c.overs.size(); ++i) {
+            EXPECT_NEAR(verdict.overs[i].start, c.overs[i].first, 1e-9) << "over " << i;
+            EXPECT_NEAR(verdict.overs[i].end, c.overs[i].second, 1e-9) << "over " << i;
+            EXPECT_EQ(verdict.overs[i].peak, 0.0);
+        }
+    }
+}
+
 TEST(Verdict, UnmeasuredFilesSayWhy)
 {
-    const std::pair<Unmeasured, const char*> cases[] = {
-        {Unmeasured::NoSuchFile, "no such file"},
-        {Unmeasured::Unreadable, "cannot be read"},
-        {Unmeasured::Directory, "a directory"},
-        {Unmeasured::NotAudio, "not audio"},
-        {Unmeasured::Damaged, "damaged data"},
-        {Unmeasured::LayoutChanges, "a layout that changes"},
-        {Unmeasured::RateNotMeasurable, "a sample rate that cannot be measured"},
-        {Unmeasured::TooManyChannels, "more channels than can be measured"},
-        {Unmeasured::Failed, "could not be measured (status -2)"},
+    const std::pair<AudioStatus, const char*> cases[] = {
+        {kAudioFileErr_NoSuchFile, "no such file"},
+        {kAudioFileErr_PermissionDenied, "cannot be read"},
+        {kAudioFileErr_IsDirectory, "a directory"},
+        {kAudioFileErr_NotAudio, "not audio"},
+        {kAudioFileErr_DamagedData, "damaged data"},
+        {kAudioFileErr_LayoutChanged, "a layout that changes"},
+        {kAudioErr_UnsupportedSampleRate, "a sample rate that cannot be measured"},
+        {kAudioErr_UnsupportedChannelCount, "more channels than can be measured"},
+        {kAudioErr_OutOfMemory, "out of memory"},
+        {kEngineErr_MeterOrMemory, "could not be measured (status 1)"},
+        {kAudioErr_BadPropertySize, "could not be measured (status 1936292385)"},
+        {-2, "could not be measured (status -2)"},
     };
-    for (const auto& [reason, words] : cases) {
-        const Verdict verdict = Judge(synthetic::Unmeasurable("x.wav", reason), EbuTarget());
+    for (const auto& [status, words] : cases) {
+        const Verdict verdict = Judge(synthetic::Unmeasurable("x.wav", status), EbuTarget());
         EXPECT_EQ(verdict.outcome, Outcome::NotMeasured);
         EXPECT_EQ(Reasons(verdict), std::vector<std::string>{words});
     }
     const OutcomeCounts counts =
         CountOutcomes({Judge(Measured(-23.0, -1.0f), EbuTarget()), Judge(Measured(-20.0, -1.0f), EbuTarget()),
-                       Judge(synthetic::Unmeasurable("x", Unmeasured::NotAudio), EbuTarget())});
+                       Judge(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio), EbuTarget())});
     EXPECT_EQ(counts.pass, 1u);
     EXPECT_EQ(counts.fail, 1u);
     EXPECT_EQ(counts.notMeasured, 1u);
@@ -411,6 +523,9 @@ TEST(Words, LevelsAndClocks)
     EXPECT_EQ(Level(1.25, true), "+1.2");
     EXPECT_EQ(Level(0.0, true), "0.0");
     EXPECT_EQ(Level(-kInf), "\u2212inf");
+    EXPECT_EQ(Fixed(-23.04, 1), "-23.0");
+    EXPECT_EQ(Fixed(78.0, 2), "78.00");
+    EXPECT_EQ(Fixed(0.125, 2), "0.12") << "an exact half, to even as printf rounds it";
     EXPECT_EQ(RowFigure(-23.0), "-23.0");
     EXPECT_EQ(RowFigure(0.0), "+0.0");
     EXPECT_EQ(RowFigure(-kInf), "-inf");
