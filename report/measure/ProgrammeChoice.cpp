@@ -143,7 +143,7 @@ bool ChooseRange(const RangeRequest& range, const FileTracks& tracks, AudioSelec
         end = *seconds;
     }
     if (!(end > start)) {
-        *problem = "the range ends at " + Clock(end) + ", before it starts at " + Clock(start);
+        *problem = "the range ends at " + Clock(end) + ", not after its start at " + Clock(start);
         return false;
     }
     // Where the tracks measured end, as their containers state it.

@@ -324,7 +324,7 @@ class RequestTest(unittest.TestCase):
             (["--start", "10:00:05:00"], self.ts, "the file has no start timecode to read 10:00:05:00 against"),
             (["--start", "10:00:05:25"], self.pair, "10:00:05:25 is no frame of the file's timecode at 25 fps"),
             (["--start", "10:00:09:00", "--end", "10:00:05:00"], self.pair,
-             "the range ends at 00:05.0, before it starts at 00:09.0"),
+             "the range ends at 00:05.0, not after its start at 00:09.0"),
         ]
         for options, master, reason in cases:
             with self.subTest(options=options):
