@@ -359,6 +359,20 @@ class RequestTest(unittest.TestCase):
         self.assertEqual([(f["programme"], f["measured"], f["status_name"]) for f in files],
                          [("good", True, "ok"), ("bad", False, "damaged_data"), ("alone", False, "damaged_data")])
         self.assertEqual(files[1]["reasons"], ["damaged data"])
+        # A track whose data its decoder rejects, the errors it logs told to
+        # that track's judge alone: beside it, the other is measured.
+        for name, frequency in (("good.flac", 440), ("broken.flac", 997)):
+            ffmpeg("-f", "lavfi", "-i", f"sine=f={frequency}:d=6:r=48000", self.folder / name)
+        broken = bytearray((self.folder / "broken.flac").read_bytes())
+        point = len(broken) * 3 // 4
+        broken[point:point + 2048] = bytes((i * 7919) & 0xFF for i in range(2048))
+        (self.folder / "broken.flac").write_bytes(bytes(broken))
+        flac = self.folder / "flac.mka"
+        ffmpeg("-i", self.folder / "good.flac", "-i", self.folder / "broken.flac", "-map", "0", "-map", "1",
+               "-c", "copy", flac)
+        files, _ = self.rows_of("--programme", "good=1", "--programme", "both=1,2", "--programme", "bad=2", flac)
+        self.assertEqual([(f["programme"], f["status_name"]) for f in files],
+                         [("good", "ok"), ("both", "damaged_data"), ("bad", "damaged_data")])
 
     def test_malformed_options_are_usage_errors(self):
         cases = [
