@@ -137,8 +137,8 @@ TEST(StepPeaks, StepsAcrossPiecesAndTheFirstOfEqualPeaks)
 // middle one, of the third in the last frame; the maximum is the largest.
 TEST(StepPeaks, EachChannelsPeakOverEveryStep)
 {
-    const float frames[] = {-0.9f, 0.1f, 0.0f, /**/ 0.2f, 0.0f, -0.1f, /**/ 0.0f, -0.7f, 0.1f,
-                            0.1f,  0.2f, 0.0f, /**/ 0.0f, 0.0f, -0.3f};
+    const float frames[] = {-0.9f, 0.1f, 0.0f, /**/ 0.2f, 0.0f,      -0.1f, /**/ 0.0f, -0.7f,
+                            0.1f,  0.1f, 0.2f, 0.0f,      /**/ 0.0f, 0.0f,  -0.3f};
     StepPeaks peaks;
     peaks.start(2);
     ASSERT_TRUE(peaks.scan(frames, 3, 3));
