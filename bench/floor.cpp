@@ -64,7 +64,7 @@ bool Measure(const std::string& path, std::vector<float>& buffer, Loudness* loud
     MeterPtr meter;
     SeriesRecorder recorder(static_cast<unsigned long>(client.mSampleRate));
     LoudnessRange range;
-    if (CreateMeter(file.get(), client.mSampleRate, client.mChannelsPerFrame, &meter) ||
+    if (CreateMeter(file.get(), client.mSampleRate, client.mChannelsPerFrame, false, &meter) ||
         !Feed(file.get(), client, meter.get(), &recorder, buffer) ||
         ebur128_loudness_global(meter.get(), &loudness->il) != EBUR128_SUCCESS ||
         !MeasureRange(recorder.series(), &range)) {

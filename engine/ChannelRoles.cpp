@@ -5,6 +5,7 @@
 #include <ebur128.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -13,16 +14,26 @@ bool Has(const ChannelPosition* positions, std::size_t count, ChannelPosition po
     return std::find(positions, positions + count, position) != positions + count;
 }
 
+// The roles of channels in no named order, each with its name for a person.
+struct IndexRole {
+    int role;
+    const char* name;
+};
+constexpr IndexRole kFiveByIndex[] = {{EBUR128_LEFT, "L"},
+                                      {EBUR128_RIGHT, "R"},
+                                      {EBUR128_CENTER, "C"},
+                                      {EBUR128_LEFT_SURROUND, "Ls"},
+                                      {EBUR128_RIGHT_SURROUND, "Rs"}};
+constexpr IndexRole kByIndex[] = {{EBUR128_LEFT, "L"},           {EBUR128_RIGHT, "R"},
+                                  {EBUR128_CENTER, "C"},         {EBUR128_UNUSED, "LFE"},
+                                  {EBUR128_LEFT_SURROUND, "Ls"}, {EBUR128_RIGHT_SURROUND, "Rs"}};
+
 int RoleByIndex(std::size_t index, std::size_t channels)
 {
     if (channels == 5) {
-        constexpr int kFive[] = {EBUR128_LEFT, EBUR128_RIGHT, EBUR128_CENTER, EBUR128_LEFT_SURROUND,
-                                 EBUR128_RIGHT_SURROUND};
-        return kFive[index];
+        return kFiveByIndex[index].role;
     }
-    constexpr int kRoles[] = {EBUR128_LEFT,   EBUR128_RIGHT,         EBUR128_CENTER,
-                              EBUR128_UNUSED, EBUR128_LEFT_SURROUND, EBUR128_RIGHT_SURROUND};
-    return index < std::size(kRoles) ? kRoles[index] : EBUR128_UNUSED;
+    return index < std::size(kByIndex) ? kByIndex[index].role : EBUR128_UNUSED;
 }
 
 int RoleByName(ChannelPosition position, bool sidesAndBacks)
@@ -66,7 +77,7 @@ int RoleByName(ChannelPosition position, bool sidesAndBacks)
 
 }  // namespace
 
-void MeterRoles(const ChannelPosition* positions, std::size_t count, int* roles)
+void MeterRoles(const ChannelPosition* positions, std::size_t count, bool dualMono, int* roles)
 {
     const bool named = std::any_of(positions, positions + count,
                                    [](ChannelPosition p) { return p != ChannelPosition::Unknown; });
@@ -77,9 +88,26 @@ void MeterRoles(const ChannelPosition* positions, std::size_t count, int* roles)
     for (std::size_t i = 0; i < count; ++i) {
         roles[i] = named ? RoleByName(positions[i], sidesAndBacks) : RoleByIndex(i, count);
     }
+    if (dualMono && count == 1 && roles[0] != EBUR128_UNUSED) {
+        roles[0] = EBUR128_DUAL_MONO;
+    }
 }
 
-AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur128_state* meter)
+void AssumedOrder(std::size_t count, char* out, std::size_t size)
+{
+    const IndexRole* roles = count == 5 ? kFiveByIndex : kByIndex;
+    const std::size_t named = count == 5 ? std::size(kFiveByIndex) : std::min(count, std::size(kByIndex));
+    std::size_t length = 0;
+    out[0] = '\0';
+    for (std::size_t i = 0; i < named; ++i) {
+        const int written =
+            std::snprintf(out + length, size - length, "%s%s", i == 0 ? "" : " ", roles[i].name);
+        length = std::min(size - 1, length + static_cast<std::size_t>(written));
+    }
+}
+
+AudioStatus FileChannelRoles(ExtAudioFileRef file, std::uint32_t channels, bool dualMono, int* roles,
+                             ChannelWeights* weights)
 {
     if (channels > kMeterMaxChannels) {
         return kAudioErr_UnsupportedChannelCount;
@@ -90,8 +118,26 @@ AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, ebur12
             ExtAudioFileGetProperty(file, kExtAudioFileProperty_ChannelPositions, &size, positions)) {
         return err;
     }
+    MeterRoles(positions, channels, dualMono, roles);
+    if (weights) {
+        *weights = {std::any_of(positions, positions + channels,
+                                [](ChannelPosition p) { return p != ChannelPosition::Unknown; }),
+                    channels == 1 && roles[0] == EBUR128_DUAL_MONO, 0};
+        for (std::uint32_t channel = 0; channel < channels; ++channel) {
+            if (roles[channel] == EBUR128_UNUSED) {
+                weights->uncounted |= std::uint64_t{1} << channel;
+            }
+        }
+    }
+    return 0;
+}
+
+AudioStatus SetChannelRoles(ExtAudioFileRef file, std::uint32_t channels, bool dualMono, ebur128_state* meter)
+{
     int roles[kMeterMaxChannels];
-    MeterRoles(positions, channels, roles);
+    if (const AudioStatus err = FileChannelRoles(file, channels, dualMono, roles, nullptr)) {
+        return err;
+    }
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
         if (ebur128_set_channel(meter, channel, roles[channel]) != EBUR128_SUCCESS) {
             return kEngineErr_MeterOrMemory;

@@ -1,5 +1,6 @@
 #include "engine/ExtAudioConvCallback.h"
 
+#include "dsp/VectorKernels.h"
 #include "services/NotificationCenter.h"
 
 #include <algorithm>
@@ -54,6 +55,10 @@ AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioN
         return err;
     }
     context.framesRead += frames;
+    if (context.scanSamples) {
+        context.samplePeak = ScanPeak(static_cast<const float*>(context.inputBuffer),
+                                      std::size_t{frames} * channels, context.samplePeak);
+    }
     if (const AudioStatus err = context.recorder->record(
             context.meter, static_cast<const float*>(context.inputBuffer), frames, channels)) {
         return err;

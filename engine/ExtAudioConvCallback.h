@@ -23,10 +23,13 @@ struct ExtAudioConvContext {
     SeriesRecorder* recorder;       // feeds the meter, takes down its loudness
     ProgressProc progress;          // told the progress; null: it is posted
     void* progressData;
+    bool scanSamples;  // whether samplePeak is kept
+    float samplePeak;  // the largest magnitude of the frames read so far, when kept
 };
 
 // The converter's input procedure: reads the next frames of the file, gives
-// them to the meter, posts the progress and hands them to the converter.
+// them to the meter, scans them for the sample peak where asked, posts the
+// progress and hands them to the converter.
 AudioStatus ExtAudioConvCallback(AudioConverterRef converter, std::uint32_t* ioNumberDataPackets,
                                  AudioBufferList* ioData,
                                  AudioStreamPacketDescription** outDataPacketDescription, void* inUserData);

@@ -161,7 +161,7 @@ AudioStatus MeasureOpenFile(FilePtr& file, MeasuredLoudness* outLoudness, Loudne
         return kEngineErr_MeterOrMemory;
     }
 
-    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, &meter)) {
+    if (const AudioStatus err = CreateMeter(file.get(), rate, channels, extras && extras->dualMono, &meter)) {
         return err;
     }
 
@@ -181,7 +181,9 @@ AudioStatus MeasureOpenFile(FilePtr& file, MeasuredLoudness* outLoudness, Loudne
                                 lengthFrames,
                                 &recorder,
                                 extras ? extras->progress : nullptr,
-                                extras ? extras->progressData : nullptr};
+                                extras ? extras->progressData : nullptr,
+                                extras && extras->samplePeak,
+                                0.0f};
     float peak = 0.0f;
     StepPeaks* steps = extras ? extras->peaks : nullptr;
     if (steps) {
@@ -217,6 +219,9 @@ AudioStatus MeasureOpenFile(FilePtr& file, MeasuredLoudness* outLoudness, Loudne
         peak = steps->maximum();
     }
 
+    if (const AudioStatus err = recorder.finish(meter.get())) {
+        return err;
+    }
     double il;
     LoudnessRange range;
     if (ebur128_loudness_global(meter.get(), &il) != EBUR128_SUCCESS ||
@@ -224,7 +229,7 @@ AudioStatus MeasureOpenFile(FilePtr& file, MeasuredLoudness* outLoudness, Loudne
         return kEngineErr_MeterOrMemory;
     }
     if (extras && extras->description) {
-        if (const AudioStatus err = DescribeFile(file.get(), extras->description)) {
+        if (const AudioStatus err = DescribeFile(file.get(), extras->dualMono, extras->description)) {
             return err;
         }
         extras->description->framesRead = context.framesRead;
@@ -234,6 +239,14 @@ AudioStatus MeasureOpenFile(FilePtr& file, MeasuredLoudness* outLoudness, Loudne
         if (const AudioStatus err = DescribeTracksAndSpan(file.get(), *extras)) {
             return err;
         }
+    }
+    if (extras && extras->tags) {
+        if (const AudioStatus err = ReadFileTags(file.get(), extras->tags)) {
+            return err;
+        }
+    }
+    if (extras && extras->samplePeak) {
+        *extras->samplePeak = context.samplePeak;
     }
     *outLoudness = {il, range, peak};
     if (outSeries) {

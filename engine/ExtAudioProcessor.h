@@ -4,6 +4,7 @@
 
 #include "base/AudioStatus.h"
 #include "engine/FileDescription.h"
+#include "engine/FileTags.h"
 #include "engine/LoudnessRange.h"
 #include "engine/LoudnessSeries.h"
 #include "engine/Progress.h"
@@ -46,6 +47,11 @@ struct MeasureExtras {
     StepPeaks* peaks;
     // When not null, receives the file's names, format and frames read.
     FileDescription* description;
+    // When not null, receives the tags that say the file's album and gain.
+    FileTags* tags;
+    // When not null, receives the largest magnitude of the samples read, as
+    // they are and not oversampled (full scale 1.0): the sample peak.
+    float* samplePeak;
     // When not null, told the progress in place of the notification.
     ProgressProc progress;
     void* progressData;
@@ -53,6 +59,9 @@ struct MeasureExtras {
     FileTracks* tracks;
     // When not null, receives where the frames read lay in the file.
     SelectionSpan* span;
+    // A file of one channel counts as played on two speakers: +3.01 dB
+    // (ChannelRoles.h).
+    bool dualMono;
 };
 
 // The measurement ExtAudioReader makes, before rounding. When outSeries is

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out)
+AudioStatus DescribeFile(ExtAudioFileRef file, bool dualMono, FileDescription* out)
 {
     const std::pair<ExtAudioFilePropertyID, char*> names[] = {
         {kExtAudioFileProperty_ContainerName, out->container},
@@ -27,6 +27,14 @@ AudioStatus DescribeFile(ExtAudioFileRef file, FileDescription* out)
     }
     out->sampleRate = format.mSampleRate;
     out->channels = format.mChannelsPerFrame;
+    int roles[kMeterMaxChannels];
+    if (const AudioStatus err = FileChannelRoles(file, out->channels, dualMono, roles, &out->weights)) {
+        return err;
+    }
+    out->assumedOrder[0] = '\0';
+    if (!out->weights.positionsNamed) {
+        AssumedOrder(out->channels, out->assumedOrder, sizeof out->assumedOrder);
+    }
     if (out->channels > std::size(out->positions)) {
         return kAudioErr_UnsupportedChannelCount;
     }

@@ -1,6 +1,7 @@
 #include "engine/Gating.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 std::size_t GateBlocks(double* energies, std::size_t count, double relative)
@@ -33,24 +34,33 @@ void FreeBlocks::operator()(double* energies) const
     std::free(energies);
 }
 
-BlockEnergies PoolBlocks(const StepEnergies* programmes, std::size_t count, std::size_t blockSteps,
-                         std::size_t* blocks)
+BlockEnergies Blocks(const StepEnergies& programme, std::size_t blockSteps, std::size_t* blocks)
 {
     const std::size_t first = blockSteps - 1;
-    *blocks = 0;
-    for (std::size_t p = 0; p < count; ++p) {
-        *blocks += programmes[p].steps > first ? programmes[p].steps - first : 0;
-    }
+    *blocks = programme.steps > first ? programme.steps - first : 0;
     BlockEnergies energies(
         static_cast<double*>(std::malloc(std::max<std::size_t>(*blocks, 1) * sizeof(double))));
     if (!energies) {
         return energies;
     }
-    std::size_t block = 0;
-    for (std::size_t p = 0; p < count; ++p) {
-        for (std::size_t step = first; step < programmes[p].steps; ++step) {
-            energies[block++] = MeanEnergy(programmes[p].energies, step, blockSteps);
-        }
+    for (std::size_t step = first; step < programme.steps; ++step) {
+        energies[step - first] = MeanEnergy(programme.energies, step, blockSteps);
     }
     return energies;
+}
+
+bool IntegratedLoudness(const StepEnergies& programme, double* out)
+{
+    std::size_t blocks = 0;
+    const BlockEnergies energies = Blocks(programme, LoudnessSeries::kMomentarySteps, &blocks);
+    if (!energies) {
+        return false;
+    }
+    const std::size_t kept = GateBlocks(energies.get(), blocks, kIntegratedRelativeGate);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < kept; ++i) {
+        sum += energies[i];
+    }
+    *out = kept == 0 ? -HUGE_VAL : LoudnessOf(sum / static_cast<double>(kept));
+    return true;
 }

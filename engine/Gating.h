@@ -24,9 +24,13 @@ struct FreeBlocks {
 };
 using BlockEnergies = std::unique_ptr<double[], FreeBlocks>;
 
-// The energies of the blocks of blockSteps steps of count programmes, pooled
-// in their order: each programme's own, one ending at each of its steps from
-// its blockSteps-th on, none spanning two. Sets *blocks to their number, and
-// returns null when there is no memory for them.
-BlockEnergies PoolBlocks(const StepEnergies* programmes, std::size_t count, std::size_t blockSteps,
-                         std::size_t* blocks);
+// The energies of the blocks of blockSteps steps of a programme, one ending
+// at each of its whole steps from its blockSteps-th on. Sets *blocks to
+// their number, and returns null when there is no memory for them.
+BlockEnergies Blocks(const StepEnergies& programme, std::size_t blockSteps, std::size_t* blocks);
+
+// The integrated loudness of a programme (LUFS): the power mean of its
+// 400 ms blocks that pass the absolute gate and the relative gate 10 LU
+// below the power mean of those passing the first; -inf when none does.
+// Returns false when there is no memory for the work.
+bool IntegratedLoudness(const StepEnergies& programme, double* out);

@@ -30,11 +30,12 @@ AudioStatus OpenSelection(const std::string& path, const AudioSelection& selecti
     return err;
 }
 
-AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, MeterPtr* meter)
+AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, bool dualMono,
+                        MeterPtr* meter)
 {
     meter->reset(ebur128_init(channels, static_cast<unsigned long>(rate), kMeterModes));
     if (!*meter) {
         return kEngineErr_MeterOrMemory;
     }
-    return SetChannelRoles(file, channels, meter->get());
+    return SetChannelRoles(file, channels, dualMono, meter->get());
 }

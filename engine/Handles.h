@@ -49,7 +49,8 @@ AudioStatus OpenFile(const std::string& path, FilePtr* file);
 AudioStatus OpenSelection(const std::string& path, const AudioSelection& selection, FilePtr* file);
 
 // Creates the meter for the file's channels at its rate (truncated to whole
-// hertz) and sets each channel's role (ChannelRoles.h). Returns 0,
-// kEngineErr_MeterOrMemory when the meter cannot be made, or the status of
-// setting the roles.
-AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, MeterPtr* meter);
+// hertz) and sets each channel's role (ChannelRoles.h; with dualMono, a
+// single channel counts as two). Returns 0, kEngineErr_MeterOrMemory when
+// the meter cannot be made, or the status of setting the roles.
+AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, bool dualMono,
+                        MeterPtr* meter);

@@ -34,14 +34,13 @@ double Percentile(double* levels, std::size_t count, std::size_t percent)
 
 bool MeasureRange(const LoudnessSeries& series, LoudnessRange* out)
 {
-    const StepEnergies programme{series.energies(), series.size()};
-    return MeasurePooledRange(&programme, 1, out);
+    return MeasureRange(series.steps(), out);
 }
 
-bool MeasurePooledRange(const StepEnergies* programmes, std::size_t count, LoudnessRange* out)
+bool MeasureRange(const StepEnergies& programme, LoudnessRange* out)
 {
     std::size_t blocks = 0;
-    const BlockEnergies levels = PoolBlocks(programmes, count, LoudnessSeries::kShortTermSteps, &blocks);
+    const BlockEnergies levels = Blocks(programme, LoudnessSeries::kShortTermSteps, &blocks);
     if (!levels) {
         return false;
     }

@@ -1,5 +1,4 @@
-// The loudness range of a programme, from its loudness every 100 ms, and of
-// programmes played one after another.
+// The loudness range of a programme, from its loudness every 100 ms.
 #pragma once
 
 #include "engine/LoudnessSeries.h"
@@ -20,6 +19,5 @@ struct LoudnessRange {
 // Returns false when there is no memory for the work.
 bool MeasureRange(const LoudnessSeries& series, LoudnessRange* out);
 
-// The same over the pooled short-term blocks of count programmes, each
-// programme's own blocks (none spans two), gated and read as one.
-bool MeasurePooledRange(const StepEnergies* programmes, std::size_t count, LoudnessRange* out);
+// The same over a programme's energies.
+bool MeasureRange(const StepEnergies& programme, LoudnessRange* out);

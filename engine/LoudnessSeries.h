@@ -18,10 +18,13 @@ double EnergyOf(double loudness);
 double MeanEnergy(const double* energies, std::size_t step, std::size_t steps);
 
 // A programme's energies of every whole 100 ms step, as a LoudnessSeries
-// holds them.
+// holds them, and of what follows the last whole step: the energy of those
+// frames and their length in steps (0, or more but less than 1).
 struct StepEnergies {
     const double* energies;
     std::size_t steps;
+    double tailEnergy;
+    double tailSteps;
 };
 
 class LoudnessSeries {
@@ -40,6 +43,19 @@ public:
     double energy(std::size_t step) const { return energies_[step]; }
     const double* energies() const { return energies_.data(); }
 
+    // The frames after the last whole step, too few to make one: their
+    // energy, and their length in steps (0 where there are none).
+    void setTail(double energy, double steps)
+    {
+        tailEnergy_ = energy;
+        tailSteps_ = steps;
+    }
+    double tailEnergy() const { return tailEnergy_; }
+    double tailSteps() const { return tailSteps_; }
+
+    // The steps and the tail as a programme's energies.
+    StepEnergies steps() const { return {energies_.data(), energies_.size(), tailEnergy_, tailSteps_}; }
+
     // The mean energy of the steps that end with step, and their loudness
     // (LUFS): over 4 steps the momentary loudness, over 30 the short-term.
     // Steps before the first count as silence.
@@ -52,4 +68,6 @@ public:
 
 private:
     GrowingBuffer<double> energies_;
+    double tailEnergy_ = 0.0;
+    double tailSteps_ = 0.0;
 };

@@ -16,14 +16,20 @@ struct ProgrammeMeasurement {
     double integrated;  // LUFS
     double range;       // LU
     float maxTruePeak;  // dBTP
-    // Unrounded: the range's 10th and 95th percentile levels (LUFS).
+    // Unrounded: the integrated loudness (LUFS), the range's 10th and 95th
+    // percentile levels (LUFS), and the largest magnitude of the oversampled
+    // and of the samples as read (full scale 1.0).
+    double unroundedIntegrated;
     LoudnessRange rangeLevels;
+    float truePeak;
+    float samplePeak;
     // The loudness of every whole 100 ms step, and the true peak of every
     // step, the last one cut short too.
     LoudnessSeries series;
     StepPeaks peaks;
     double stepSeconds;  // a step's length: a tenth of a second, in whole frames
     FileDescription description;
+    FileTags tags;
     // The file's audio streams and start timecode; where the frames measured
     // lay in it.
     FileTracks tracks;
@@ -37,12 +43,17 @@ struct ProgrammeMeasurement {
 // ExtAudioReader does, and leaves *outReport untouched.
 AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
                              ProgrammeMeasurement* outReport);
+// The same, a file of one channel counted as played on two speakers where
+// dualMono is set (+3.01 dB, ChannelRoles.h).
+AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressProc progress,
+                             void* progressData, ProgrammeMeasurement* outReport);
 
 // A programme made of a file's tracks, or a part of a file: the channels and
 // the part that selection names.
 struct SelectionRequest {
     std::string path;
     AudioSelection selection;
+    bool dualMono = false;  // a programme of one channel counted as played on two speakers
 };
 
 // Measures the request's channels as one signal, as MeasureProgramme

@@ -21,12 +21,19 @@ public:
     AudioStatus record(ebur128_state* meter, const float* frames, std::uint32_t count,
                        std::uint32_t channels);
 
+    // Takes down the frames metered after the last whole step, if any, as
+    // the series' tail: their energy as the meter measures it over the
+    // whole milliseconds they last, and their length in steps. Returns 0,
+    // or kEngineErr_MeterOrMemory when the meter fails.
+    AudioStatus finish(ebur128_state* meter);
+
     LoudnessSeries& series() { return series_; }
     // The frames of the meter's rate in a step.
     std::uint32_t stepFrames() const { return stepFrames_; }
 
 private:
     LoudnessSeries series_;
+    unsigned long meterRate_;
     std::uint32_t stepFrames_;        // frames in a step
     std::uint32_t framesInStep_ = 0;  // frames of the step under way metered so far
 };

@@ -1,21 +1,31 @@
-// The loudness of programmes played one after another, each measured on its
-// own: the whole gated over the pooled blocks of every programme, none
-// spanning two, as libebur128's ebur128_loudness_global_multiple pools the
-// blocks of several meters.
+// The loudness of programmes played one after another, as one programme:
+// their 100 ms energies laid end to end, each programme's last part of a
+// step included, so that the blocks across each join mix the end of one
+// programme with the start of the next, as they do in a file made by
+// joining them.
 #pragma once
 
 #include "engine/LoudnessRange.h"
+#include "engine/LoudnessSeries.h"
 
 #include <cstddef>
 
+// Lays count programmes end to end, in steps: each whole step and each tail
+// takes its length from where the one before it ends, and each step of the
+// joined series has the mean energy of what falls within it, every part
+// taken as even within its own step. What is left after the last whole step
+// is the joined series' tail. Programmes that fall on whole steps give their
+// steps as they are: a programme alone is its own series. Returns false,
+// the series then incomplete, when there is no memory for it.
+bool JoinSeries(const StepEnergies* programmes, std::size_t count, LoudnessSeries* out);
+
 struct SetLoudness {
-    double integrated;  // LUFS; -inf when no block passes the gates
+    LoudnessSeries series;  // the programmes joined
+    double integrated;      // LUFS; -inf when no block passes the gates
     LoudnessRange range;
 };
 
-// The integrated loudness of the pooled 400 ms blocks of count programmes
-// (each programme's blocks end at its 4th step and every step after), gated
-// at -70 LUFS and 10 LU below the power mean of those passing it, and the
-// range of their pooled 3 s blocks as MeasurePooledRange reads it. Returns
-// false when there is no memory for the work.
+// The series of count programmes joined, its integrated loudness (400 ms
+// blocks, as a file's) and its range (3 s blocks, as MeasureRange reads a
+// file's). Returns false when there is no memory for the work.
 bool MeasureSetLoudness(const StepEnergies* programmes, std::size_t count, SetLoudness* out);

@@ -11,9 +11,11 @@
 #include "measure/MeasureFile.h"
 #include "measure/Scheduler.h"
 #include "measure/SetMeasurement.h"
+#include "model/AlbumSets.h"
 #include "model/RunInfo.h"
 #include "model/Target.h"
 #include "page/HtmlPage.h"
+#include "verdict/AuditTags.h"
 #include "verdict/Judge.h"
 
 #include <algorithm>
@@ -85,10 +87,10 @@ int main(int argc, char* argv[])
     std::vector<std::string> rowNames;
     for (const std::string& path : options.files) {
         if (options.programmes.empty()) {
-            rows.push_back({path, nullptr, options.range});
+            rows.push_back({path, nullptr, options.range, options.dualMono});
         }
         for (const ProgrammeRequest& programme : options.programmes) {
-            rows.push_back({path, &programme, options.range});
+            rows.push_back({path, &programme, options.range, options.dualMono});
         }
     }
     for (const MeasureRequest& row : rows) {
@@ -106,7 +108,9 @@ int main(int argc, char* argv[])
     for (const FileReport& file : report.files) {
         report.verdicts.push_back(Judge(file, options.target));
     }
-    report.sets = SetsByProgramme(GroupSets(rowPaths, options.sets), report.files);
+    report.sets = SetsByProgramme(options.sets == SetGrouping::ByAlbum ? GroupSetsByAlbum(report.files)
+                                                                       : GroupSets(rowPaths, options.sets),
+                                  report.files);
     for (SetReport& set : report.sets) {
         if (!MeasureSet(report.files, &set)) {
             std::cerr << "quorl-report: no memory to measure the set " << set.name << "\n";
@@ -114,6 +118,7 @@ int main(int argc, char* argv[])
         }
         report.setVerdicts.push_back(JudgeSet(set, report.files, options.target));
     }
+    report.tagAudits = AuditFileTags(report.files, report.sets);
     if (!html.commit(RenderHtml(report), &error) ||
         (!options.json.empty() && !json.commit(RenderJson(report, options.series), &error)) ||
         (!options.csv.empty() && !csv.commit(RenderCsv(report, options.csvDecimalComma), &error))) {

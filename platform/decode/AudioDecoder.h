@@ -9,8 +9,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+// A tag of the file, as its container or stream names it.
+struct StreamTag {
+    std::string key;
+    std::string value;
+};
 
 struct DecodedStream {
     double sampleRate;
@@ -22,6 +29,11 @@ struct DecodedStream {
     std::string container;
     std::string codec;
     std::string layout;
+    // The container's tags, then the stream's, as the file holds them when
+    // it is opened; and the gain in dB the codec's header has the decoder
+    // apply (Opus's output gain), already in the decoded samples.
+    std::vector<StreamTag> tags;
+    std::optional<double> headerGain;
 };
 
 class AudioDecoder {

@@ -297,6 +297,9 @@ AudioStatus FfmpegSelectionDecoder::open(const AudioSelection& selection, const 
     stream_.sampleRate = first.sampleRate;
     stream_.channels = static_cast<std::uint32_t>(sources.size());
     stream_.container = first.container;
+    // The file's tags as its first stream reads them with its own.
+    stream_.tags = first.tags;
+    stream_.headerGain = first.headerGain;
     for (const std::string& codec : codecs) {
         stream_.codec += (stream_.codec.empty() ? "" : " + ") + codec;
     }

@@ -2,6 +2,7 @@
 
 #include "decode/FfmpegChannelLayout.h"
 #include "decode/FfmpegStatus.h"
+#include "decode/FfmpegTags.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,6 +76,8 @@ AudioStatus FfmpegStreamDecoder::open(const FileSource& source, bool estimated,
     stream_.container = LongName(format.iformat->long_name, format.iformat->name);
     stream_.codec = LongName(codec_->long_name, codec_->name);
     stream_.layout = LayoutName(context_->ch_layout);
+    stream_.tags = TagsOf(format, *stream);
+    stream_.headerGain = HeaderOutputGain(parameters);
     StreamLength length;
     if (estimated) {
         // Counted where the file allows, else as the header states it where

@@ -4,6 +4,8 @@
 #include "base/OutOfMemory.h"
 #include "decode/AudioDecoder.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -202,5 +204,31 @@ AudioStatus ExtAudioFileRead(ExtAudioFileRef file, std::uint32_t* ioNumberFrames
 AudioStatus ExtAudioFileDispose(ExtAudioFileRef file)
 {
     delete file;
+    return 0;
+}
+
+AudioStatus GetFileTag(ExtAudioFileRef file, const char* key, CFStringRef* outValue)
+{
+    if (!file || !key || !outValue) {
+        return kAudioErr_InvalidParameter;
+    }
+    *outValue = nullptr;
+    for (const StreamTag& tag : file->decoder->stream().tags) {
+        if (strcasecmp(tag.key.c_str(), key) == 0) {
+            *outValue = tag.value.c_str();
+            return 0;
+        }
+    }
+    return 0;
+}
+
+AudioStatus GetHeaderGain(ExtAudioFileRef file, double* outGain, bool* outHas)
+{
+    if (!file || !outGain || !outHas) {
+        return kAudioErr_InvalidParameter;
+    }
+    const std::optional<double>& gain = file->decoder->stream().headerGain;
+    *outHas = gain.has_value();
+    *outGain = gain.value_or(0.0);
     return 0;
 }

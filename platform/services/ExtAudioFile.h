@@ -94,3 +94,13 @@ AudioStatus ListAudioFileTracks(CFURLRef url, FileTracks* outTracks);
 // layout or its channels have no positions.
 AudioStatus LayoutChannelPositions(const std::string& name, std::vector<ChannelPosition>* outPositions,
                                    std::string* outName);
+// The file's tags, read once as it is opened; none is ever written. Sets
+// *outValue to the value of the first tag named key, compared in any case
+// (the container's before the stream's), or to null where the file has no
+// such tag. The text belongs to the file and lasts until it is disposed of.
+AudioStatus GetFileTag(ExtAudioFileRef file, const char* key, CFStringRef* outValue);
+
+// The gain in dB the codec's own header has the decoder apply (Opus's output
+// gain), which every decoded sample already carries: *outHas is false where
+// the header states none.
+AudioStatus GetHeaderGain(ExtAudioFileRef file, double* outGain, bool* outHas);

@@ -70,11 +70,19 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
                  "The CSV with ; between fields and a decimal\ncomma (-23,1), as a spreadsheet set to\nsuch "
                  "a locale reads it");
     app.add_flag("--series", parsed.series, "Put each file's loudness every 100 ms\nin the JSON");
+    app.add_flag("--dual-mono", parsed.dualMono,
+                 "Count a file of one channel as played on two\nspeakers: +3.01 dB, as the stereo file of "
+                 "the\nsame signal on both");
     bool oneSet = false;
     bool setByFolder = false;
     app.add_flag("--set", oneSet, "Also measure all the files as one programme,\nin the order given");
     app.add_flag("--set-by-folder", setByFolder,
                  "Also measure the files of each folder as one\nprogramme, in the order given");
+    bool setByAlbum = false;
+    app.add_flag(
+        "--set-by-album", setByAlbum,
+        "Also measure the files of each album their tags\nname as one programme, its discs in one, in\n"
+        "disc and track order (a file with no album tag\ngoes with its folder)");
     app.add_option("--target", request.level, TargetHelp())->type_name("NAME|LUFS");
     app.add_option("--tolerance", request.tolerance, "LU either side of the target\n(a level's default 1.0)")
         ->type_name("LU");
@@ -177,10 +185,13 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
     if (parsed.csvDecimalComma && parsed.csv.empty()) {
         return UsageError(err, "--csv-decimal-comma: give --csv too");
     }
-    if (oneSet && setByFolder) {
-        return UsageError(err, "--set and --set-by-folder: give one of them");
+    if (oneSet + setByFolder + setByAlbum > 1) {
+        return UsageError(err, "--set, --set-by-folder and --set-by-album: give one of them");
     }
-    parsed.sets = oneSet ? SetGrouping::All : setByFolder ? SetGrouping::ByFolder : SetGrouping::None;
+    parsed.sets = oneSet        ? SetGrouping::All
+                  : setByFolder ? SetGrouping::ByFolder
+                  : setByAlbum  ? SetGrouping::ByAlbum
+                                : SetGrouping::None;
     const std::pair<const char*, const std::string*> outputs[] = {
         {"the HTML", &parsed.output}, {"the JSON", &parsed.json}, {"the CSV", &parsed.csv}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {

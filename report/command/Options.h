@@ -15,6 +15,7 @@ struct Options {
     std::string csv;                     // empty for none
     bool csvDecimalComma = false;        // the CSV in ;-separated fields with decimal commas
     bool series = false;                 // the JSON holds every file's 100 ms series
+    bool dualMono = false;               // a file of one channel counts as played on two speakers
     SetGrouping sets = SetGrouping::None;
     Target target;
     std::string title;  // --title; empty for none

@@ -3,6 +3,7 @@
 #include "base/PathComponent.h"
 #include "data/CsvWriter.h"
 #include "data/Figures.h"
+#include "model/ChannelNote.h"
 #include "text/Words.h"
 #include "verdict/Judge.h"
 
@@ -30,7 +31,40 @@ struct Row {
     const FileFormat* format;          // a file's, when measured
     Figures figures;
     const Target* target;
+    const TagTexts* tags;   // a file's, when measured
+    const TagAudit* audit;  // a file's, when audited
 };
+
+// The check of a file's gain tag of that name, or none.
+const GainTagCheck* CheckOf(const Row& row, const char* tag)
+{
+    for (std::size_t i = 0; row.audit && i < row.audit->gains.size(); ++i) {
+        if (row.audit->gains[i].name == tag) {
+            return &row.audit->gains[i];
+        }
+    }
+    return nullptr;
+}
+
+// The tag's gain (or, with measured, the gain measured beside it).
+void GainCell(CsvWriter& csv, const Row& row, const char* tag, bool measured)
+{
+    const GainTagCheck* check = CheckOf(row, tag);
+    csv.number(!check ? std::nullopt : measured ? check->measured : check->gain, 2);
+}
+
+// The names of the tags that are stale, separated by spaces.
+std::string StaleTags(const Row& row)
+{
+    std::string names;
+    for (std::size_t i = 0; row.audit && i < row.audit->gains.size(); ++i) {
+        if (row.audit->gains[i].stale.value_or(false)) {
+            names += names.empty() ? "" : " ";
+            names += row.audit->gains[i].name;
+        }
+    }
+    return names;
+}
 
 std::string Joined(const std::vector<std::string>& lines, const char* separator)
 {
@@ -80,6 +114,40 @@ const Column kColumns[] = {
     {"sample_rate_hz", [](CsvWriter& csv, const Row& row) { csv.number(row.sampleRate, 0); }},
     {"channels", [](CsvWriter& csv, const Row& row) { csv.number(row.channels, 0); }},
     {"layout", [](CsvWriter& csv, const Row& row) { csv.text(row.format ? row.format->layout : ""); }},
+    {"dual_mono",
+     [](CsvWriter& csv, const Row& row) {
+         csv.flag(row.format ? std::optional<bool>(row.format->dualMono) : std::nullopt);
+     }},
+    {"channel_note",
+     [](CsvWriter& csv, const Row& row) { csv.text(row.format ? ChannelNote(*row.format) : ""); }},
+};
+
+// A file's album tags and gain tags audited, after the figures: each gain
+// tag's value and the gain measured beside it (AuditTags.h).
+const Column kTagColumns[] = {
+    {"album", [](CsvWriter& csv, const Row& row) { csv.text(row.tags ? row.tags->album : ""); }},
+    {"album_artist", [](CsvWriter& csv, const Row& row) { csv.text(row.tags ? row.tags->albumArtist : ""); }},
+    {"disc", [](CsvWriter& csv, const Row& row) { csv.text(row.tags ? row.tags->disc : ""); }},
+    {"track", [](CsvWriter& csv, const Row& row) { csv.text(row.tags ? row.tags->track : ""); }},
+    {"replaygain_track_gain_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "REPLAYGAIN_TRACK_GAIN", false); }},
+    {"replaygain_track_gain_measured_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "REPLAYGAIN_TRACK_GAIN", true); }},
+    {"replaygain_album_gain_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "REPLAYGAIN_ALBUM_GAIN", false); }},
+    {"replaygain_album_gain_measured_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "REPLAYGAIN_ALBUM_GAIN", true); }},
+    {"r128_track_gain_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "R128_TRACK_GAIN", false); }},
+    {"r128_track_gain_measured_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "R128_TRACK_GAIN", true); }},
+    {"r128_album_gain_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "R128_ALBUM_GAIN", false); }},
+    {"r128_album_gain_measured_db",
+     [](CsvWriter& csv, const Row& row) { GainCell(csv, row, "R128_ALBUM_GAIN", true); }},
+    {"opus_header_gain_db",
+     [](CsvWriter& csv, const Row& row) { csv.number(row.tags ? row.tags->headerGain : std::nullopt, 2); }},
+    {"stale_tags", [](CsvWriter& csv, const Row& row) { csv.text(StaleTags(row)); }},
 };
 
 // The target every row is judged against, after the figures: the JSON's
@@ -97,6 +165,8 @@ const Column kTargetColumns[] = {
     {"target_max_range_lu", [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxRange); }},
     {"target_max_short_term_lufs",
      [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->maxShortTerm); }},
+    {"target_mono_integrated_lufs",
+     [](CsvWriter& csv, const Row& row) { csv.shortest(row.target->monoIntegrated); }},
 };
 
 void Header(CsvWriter& csv)
@@ -110,6 +180,9 @@ void Header(CsvWriter& csv)
     for (const FlagField& field : kFlagFields) {
         csv.text(field.name);
     }
+    for (const Column& column : kTagColumns) {
+        csv.text(column.name);
+    }
     for (const Column& column : kTargetColumns) {
         csv.text(column.name);
     }
@@ -122,10 +195,13 @@ void Write(CsvWriter& csv, const Row& row)
         column.write(csv, row);
     }
     for (const NumberField& field : kNumberFields) {
-        csv.number(row.figures.*field.member, 1);
+        csv.number(row.figures.*field.member, field.decimals);
     }
     for (const FlagField& field : kFlagFields) {
         csv.flag(row.figures.*field.member);
+    }
+    for (const Column& column : kTagColumns) {
+        column.write(csv, row);
     }
     for (const Column& column : kTargetColumns) {
         column.write(csv, row);
@@ -169,7 +245,9 @@ Row FileRow(const ReportContents& report, std::size_t i)
             ifMeasured(file.format.channels),
             measured ? &file.format : nullptr,
             FiguresOf(file, report.target),
-            &report.target};
+            &report.target,
+            measured ? &file.tags : nullptr,
+            i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr};
 }
 
 Row SetRow(const ReportContents& report, std::size_t i)
@@ -196,7 +274,9 @@ Row SetRow(const ReportContents& report, std::size_t i)
             std::nullopt,
             nullptr,
             FiguresOf(set, report.target),
-            &report.target};
+            &report.target,
+            nullptr,
+            nullptr};
 }
 
 }  // namespace

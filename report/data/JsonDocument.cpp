@@ -2,6 +2,7 @@
 
 #include "base/PathComponent.h"
 #include "data/Figures.h"
+#include "model/ChannelNote.h"
 #include "text/Utf8.h"
 #include "text/Words.h"
 #include "verdict/Judge.h"
@@ -36,12 +37,18 @@ json Format(const FileReport& file)
         return nullptr;
     }
     const FileFormat& format = file.format;
+    const std::string note = ChannelNote(format);
     return {{"container", ValidUtf8(format.container)},
             {"codec", ValidUtf8(format.codec)},
             {"sample_rate_hz", format.sampleRate},
             {"channels", format.channels},
             {"layout", ValidUtf8(format.layout)},
-            {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0}};
+            {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0},
+            {"positions_named", format.positionsNamed},
+            {"assumed_order", format.positionsNamed ? json(nullptr) : json(format.assumedOrder)},
+            {"uncounted_channels", format.uncountedChannels},
+            {"channel_note", note.empty() ? json(nullptr) : json(note)},
+            {"dual_mono", format.dualMono}};
 }
 
 void AddFigures(json& entry, const Figures& figures)
@@ -143,6 +150,41 @@ void AddProgramme(json& entry, const FileReport& file)
     entry["notes"] = file.notes;
 }
 
+// The tags that say the file's album, and its gain tags audited; null for a
+// file not measured.
+json Tags(const FileReport& file, const TagAudit* audit)
+{
+    if (!file.measured()) {
+        return nullptr;
+    }
+    const auto textOrNull = [](const std::string& text) {
+        return text.empty() ? json(nullptr) : json(ValidUtf8(text));
+    };
+    json gains = json::array();
+    if (audit) {
+        for (const GainTagCheck& check : audit->gains) {
+            gains.push_back({{"name", check.name},
+                             {"text", ValidUtf8(check.text)},
+                             {"album", check.album},
+                             {"reference_lufs", check.reference},
+                             {"gain_db", NumberOrNull(check.gain)},
+                             {"measured_gain_db", NumberOrNull(check.measured)},
+                             {"apart_db", NumberOrNull(check.apart)},
+                             {"stale", NumberOrNull(check.stale)},
+                             {"words", AsciiMinus(ValidUtf8(check.words))}});
+        }
+    }
+    const TagTexts& tags = file.tags;
+    return {{"album", textOrNull(tags.album)},
+            {"album_artist", textOrNull(tags.albumArtist)},
+            {"artist", textOrNull(tags.artist)},
+            {"disc", textOrNull(tags.disc)},
+            {"track", textOrNull(tags.track)},
+            {"gains", gains},
+            {"opus_header_gain_db", NumberOrNull(tags.headerGain)},
+            {"stale", audit && audit->stale()}};
+}
+
 json Series(const FileReport& file)
 {
     json momentary = json::array();
@@ -192,7 +234,8 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
     entry["overs"] = std::move(overs);
 }
 
-json File(const FileReport& file, const Verdict& verdict, const Target& target, bool series)
+json File(const FileReport& file, const Verdict& verdict, const TagAudit* audit, const Target& target,
+          bool series)
 {
     json entry = {{"path", ValidUtf8(file.path)},
                   {"name", ValidUtf8(lastPathComponent(file.path))},
@@ -205,6 +248,7 @@ json File(const FileReport& file, const Verdict& verdict, const Target& target, 
     AddVerdict(entry, verdict, Reasons(verdict), file.startSeconds);
     AddFigures(entry, FiguresOf(file, target));
     AddProgramme(entry, file);
+    entry["tags"] = Tags(file, audit);
     if (series) {
         entry["series"] = file.measured() ? Series(file) : json(nullptr);
     }
@@ -255,7 +299,8 @@ std::string RenderJson(const ReportContents& report, bool series)
 {
     json files = json::array();
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        files.push_back(File(report.files[i], report.verdicts[i], report.target, series));
+        const TagAudit* audit = i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr;
+        files.push_back(File(report.files[i], report.verdicts[i], audit, report.target, series));
     }
     json sets = json::array();
     for (std::size_t i = 0; i < report.sets.size(); ++i) {
@@ -272,7 +317,8 @@ std::string RenderJson(const ReportContents& report, bool series)
                       {"tolerance_lu", target.tolerance},
                       {"max_true_peak_dbtp", target.maxTruePeak},
                       {"max_range_lu", NumberOrNull(target.maxRange)},
-                      {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)}};
+                      {"max_short_term_lufs", NumberOrNull(target.maxShortTerm)},
+                      {"mono_integrated_lufs", NumberOrNull(target.monoIntegrated)}};
     const json document = {
         {"schema_version", kJsonSchemaVersion},
         {"tool", "quorl-report"},

@@ -2,13 +2,11 @@
 
 #include "engine/ProgrammeMeasurement.h"
 #include "measure/ProgrammeChoice.h"
+#include "measure/SeriesSteps.h"
 #include "model/ChannelNames.h"
 #include "text/Words.h"
 
 #include <sys/stat.h>
-
-#include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -19,9 +17,32 @@ void TellProgress(float percent, void* sink)
 
 FileFormat FormatOf(const FileDescription& description)
 {
-    return {description.container,  description.codec,
-            description.sampleRate, description.channels,
-            description.layout,     static_cast<double>(description.framesRead) / description.sampleRate};
+    FileFormat format;
+    format.container = description.container;
+    format.codec = description.codec;
+    format.sampleRate = description.sampleRate;
+    format.channels = description.channels;
+    format.layout = description.layout;
+    format.durationSeconds = static_cast<double>(description.framesRead) / description.sampleRate;
+    format.positionsNamed = description.weights.positionsNamed;
+    format.assumedOrder = description.assumedOrder;
+    format.dualMono = description.weights.dualMono;
+    for (std::uint32_t channel = 0; channel < description.channels; ++channel) {
+        if (description.weights.uncounted >> channel & 1) {
+            format.uncountedChannels.push_back(channel + 1);
+        }
+    }
+    return format;
+}
+
+TagTexts TagsOf(const FileTags& tags)
+{
+    TagTexts texts{tags.album,           tags.albumArtist,     tags.artist,    tags.disc,      tags.track,
+                   tags.replayGainTrack, tags.replayGainAlbum, tags.r128Track, tags.r128Album, std::nullopt};
+    if (tags.hasHeaderGain) {
+        texts.headerGain = tags.headerGain;
+    }
+    return texts;
 }
 
 // The size and time of a regular file as it is before it is read.
@@ -117,9 +138,9 @@ void Notes(const ProgrammeMeasurement& measured, FileReport* file)
 
 }  // namespace
 
-FileReport MeasureFile(const std::string& path, const ProgressSink& progress)
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
 {
-    return MeasureFile(MeasureRequest{path, nullptr, {}}, progress);
+    return MeasureFile(MeasureRequest{path, nullptr, {}, dualMono}, progress);
 }
 
 FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress)
@@ -166,8 +187,8 @@ FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progre
     ProgressSink sink = progress;
     const bool whole = !request.programme && !range.any();
     if (const AudioStatus status =
-            whole ? MeasureProgramme(path, TellProgress, &sink, &measured)
-                  : MeasureSelection({path, selection}, TellProgress, &sink, &measured)) {
+            whole ? MeasureProgramme(path, request.dualMono, TellProgress, &sink, &measured)
+                  : MeasureSelection({path, selection, request.dualMono}, TellProgress, &sink, &measured)) {
         Failed(&file, status);
         if (file.tracks.empty() && file.bytes && ListTracks(path, &tracks) == 0) {
             TakeTracks(tracks, selection.sources, &file);
@@ -187,33 +208,20 @@ FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progre
         file.fileSeconds = std::max(file.fileSeconds, track.info.durationSeconds);
     }
     file.fileSeconds = std::max(file.fileSeconds, file.inFile(file.format.durationSeconds));
+    file.tags = TagsOf(measured.tags);
     file.integrated = measured.integrated;
     file.range = measured.range;
     file.maxTruePeak = measured.maxTruePeak;
+    file.unroundedIntegrated = measured.unroundedIntegrated;
+    file.truePeakLinear = measured.truePeak;
+    file.samplePeakLinear = measured.samplePeak;
     file.rangeLow = measured.rangeLevels.low;
     file.rangeHigh = measured.rangeLevels.high;
     file.stepSeconds = measured.stepSeconds;
     file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
     Notes(measured, &file);
 
-    const LoudnessSeries& series = measured.series;
-    file.steps.reserve(series.size());
-    file.maxMomentary = -std::numeric_limits<double>::infinity();
-    file.maxShortTerm = -std::numeric_limits<double>::infinity();
-    file.energies.assign(series.energies(), series.energies() + series.size());
-    for (std::size_t step = 0; step < series.size(); ++step) {
-        const LoudnessStep values{series.momentary(step), series.shortTerm(step)};
-        file.steps.push_back(values);
-        const double end = static_cast<double>(step + 1) * file.stepSeconds;
-        if (values.momentary > file.maxMomentary) {
-            file.maxMomentary = values.momentary;
-            file.maxMomentarySeconds = end;
-        }
-        if (values.shortTerm > file.maxShortTerm) {
-            file.maxShortTerm = values.shortTerm;
-            file.maxShortTermSeconds = end;
-        }
-    }
+    TakeSteps(measured.series, &file);
     // The peaks hold every step the series does, and a last one cut short.
     const StepPeaks& peaks = measured.peaks;
     file.peaks.reserve(peaks.size());

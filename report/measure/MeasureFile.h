@@ -11,6 +11,7 @@ struct MeasureRequest {
     std::string path;
     const ProgrammeRequest* programme = nullptr;  // none: the file as quorl measures it
     RangeRequest range;
+    bool dualMono = false;  // a file or programme of one channel counts as played on two speakers
 };
 
 // Measures what request asks of its file with quorl's engine: the file as a
@@ -20,5 +21,6 @@ struct MeasureRequest {
 // for).
 FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress);
 
-// The file at path as a whole.
-FileReport MeasureFile(const std::string& path, const ProgressSink& progress);
+// Measures the file at path as a whole; with dualMono, a file of one channel
+// counts as played on two speakers.
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress);

@@ -2,6 +2,7 @@
 
 #include "engine/ExtAudioProcessor.h"
 #include "engine/SetLoudness.h"
+#include "measure/SeriesSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     whole.integrated = -HUGE_VAL;
     whole.range = 0.0;
     whole.maxTruePeak = -HUGE_VALF;
-    whole.maxMomentary = -HUGE_VAL;
-    whole.maxShortTerm = -HUGE_VAL;
     whole.rangeLow = -HUGE_VAL;
     whole.rangeHigh = -HUGE_VAL;
     whole.format.durationSeconds = 0.0;
@@ -22,7 +21,6 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     std::vector<double>& starts = set->memberStarts;
     starts.clear();
     set->measuredMembers = 0;
-    set->longestSteps = 0;
     for (std::size_t i = 0; i < set->members.size(); ++i) {
         const FileReport& file = files[set->members[i]];
         // Each file starts where the measured ones before it end.
@@ -31,21 +29,18 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
             continue;
         }
         ++set->measuredMembers;
-        programmes.push_back({file.energies.data(), file.energies.size()});
-        set->longestSteps = std::max(set->longestSteps, file.steps.size());
+        whole.format.channels = set->measuredMembers == 1 || whole.format.channels == file.format.channels
+                                    ? file.format.channels
+                                    : 0;
+        whole.format.dualMono = (set->measuredMembers == 1 || whole.format.dualMono) && file.format.dualMono;
+        programmes.push_back({file.energies.data(), file.energies.size(), file.tailEnergy, file.tailSteps});
         whole.format.durationSeconds += file.format.durationSeconds;
+        whole.truePeakLinear = std::max(whole.truePeakLinear, file.truePeakLinear);
+        whole.samplePeakLinear = std::max(whole.samplePeakLinear, file.samplePeakLinear);
         if (set->measuredMembers == 1 || file.maxTruePeak > whole.maxTruePeak) {
             whole.maxTruePeak = file.maxTruePeak;
             whole.maxTruePeakSeconds = starts[i] + file.maxTruePeakSeconds;
             set->loudestMember = set->members[i];
-        }
-        if (file.maxMomentary > whole.maxMomentary) {
-            whole.maxMomentary = file.maxMomentary;
-            whole.maxMomentarySeconds = starts[i] + file.maxMomentarySeconds;
-        }
-        if (file.maxShortTerm > whole.maxShortTerm) {
-            whole.maxShortTerm = file.maxShortTerm;
-            whole.maxShortTermSeconds = starts[i] + file.maxShortTermSeconds;
         }
     }
     if (set->measuredMembers == 0) {
@@ -56,9 +51,11 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     if (!MeasureSetLoudness(programmes.data(), programmes.size(), &loudness)) {
         return false;
     }
+    TakeSteps(loudness.series, &whole);
     // Rounded as quorl rounds a file's; the peaks are already.
     float peak = 0.0f;
     RoundLoudness({loudness.integrated, loudness.range, 0.0f}, &whole.integrated, &whole.range, &peak);
+    whole.unroundedIntegrated = loudness.integrated;
     whole.rangeLow = loudness.range.low;
     whole.rangeHigh = loudness.range.high;
     return true;

@@ -7,6 +7,7 @@
 #include "base/AudioStatus.h"
 #include "base/AudioTracks.h"
 #include "base/Timecode.h"
+#include "model/TagTexts.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,6 +24,16 @@ struct FileFormat {
     std::uint32_t channels = 0;
     std::string layout;  // "stereo", "5.1", ...; empty when none is named
     double durationSeconds = 0.0;
+    // How the channels weigh in the loudness: whether the file names their
+    // positions (where it names none, the order they are taken in, "L R C
+    // LFE Ls Rs"), the channels that weigh nothing (numbered from 1, the
+    // LFE among them), and whether its one channel counts as two
+    // (--dual-mono). A set's channels are its files' where they all have
+    // the same number, else 0; it counts as dual mono when all its files do.
+    bool positionsNamed = true;
+    std::string assumedOrder;
+    std::vector<std::uint32_t> uncountedChannels;
+    bool dualMono = false;
 };
 
 // One of the file's audio streams, and whether the measurement took any of
@@ -85,6 +96,7 @@ struct FileReport {
     std::optional<std::int64_t> modified;  // seconds since 1970-01-01 UTC
 
     FileFormat format;
+    TagTexts tags;  // as the file holds them when measured
 
     // As quorl's row: each rounded to a tenth; -inf for silence.
     double integrated = 0.0;   // LUFS
@@ -104,14 +116,25 @@ struct FileReport {
     std::vector<double> channelPeaks;
     std::vector<std::string> channelNames;
 
+    // Unrounded, for the figures given to a hundredth: the integrated
+    // loudness (LUFS; -inf for silence), and the largest magnitude of the
+    // oversampled samples and of the samples as read (full scale 1.0).
+    double unroundedIntegrated = 0.0;
+    float truePeakLinear = 0.0f;
+    float samplePeakLinear = 0.0f;
+
     std::vector<LoudnessStep> steps;  // step i ends at (i + 1) * stepSeconds
     // The true peak of every step in dBTP, rounded to a tenth as the maximum
     // is: one for each of the steps, and one more for a last step cut short
     // (which has no loudness of its own), ending at the duration.
     std::vector<double> peaks;
     double stepSeconds = kStepSeconds;
-    // The energy of every whole step, from which a set's loudness is pooled.
+    // The energy of every whole step, and of the frames after the last one
+    // with their length in steps (under 1), from which a set's loudness is
+    // measured: its files' laid end to end. A set's own steps are those.
     std::vector<double> energies;
+    double tailEnergy = 0.0;
+    double tailSteps = 0.0;
 
     bool measured() const { return unmeasured == StatusKind::None; }
     // A time of the programme (seconds from its first frame measured) as a
@@ -124,8 +147,8 @@ struct FileReport {
             tracks.begin(), tracks.end(), [](const TrackReport& track) { return track.measured; }));
     }
     // Measured, but shorter than one gating block: no integrated loudness
-    // can be taken, whatever the audio holds. (A set's figures hold no
-    // steps: SetReport::tooShort tells for them.)
+    // can be taken, whatever the audio holds (a set's steps are its files'
+    // joined: the same holds).
     bool tooShort() const { return measured() && steps.size() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
     bool silent() const;

@@ -5,6 +5,7 @@
 #include "model/FileReport.h"
 #include "model/RunInfo.h"
 #include "model/SetReport.h"
+#include "model/TagAudit.h"
 #include "model/Target.h"
 #include "model/Verdict.h"
 
@@ -17,4 +18,5 @@ struct ReportContents {
     std::vector<Verdict> setVerdicts;  // one for each set
     Target target;
     RunInfo run;
+    std::vector<TagAudit> tagAudits = {};  // one for each file, or none at all
 };

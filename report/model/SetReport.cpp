@@ -6,10 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
-// A folder's name for a set: as given, or for files named without one, the
-// name of the folder they are in.
 std::string FolderName(const std::string& folder)
 {
     if (!folder.empty()) {
@@ -19,8 +15,6 @@ std::string FolderName(const std::string& folder)
     const std::string here = std::filesystem::current_path(error).filename().string();
     return error || here.empty() ? "." : here;
 }
-
-}  // namespace
 
 std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping)
 {

@@ -1,6 +1,6 @@
 // Files heard as one programme: an album, a season, the reels of a film.
 // A set's figures are those of its measured files played back to back in
-// the order given, each file's blocks its own (none spans a join).
+// the order given, as one programme: the blocks across each join included.
 #pragma once
 
 #include "model/FileReport.h"
@@ -19,17 +19,15 @@ struct SetReport {
 
     // The set's figures, as a file's would be: rounded as quorl's row, the
     // maximum true peak's time on the set's own axis (the measured files one
-    // after another), the format's duration theirs together; no steps. Not
-    // measured when none of its files was.
+    // after another), the format's duration theirs together, its steps
+    // those of its files' series joined; no peaks of its own. Not measured
+    // when none of its files was.
     FileReport programme;
     std::size_t measuredMembers = 0;
     std::size_t loudestMember = 0;  // the index of the file the maximum true peak is in
-    // The most whole steps any of its measured files holds.
-    std::size_t longestSteps = 0;
 
-    // Measured, but none of its files is as long as one gating block: the
-    // set's blocks are its files' (none spans a join), so it has none.
-    bool tooShort() const { return programme.measured() && longestSteps < kBlockSteps; }
+    // Measured, but its files joined are shorter than one gating block.
+    bool tooShort() const { return programme.tooShort(); }
     bool silent() const { return Silent(programme, tooShort()); }
 };
 
@@ -37,11 +35,17 @@ enum class SetGrouping {
     None,      // no sets
     All,       // every file in one set
     ByFolder,  // a set for each folder, as album tools make them
+    ByAlbum,   // a set for each album the files' tags name (AlbumSets.h)
 };
+
+// A folder's name for a set: as given, or for files named without one, the
+// name of the folder they are in.
+std::string FolderName(const std::string& folder);
 
 // The sets of the files at paths, names and members only: one of them all,
 // named for their folder when they share one; or one per folder, named for
-// the folder as given, in the order the folders first appear.
+// the folder as given, in the order the folders first appear. (Sets by
+// album need the files' tags: GroupSetsByAlbum.)
 std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGrouping grouping);
 
 // The sets of rows that are programmes of files (--programme) split by

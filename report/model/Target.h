@@ -16,4 +16,7 @@ struct Target {
     double maxTruePeak = 0.0;            // dBTP, the highest permitted
     std::optional<double> maxRange;      // LU, the widest loudness range permitted
     std::optional<double> maxShortTerm;  // LUFS, the loudest short-term level permitted
+    // The level of a mono file where the target gives it its own (Apple
+    // Podcasts: -19 for mono beside -16), with the same tolerance.
+    std::optional<double> monoIntegrated;
 };

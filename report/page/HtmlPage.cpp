@@ -1,12 +1,14 @@
 #include "page/HtmlPage.h"
 
 #include "base/PathComponent.h"
+#include "model/ChannelNote.h"
 #include "page/Anchors.h"
 #include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/PageStyle.h"
 #include "page/SetSection.h"
+#include "page/TagSection.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
 #include "verdict/TargetRequest.h"
@@ -31,12 +33,20 @@ std::string RateText(double rate)
     return (error == std::errc() ? std::string(text, end) : std::string("nan")) + " kHz";
 }
 
-// "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)".
+// "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)"; where the file
+// names no positions, the order they are taken in; and a mono file counted
+// as two.
 std::string ChannelsText(const FileFormat& format)
 {
     std::string text = std::to_string(format.channels);
+    if (format.dualMono) {
+        text += format.layout.empty() ? "" : " (" + EscapeHtml(format.layout) + ")";
+        return text + ", counted as two (dual mono, +3.01 dB)";
+    }
     if (format.layout.empty()) {
-        return text;
+        return format.positionsNamed || format.channels < 3
+                   ? text
+                   : text + " (no positions named, taken as " + EscapeHtml(format.assumedOrder) + ")";
     }
     std::string layout;
     for (const char c : format.layout) {
@@ -178,10 +188,16 @@ void SummaryStart(std::string& html, const char* cssClass, const char* first, co
 }
 
 void SummaryRow(std::string& html, const std::string& anchor, const std::string& name,
-                const FileReport& figures, const Verdict& verdict)
+                const FileReport& figures, const Verdict& verdict, bool staleTags = false)
 {
+    std::string notes =
+        figures.measured() && figures.format.dualMono ? " <span class=\"note\">dual mono</span>" : "";
+    if (staleTags) {
+        notes += " <span class=\"note\">stale gain tags</span>";
+    }
     html += "<tr class=\"" + OutcomeClass(verdict.outcome) + "\"><td class=\"name\"><a href=\"#" + anchor +
-            "\">" + name + "</a></td>" + LevelCell(figures, "il", "IL", figures.integrated, true) +
+            "\">" + name + "</a>" + notes + "</td>" +
+            LevelCell(figures, "il", "IL", figures.integrated, true) +
             LevelCell(figures, "lra", "LRA", figures.range, false) +
             LevelCell(figures, "tp", "MAXTP", static_cast<double>(figures.maxTruePeak), true) +
             "<td class=\"verdict\">" + ShortVerdict(verdict) + "</td></tr>\n";
@@ -200,7 +216,8 @@ void Summary(std::string& html, const ReportContents& report)
     }
     SummaryStart(html, "summary", "File", report.target);
     for (std::size_t i = 0; i < report.files.size(); ++i) {
-        SummaryRow(html, FileAnchor(i), Name(report.files[i]), report.files[i], report.verdicts[i]);
+        SummaryRow(html, FileAnchor(i), Name(report.files[i]), report.files[i], report.verdicts[i],
+                   HasStaleTags(report, i));
     }
     html += "</tbody></table>\n";
 }
@@ -286,20 +303,30 @@ void Tracks(std::string& html, const FileReport& file)
 }
 
 void FileSection(std::string& html, std::size_t index, std::size_t count, const FileReport& file,
-                 const Verdict& verdict, const Target& target)
+                 const Verdict& verdict, const TagAudit* audit, const Target& target)
 {
-    SectionHead(html, "file", FileAnchor(index), index, count, Name(file),
-                "<p class=\"path\">" + EscapeHtml(file.path) + "</p>", verdict);
+    std::string under = "<p class=\"path\">" + EscapeHtml(file.path) + "</p>";
+    if (const std::string note = file.measured() ? ChannelNote(file.format) : ""; !note.empty()) {
+        under += "<p class=\"note\">" + EscapeHtml(UpperFirst(note)) + "</p>";
+    }
+    if (file.measured() && file.format.dualMono) {
+        under += "<p class=\"note\">Mono, counted as played on two speakers (dual mono, +3.01 dB)</p>";
+    }
+    SectionHead(html, "file", FileAnchor(index), index, count, Name(file), under, verdict);
     Notes(html, file);
     if (file.measured()) {
+        const Target judged = TargetFor(file, target);
         Criteria(html, verdict);
-        Chart(html, TimelineSvg(file, verdict, target), file, target, false);
+        Chart(html, TimelineSvg(file, verdict, judged), file, judged, false);
     }
     html += "</div>\n";
     if (file.measured()) {
         FigureList(html, file, file.tooShort(), target, "", RangeTerm(file));
         ChannelPeaks(html, file);
         Format(html, file.format, TimecodeTerm(file));
+        if (audit) {
+            GainTags(html, *audit);
+        }
         OversTable(html, verdict, target, file);
     }
     Tracks(html, file);
@@ -346,10 +373,12 @@ std::string RenderHtml(const ReportContents& report)
     Banner(html, report);
     html += "<p class=\"target\">Target: " + EscapeHtml(DescribeTarget(target)) + "</p></header>\n<main>\n";
     FailingList(html, report);
+    StaleTagList(html, report);
     Summary(html, report);
     html += SetSections(report);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        FileSection(html, i, files.size(), files[i], verdicts[i], target);
+        FileSection(html, i, files.size(), files[i], verdicts[i],
+                    i < report.tagAudits.size() ? &report.tagAudits[i] : nullptr, target);
     }
     html += "</main>\n";
     Footer(html, files, run);

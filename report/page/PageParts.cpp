@@ -16,6 +16,12 @@ std::string Figure(const char* cssClass, const std::string& value, const std::st
     return std::string("<span class=\"") + cssClass + "\">" + value + "</span> " + unit;
 }
 
+// The largest sample as read, in dBFS to a tenth.
+double SamplePeak(const FileReport& file)
+{
+    return Tenths(20.0 * std::log10(static_cast<double>(file.samplePeakLinear)));
+}
+
 }  // namespace
 
 std::string OutcomeClass(Outcome outcome)
@@ -101,6 +107,7 @@ void FigureList(std::string& html, const FileReport& file, bool tooShort, const 
             Term("Maximum true peak", Figure("tp", Level(peak, true), "dBTP") +
                                           at(peak, file.maxTruePeakSeconds) +
                                           (std::isfinite(peak) ? peakWhere : std::string())) +
+            Term("Maximum sample peak", Level(SamplePeak(file), true) + " dBFS") +
             Term("Maximum momentary", Level(file.maxMomentary, true) + " " + target.unit +
                                           at(file.maxMomentary, file.maxMomentarySeconds)) +
             Term("Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit +

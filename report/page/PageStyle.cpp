@@ -31,6 +31,8 @@ h2 { font-size: 18px; margin: 0 0 4px; overflow-wrap: anywhere; }
 .kind, .target, .path, .about, .ordinal, .failing .kind { color: var(--muted); }
 .ordinal { margin: 0; font-size: 13px; }
 .path, .about { margin: 0 0 8px; overflow-wrap: anywhere; font-size: 13px; }
+.note { margin: 0 0 8px; font-size: 13px; }
+td .note { color: var(--muted); white-space: nowrap; }
 .left-out { color: var(--not-measured); font-weight: 600; margin: 0 0 8px; }
 .banner { margin: 10px 0; padding: 10px 14px; border-radius: 6px; border: 2px solid; font-size: 17px; }
 .banner strong { font-size: 20px; margin-right: 8px; letter-spacing: 0.04em; }
@@ -39,9 +41,9 @@ h2 { font-size: 18px; margin: 0 0 4px; overflow-wrap: anywhere; }
 .pass .outcome, .outcome.pass, li.pass .mark { color: var(--pass); font-weight: 600; }
 .fail .outcome, .outcome.fail, li.fail .mark { color: var(--fail); font-weight: 600; }
 .not-measured .outcome, .outcome.not-measured { color: var(--not-measured); font-weight: 600; }
-.failing ol { margin: 4px 0 14px; padding-left: 1.6em; }
-.failing li { overflow-wrap: anywhere; margin: 2px 0; }
-.failing .why { color: var(--muted); }
+.failing ol, .stale ol { margin: 4px 0 14px; padding-left: 1.6em; }
+.failing li, .stale li { overflow-wrap: anywhere; margin: 2px 0; }
+.failing .why, .stale .why { color: var(--muted); }
 table { border-collapse: collapse; margin: 10px 0; }
 th, td { padding: 3px 10px; text-align: left; border-bottom: 1px solid var(--rule); vertical-align: top; }
 .listing { width: 100%; table-layout: fixed; }
@@ -61,6 +63,8 @@ section.set { border-top: 4px double var(--rule); }
 .criteria li { margin: 2px 0; overflow-wrap: anywhere; }
 .criteria .mark { display: inline-block; width: 1.4em; font-weight: 700; }
 .criteria .label { font-weight: 600; }
+.tags-title { font-size: 15px; margin: 10px 0 2px; }
+li.unchecked .mark { color: var(--muted); }
 .hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); white-space: nowrap; }
 figure { margin: 8px 0; }
 dl { display: flex; flex-wrap: wrap; gap: 2px 22px; margin: 8px 0; font-size: 14px; }
@@ -143,9 +147,9 @@ footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px
   :root { color-scheme: light; }
   * { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
   body { max-width: none; padding: 0; font-size: 11pt; }
-  h1, h2, caption, .failing h2 { break-after: avoid; page-break-after: avoid; }
+  h1, h2, caption, .failing h2, .stale h2 { break-after: avoid; page-break-after: avoid; }
   section.file, section.set, section .head { break-inside: avoid; page-break-inside: avoid; }
-  .listing tr, .criteria li, caption, .overs tr, .failing li, .provenance li { break-inside: avoid; }
+  .listing tr, .criteria li, caption, .overs tr, .failing li, .stale li, .provenance li { break-inside: avoid; }
   thead { display: table-header-group; break-after: avoid; page-break-after: avoid; }
   a { color: inherit; text-decoration: none; }
   svg text { font-size: 13px; }

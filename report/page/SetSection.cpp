@@ -7,33 +7,9 @@
 #include "page/PageParts.h"
 #include "page/Timeline.h"
 #include "text/Words.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "verdict/TargetRequest.h"
 
 namespace {
-
-// The set's files one after another as one programme for the timeline: the
-// steps of each laid from where it starts on the set's axis (to the nearest
-// step), the time between filled with silence.
-FileReport Joined(const SetReport& set, const std::vector<FileReport>& files,
-                  const std::vector<double>& starts)
-{
-    FileReport joined = set.programme;
-    joined.stepSeconds = kStepSeconds;
-    const double silence = -std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < set.members.size(); ++i) {
-        const FileReport& file = files[set.members[i]];
-        if (!file.measured()) {
-            continue;
-        }
-        const auto first = static_cast<std::size_t>(std::lround(starts[i] / kStepSeconds));
-        joined.steps.resize(std::max(joined.steps.size(), first), LoudnessStep{silence, silence});
-        joined.steps.insert(joined.steps.end(), file.steps.begin(), file.steps.end());
-    }
-    return joined;
-}
 
 // The set's files in order, each with where it starts on the set's axis
 // and its integrated loudness, or left out.
@@ -84,9 +60,8 @@ std::string SetSections(const ReportContents& report)
                     joins.push_back({starts[i], lastPathComponent(report.files[set.members[i]].path)});
                 }
             }
-            const FileReport joined = Joined(set, report.files, starts);
-            Chart(html, TimelineSvg(joined, verdict, report.target, joins), joined, report.target,
-                  !joins.empty());
+            const Target judged = TargetFor(whole, report.target);
+            Chart(html, TimelineSvg(whole, verdict, judged, joins), whole, judged, !joins.empty());
         }
         html += "</div>\n";
         if (whole.measured()) {

@@ -30,9 +30,29 @@ std::string Shortest(double value, int digits)
     return error == std::errc() ? std::string(text.data(), end) : std::string("nan");
 }
 
+std::string LevelInHundredths(double value, bool withPlus)
+{
+    if (!std::isfinite(value)) {
+        return Level(value, withPlus);
+    }
+    const double hundredths = Hundredths(value);
+    std::string sign;
+    if (hundredths < 0.0) {
+        sign = kMinus;
+    } else if (withPlus && hundredths > 0.0) {
+        sign = "+";
+    }
+    return sign + Fixed(std::fabs(hundredths), 2);
+}
+
 double Tenths(double value)
 {
     return std::rint(value * 10.0) / 10.0;
+}
+
+double Hundredths(double value)
+{
+    return std::rint(value * 100.0) / 100.0;
 }
 
 std::string Level(double value, bool withPlus)

@@ -9,6 +9,9 @@
 // "−23.0", "0.4", "+1.5" with plus; "−inf" for minus infinity.
 std::string Level(double value, bool withPlus = false);
 
+// value with two decimals, as Level has one: "−6.54", "+12.00" with plus.
+std::string LevelInHundredths(double value, bool withPlus = false);
+
 // value with decimals digits after the point, which is a point whatever
 // the process's locale (printf's follows LC_NUMERIC): "-23.04" to one
 // decimal is "-23.0".
@@ -21,6 +24,10 @@ std::string Shortest(double value, int digits);
 // value rounded to a tenth, as every figure of the report is judged and
 // written; infinities and nan as they are.
 double Tenths(double value);
+
+// value rounded to a hundredth, as gains and peaks are given to scripts
+// beside the tenths they are judged in.
+double Hundredths(double value);
 
 // words with each true minus sign as ASCII's hyphen-minus, as data writes a
 // number, so that a script finds "-23.0" in them: "−23.0 LUFS" is

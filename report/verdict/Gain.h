@@ -14,7 +14,13 @@ struct GainToTarget {
     bool peakAboveLimit;  // that peak is above the target's maximum
 };
 
-// From the figures as printed (tenths), so the gain is in tenths too. None
+// The target is the programme's (TargetFor: a mono file's own level where
+// the target has one). From the figures as printed (tenths), so the gain is
+// in tenths too. None
 // for a file not measured or without an integrated loudness (silent, too
 // short).
 std::optional<GainToTarget> GainFor(const FileReport& file, const Target& target);
+
+// The same gain from the unrounded integrated loudness, to a hundredth, as
+// taggers write it; none where GainFor gives none.
+std::optional<double> GainInHundredths(const FileReport& file, const Target& target);

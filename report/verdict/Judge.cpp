@@ -2,6 +2,7 @@
 
 #include "model/Unmeasured.h"
 #include "text/Words.h"
+#include "verdict/TargetRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,9 @@ namespace {
 // exactly the limit inside it.
 constexpr double kMargin = 1e-9;
 
-// tooShort as the file or set tells it.
-Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target& target)
+// tooShort as the file or set tells it; judged against target as it is for
+// the file (TargetFor), mono saying that is the level for mono.
+Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target& target, bool mono)
 {
     Criterion criterion{"integrated_loudness",
                         "Integrated loudness",
@@ -36,13 +38,16 @@ Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target
     const double difference = file.integrated - target.integrated;
     criterion.pass = std::fabs(difference) <= target.tolerance + kMargin;
     const double tenths = Tenths(difference);
+    const std::string aim = mono
+                                ? "the target for mono (" + Level(target.integrated) + " " + target.unit + ")"
+                                : std::string("the target");
     if (tenths == 0.0) {
-        criterion.words = figure + "on target";
+        criterion.words = figure + (mono ? "on " + aim : std::string("on target"));
         return criterion;
     }
-    criterion.words = figure + Level(std::fabs(difference)) +
-                      (tenths > 0.0 ? " LU above the target, " : " LU below the target, ") +
-                      (criterion.pass ? "within \u00b1" : "outside \u00b1") + Level(target.tolerance) + " LU";
+    criterion.words = figure + Level(std::fabs(difference)) + (tenths > 0.0 ? " LU above " : " LU below ") +
+                      aim + ", " + (criterion.pass ? "within \u00b1" : "outside \u00b1") +
+                      Level(target.tolerance) + " LU";
     return criterion;
 }
 
@@ -88,7 +93,8 @@ Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target
         return verdict;
     }
     verdict.overs = std::move(overs);
-    verdict.criteria.push_back(IntegratedLoudness(file, tooShort, target));
+    verdict.criteria.push_back(
+        IntegratedLoudness(file, tooShort, TargetFor(file, target), JudgedAsMono(file, target)));
     verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
     if (target.maxRange) {
         verdict.criteria.push_back(

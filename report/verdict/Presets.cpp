@@ -8,12 +8,12 @@ namespace {
 // The man page cites the document behind each row; a row is added only with
 // a document to cite.
 const std::array<Preset, 6> kPresets = {{
-    {"ebu", "EBU R 128", "LUFS", -23.0, 0.5, -1.0, std::nullopt},
-    {"ebu-s1", "EBU R 128 s1 (short-form)", "LUFS", -23.0, 0.5, -1.0, -18.0},
-    {"atsc", "ATSC A/85", "LKFS", -24.0, 2.0, -2.0, std::nullopt},
-    {"arib", "ARIB TR-B32", "LKFS", -24.0, 1.0, -1.0, std::nullopt},
-    {"op59", "Free TV Australia OP-59", "LKFS", -24.0, 1.0, -2.0, std::nullopt},
-    {"apple-podcasts", "Apple Podcasts", "LUFS", -16.0, 1.0, -1.0, std::nullopt},
+    {"ebu", "EBU R 128", "LUFS", -23.0, 0.5, -1.0, std::nullopt, std::nullopt},
+    {"ebu-s1", "EBU R 128 s1 (short-form)", "LUFS", -23.0, 0.5, -1.0, -18.0, std::nullopt},
+    {"atsc", "ATSC A/85", "LKFS", -24.0, 2.0, -2.0, std::nullopt, std::nullopt},
+    {"arib", "ARIB TR-B32", "LKFS", -24.0, 1.0, -1.0, std::nullopt, std::nullopt},
+    {"op59", "Free TV Australia OP-59", "LKFS", -24.0, 1.0, -2.0, std::nullopt, std::nullopt},
+    {"apple-podcasts", "Apple Podcasts", "LUFS", -16.0, 1.0, -1.0, std::nullopt, -19.0},
 }};
 
 std::string Lower(std::string text)

@@ -14,6 +14,9 @@ struct Preset {
     double tolerance;                    // LU either side
     double maxTruePeak;                  // dBTP, the highest permitted
     std::optional<double> maxShortTerm;  // LUFS, where the document sets one
+    // The target level of a mono file, where the document gives it its own
+    // (the level of the same loudness played on two speakers less 3 dB).
+    std::optional<double> monoIntegrated;
 };
 
 // Every preset, the default (EBU R 128) first.

@@ -33,6 +33,7 @@ Target FromPreset(const Preset& preset)
     target.tolerance = preset.tolerance;
     target.maxTruePeak = preset.maxTruePeak;
     target.maxShortTerm = preset.maxShortTerm;
+    target.monoIntegrated = preset.monoIntegrated;
     return target;
 }
 
@@ -102,8 +103,11 @@ std::string TargetOrigin(const Target& target)
 std::string DescribeTarget(const Target& target)
 {
     std::string text = TargetOrigin(target) + ": " + Level(target.integrated) + " " + target.unit + " ±" +
-                       Level(target.tolerance) + " LU, true peak at most " + Level(target.maxTruePeak, true) +
-                       " dBTP";
+                       Level(target.tolerance) + " LU";
+    if (target.monoIntegrated) {
+        text += " (mono " + Level(*target.monoIntegrated) + " " + target.unit + ")";
+    }
+    text += ", true peak at most " + Level(target.maxTruePeak, true) + " dBTP";
     if (target.maxRange) {
         text += ", loudness range at most " + Level(*target.maxRange) + " LU";
     }
@@ -111,4 +115,18 @@ std::string DescribeTarget(const Target& target)
         text += ", short-term at most " + Level(*target.maxShortTerm, true) + " " + target.unit;
     }
     return text;
+}
+
+bool JudgedAsMono(const FileReport& programme, const Target& target)
+{
+    return target.monoIntegrated && programme.format.channels == 1 && !programme.format.dualMono;
+}
+
+Target TargetFor(const FileReport& programme, const Target& target)
+{
+    Target judged = target;
+    if (JudgedAsMono(programme, target)) {
+        judged.integrated = *target.monoIntegrated;
+    }
+    return judged;
 }

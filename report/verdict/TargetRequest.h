@@ -3,6 +3,7 @@
 // words that name it.
 #pragma once
 
+#include "model/FileReport.h"
 #include "model/Target.h"
 
 #include <optional>
@@ -38,5 +39,15 @@ Target EbuTarget();
 std::string TargetOrigin(const Target& target);
 
 // The origin and the figures, with true minus signs: "EBU R 128: −23.0 LUFS
-// ±0.5 LU, true peak at most −1.0 dBTP", and the other limits where set.
+// ±0.5 LU, true peak at most −1.0 dBTP", the level for mono where the target
+// has one ("Apple Podcasts: −16.0 LUFS ±1.0 LU (mono −19.0 LUFS), ..."), and
+// the other limits where set.
 std::string DescribeTarget(const Target& target);
+
+// Whether programme is judged by the target's level for mono: it has one
+// channel, counted as one (not --dual-mono), and the target a level for it.
+bool JudgedAsMono(const FileReport& programme, const Target& target);
+
+// The target programme is judged against: target, its level the one for
+// mono where JudgedAsMono.
+Target TargetFor(const FileReport& programme, const Target& target);

@@ -1,5 +1,6 @@
 // The measurement of one file, on fixtures written by the tests.
 
+#include "dsp/VectorKernels.h"
 #include "engine/ExtAudioConvCallback.h"
 #include "engine/Handles.h"
 #include "services/NotificationCenter.h"
@@ -464,7 +465,7 @@ protected:
         AudioConverterRef converter = nullptr;
         ASSERT_EQ(AudioConverterNew(&format, &format, &converter), 0);
         converter_.reset(converter);
-        ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, &meter_), 0);
+        ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, false, &meter_), 0);
         TakeProgressShown();
     }
 
@@ -473,7 +474,8 @@ protected:
     {
         return {file_.get(),  input.data(), capacityFrames * 4,
                 meter_.get(), framesRead,   lengthFrames,
-                &recorder_,   nullptr,      nullptr};
+                &recorder_,   nullptr,      nullptr,
+                true,         0.0f};
     }
 
     static constexpr int kRate = 48000;
@@ -514,12 +516,15 @@ TEST_F(CallbackTest, SuppliesWhatFitsAndPostsAfterEveryRead)
     EXPECT_EQ(counts, (std::vector<std::uint32_t>{20000, 20000, 8000, 0}));
     EXPECT_EQ(context.framesRead, tone.size());
     EXPECT_EQ(supplied, tone);
+    // The swell's last frames are its loudest: the sample peak is theirs.
+    EXPECT_EQ(context.samplePeak, ScanPeak(tone.data(), tone.size(), 0.0f));
+    EXPECT_GT(context.samplePeak, ScanPeak(tone.data(), 40000, 0.0f));
     const float third = static_cast<float>(100.0 * 20000 / 48000);
     const float twoThirds = static_cast<float>(100.0 * 40000 / 48000);
     EXPECT_EQ(TakeProgressShown(), (std::vector<float>{third, twoThirds, 100.0f, 100.0f}));
 
     MeterPtr reference;
-    ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, &reference), 0);
+    ASSERT_EQ(CreateMeter(file_.get(), kRate, 1, false, &reference), 0);
     ASSERT_EQ(ebur128_add_frames_float(reference.get(), tone.data(), tone.size()), EBUR128_SUCCESS);
     double metered;
     double expected;

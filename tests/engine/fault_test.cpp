@@ -697,6 +697,23 @@ TEST_F(FaultTest, MemoryThatRunsOutInTheReportsEntryIsAStatus)
     EXPECT_GT(allocations, 8);
 }
 
+// The frames after the last whole step are measured once the file has
+// ended, with one more window of the meter's: its failing fails the
+// measurement as any step's does.
+TEST_F(FaultTest, TheTailsWindowFailingIsAStatus)
+{
+    const auto path = dir_->file("tail.wav");
+    WriteWav(path, 44100, 2, Interleave({Sine(440, 0.5, 2.05, 44100), Sine(660, 0.5, 2.05, 44100)}));
+    const Reading whole = MeasureWith(Call::Count, 0, Oddity::None, path);
+    ASSERT_EQ(whole.status, 0);
+    const int windows = injector.calls[static_cast<int>(Call::LoudnessWindow)];
+    EXPECT_EQ(windows, 21) << "20 steps and the tail";
+    const Reading r = MeasureWith(Call::LoudnessWindow, windows, Oddity::None, path);
+    EXPECT_EQ(r.status, kEngineErr_MeterOrMemory);
+    EXPECT_TRUE(r.untouched());
+    EXPECT_EQ(injector.heldCount, 0);
+}
+
 // A fill's output holds F x 192000 frames of every channel, F the
 // oversampling factor: four seconds of input at 48 kHz, two at 96, one at
 // 192, whatever the channel count, and its byte count fits 32 bits even at
@@ -759,6 +776,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
         FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected, Entry::Report},
         FaultCase{"report_description_positions", Call::GetChannelPositions, 2, kInjected, Entry::Report},
+        FaultCase{"report_description_channels", Call::GetChannelPositions, 3, kInjected, Entry::Report},
         FaultCase{"report_tracks", Call::GetTracks, 1, kInjected, Entry::Report},
         FaultCase{"report_span", Call::GetTracks, 2, kInjected, Entry::Report}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });

@@ -3,6 +3,7 @@
 // file's description, and progress told to the caller alone.
 
 #include "dsp/VectorKernels.h"
+#include "engine/ChannelRoles.h"
 #include "engine/ProgrammeMeasurement.h"
 #include "services/NotificationCenter.h"
 #include "support/Fixtures.h"
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,7 +59,8 @@ TEST_F(ReportEntryTest, FiguresAreQuorlsAndPeaksFallInTheirSteps)
         left[111573 + i] = static_cast<float>(0.8 * std::sin(0.3 * static_cast<double>(i)));
     }
     const auto path = dir_.file("burst.wav");
-    WriteWav(path, kRate, 2, Interleave({left, right}), {SampleFormat::Float32, 0x3});
+    const std::vector<float> samples = Interleave({left, right});
+    WriteWav(path, kRate, 2, samples, {SampleFormat::Float32, 0x3});
 
     Progress progress;
     Posted& posted = Posted::observer();
@@ -71,6 +75,12 @@ TEST_F(ReportEntryTest, FiguresAreQuorlsAndPeaksFallInTheirSteps)
     EXPECT_EQ(report.integrated, quorl.il);
     EXPECT_EQ(report.range, quorl.lra);
     EXPECT_EQ(report.maxTruePeak, quorl.tp);
+    EXPECT_EQ(std::rint(10.0 * report.unroundedIntegrated) / 10.0, report.integrated);
+    EXPECT_EQ(RoundedTruePeak(report.truePeak), report.maxTruePeak);
+    // The sample peak is the largest sample as written, every one of them
+    // read; the oversampled peak between the burst's samples is above it.
+    EXPECT_EQ(report.samplePeak, ScanPeak(samples.data(), samples.size(), 0.0f));
+    EXPECT_GT(report.truePeak, report.samplePeak);
     ASSERT_FALSE(progress.told.empty()) << "progress goes to the caller";
     EXPECT_EQ(progress.told.back(), 100.0f);
 
@@ -107,6 +117,166 @@ TEST_F(ReportEntryTest, StepsAtRatesThatAreNoMultipleOfTen)
     EXPECT_EQ(report.peaks.size(), 31u);
     EXPECT_DOUBLE_EQ(report.stepSeconds, 1102.0 / 11025.0);
     EXPECT_STREQ(report.description.layout, "") << "a plain WAV file names no channels";
+}
+
+// A mono file counted as played on two speakers reads as the same signal
+// on both channels of a stereo file, 3.01 dB above itself counted as one;
+// a file of more channels is measured as it is.
+TEST_F(ReportEntryTest, DualMonoReadsAsItsStereoTwin)
+{
+    constexpr int kRate = 48000;
+    const auto tone = Sine(997.0, 0.2, 4.0, kRate);
+    const auto monoPath = dir_.file("mono.wav");
+    const auto stereoPath = dir_.file("stereo.wav");
+    WriteWav(monoPath, kRate, 1, tone, {SampleFormat::Float32, 0x4});
+    WriteWav(stereoPath, kRate, 2, Interleave({tone, tone}), {SampleFormat::Float32, 0x3});
+    ProgrammeMeasurement mono;
+    ProgrammeMeasurement dual;
+    ProgrammeMeasurement stereo;
+    ProgrammeMeasurement stereoAsked;
+    ASSERT_EQ(MeasureProgramme(monoPath.string(), false, nullptr, nullptr, &mono), 0);
+    ASSERT_EQ(MeasureProgramme(monoPath.string(), true, nullptr, nullptr, &dual), 0);
+    ASSERT_EQ(MeasureProgramme(stereoPath.string(), false, nullptr, nullptr, &stereo), 0);
+    ASSERT_EQ(MeasureProgramme(stereoPath.string(), true, nullptr, nullptr, &stereoAsked), 0);
+    EXPECT_NEAR(dual.unroundedIntegrated - mono.unroundedIntegrated, 10.0 * std::log10(2.0), 1e-6);
+    EXPECT_NEAR(dual.unroundedIntegrated, stereo.unroundedIntegrated, 1e-4);
+    EXPECT_EQ(dual.range, stereo.range);
+    EXPECT_EQ(dual.maxTruePeak, mono.maxTruePeak) << "the peak is the samples'";
+    EXPECT_TRUE(dual.description.weights.dualMono);
+    EXPECT_FALSE(mono.description.weights.dualMono);
+    EXPECT_EQ(stereoAsked.unroundedIntegrated, stereo.unroundedIntegrated);
+    EXPECT_FALSE(stereoAsked.description.weights.dualMono);
+}
+
+// What the description says of the channels' weights: whether the file
+// names positions, which channels weigh nothing in the loudness, and, where
+// it names none, the order they are taken in.
+struct WeightCase {
+    const char* name;
+    int channels;
+    std::uint32_t mask;  // 0: a WAV file that names no positions
+    bool named;
+    std::uint64_t uncounted;
+    const char* order;
+};
+
+class ChannelWeightsTest : public ReportEntryTest, public ::testing::WithParamInterface<WeightCase> {};
+
+TEST_P(ChannelWeightsTest, DescriptionSaysWhatCounts)
+{
+    const WeightCase& c = GetParam();
+    const auto tone = Sine(440.0, 0.1, 0.5, 48000);
+    const auto path = dir_.file("channels.wav");
+    WriteWav(path, 48000, c.channels, Interleave(std::vector<std::vector<float>>(c.channels, tone)),
+             {SampleFormat::Float32, c.mask});
+    ProgrammeMeasurement report;
+    ASSERT_EQ(MeasureProgramme(path.string(), nullptr, nullptr, &report), 0);
+    EXPECT_EQ(report.description.weights.positionsNamed, c.named);
+    EXPECT_EQ(report.description.weights.uncounted, c.uncounted);
+    EXPECT_STREQ(report.description.assumedOrder, c.order);
+}
+
+constexpr std::uint64_t kSevenToTwelve = 0xFC0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ChannelWeightsTest,
+    ::testing::Values(WeightCase{"twelve_unnamed", 12, 0, false, 0x8 | kSevenToTwelve, "L R C LFE Ls Rs"},
+                      WeightCase{"seven_unnamed", 7, 0, false, 0x8 | 0x40, "L R C LFE Ls Rs"},
+                      WeightCase{"six_unnamed", 6, 0, false, 0x8, "L R C LFE Ls Rs"},
+                      WeightCase{"five_unnamed", 5, 0, false, 0, "L R C Ls Rs"},
+                      WeightCase{"four_unnamed", 4, 0, false, 0x8, "L R C LFE"},
+                      WeightCase{"mono_unnamed", 1, 0, false, 0, "L"},
+                      WeightCase{"named_5_1", 6, 0x3F, true, 0x8, ""},
+                      WeightCase{"named_7_1", 8, 0x63F, true, 0x8, ""},
+                      WeightCase{"named_mono", 1, 0x4, true, 0, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The order said for channels in no named order is the roles the meter
+// gives them: a name where a channel is measured, LFE where the fourth of
+// 5.1's order is not, none past the sixth.
+TEST(AssumedOrder, NamesTheRolesTheMeterTakes)
+{
+    for (std::size_t count = 1; count <= 12; ++count) {
+        SCOPED_TRACE(count);
+        const std::vector<ChannelPosition> unknown(count, ChannelPosition::Unknown);
+        std::vector<int> roles(count);
+        MeterRoles(unknown.data(), count, false, roles.data());
+        char order[32];
+        AssumedOrder(count, order, sizeof order);
+        std::vector<std::string> names;
+        std::string name;
+        for (const char* c = order;; ++c) {
+            if (*c == ' ' || *c == '\0') {
+                names.push_back(name);
+                name.clear();
+                if (*c == '\0') {
+                    break;
+                }
+            } else {
+                name += *c;
+            }
+        }
+        ASSERT_EQ(names.size(), std::min<std::size_t>(count, 6));
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool lfe = i < names.size() && names[i] == "LFE";
+            EXPECT_EQ(roles[i] == EBUR128_UNUSED, lfe || i >= names.size()) << i;
+        }
+    }
+}
+
+// The tags that say a file's album and gain, as FFmpeg's demuxers give them:
+// a FLAC file's in the container, an Ogg file's on the stream, each under
+// the name a tagger writes it.
+TEST_F(ReportEntryTest, TagsOfTheAlbumAndTheGain)
+{
+    WriteWav(dir_.file("tone.wav"), 44100, 2,
+             Interleave({Sine(440, 0.1, 1.0, 44100), Sine(440, 0.1, 1.0, 44100)}));
+    const std::string tags =
+        " -metadata album='Träume' -metadata album_artist='The Band' -metadata artist='Someone'"
+        " -metadata disc=2/3 -metadata track=05/12 -metadata REPLAYGAIN_TRACK_GAIN='-6.54 dB'"
+        " -metadata REPLAYGAIN_ALBUM_GAIN='-7.00 dB' -metadata R128_TRACK_GAIN=-1674 -metadata "
+        "R128_ALBUM_GAIN=12 ";
+    for (const char* name : {"tagged.flac", "tagged.ogg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(dir_.file("tone.wav")) + tags +
+                           Quoted(dir_.file(name))),
+                  0);
+        ProgrammeMeasurement report;
+        ASSERT_EQ(MeasureProgramme(dir_.file(name).string(), nullptr, nullptr, &report), 0);
+        EXPECT_STREQ(report.tags.album, "Träume");
+        EXPECT_STREQ(report.tags.albumArtist, "The Band");
+        EXPECT_STREQ(report.tags.artist, "Someone");
+        EXPECT_STREQ(report.tags.disc, "2/3");
+        EXPECT_STREQ(report.tags.track, "05/12");
+        EXPECT_STREQ(report.tags.replayGainTrack, "-6.54 dB");
+        EXPECT_STREQ(report.tags.replayGainAlbum, "-7.00 dB");
+        EXPECT_STREQ(report.tags.r128Track, "-1674");
+        EXPECT_STREQ(report.tags.r128Album, "12");
+        EXPECT_FALSE(report.tags.hasHeaderGain);
+    }
+    ProgrammeMeasurement plain;
+    ASSERT_EQ(MeasureProgramme(dir_.file("tone.wav").string(), nullptr, nullptr, &plain), 0);
+    EXPECT_STREQ(plain.tags.album, "");
+    EXPECT_STREQ(plain.tags.replayGainTrack, "");
+}
+
+// A tag too long for its room is cut where a character starts: never in the
+// middle of one.
+TEST(CopyTagText, CutsAtACharacter)
+{
+    struct Case {
+        const char* text;
+        std::size_t size;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"Album", 16, "Album"}, Case{"Album", 6, "Album"}, Case{"Album", 5, "Albu"},
+                          Case{"Träume", 3, "Tr"}, Case{"Träume", 4, "Tr"}, Case{"Träume", 5, "Trä"},
+                          Case{"—x", 3, ""}, Case{"🎵ab", 6, "🎵a"}, Case{"", 1, ""}}) {
+        char out[16];
+        std::memset(out, 'z', sizeof out);
+        CopyTagText(c.text, out, c.size);
+        EXPECT_STREQ(out, c.kept) << c.text << " in " << c.size;
+    }
 }
 
 TEST(StepPeaks, StepsAcrossPiecesAndTheFirstOfEqualPeaks)

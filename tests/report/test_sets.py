@@ -31,23 +31,23 @@ def ffmpeg_summary(args):
 
 
 def ffmpeg_joined(folder, names):
-    """FFmpeg's ebur128 filter on the files played one after another: the
-    concat demuxer where they share a rate and layout. Where they do not,
-    FFmpeg would start its filter over at each change, so the concat filter
-    takes them, each made stereo at 48 kHz: a mono file at -3 dB on each
-    side for the loudness, so that it weighs as mono does, and at full scale
-    on each for the true peak."""
+    """FFmpeg's ebur128 filter on the files played one after another, as
+    its concat filter joins their decoded audio. Where they differ in rate
+    or layout, each is made stereo at 48 kHz first: a mono file at -3 dB on
+    each side for the loudness, so that it weighs as mono does, and at full
+    scale on each for the true peak."""
     probe = [subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
                              "stream=sample_rate,channels", "-of", "csv=p=0", folder / n],
                             capture_output=True, text=True, check=True).stdout.strip() for n in names]
-    if len(set(probe)) == 1:
-        (folder / "list.txt").write_text("".join("file '%s'\n" % (folder / n) for n in names))
-        return ffmpeg_summary(["-f", "concat", "-safe", "0", "-i", folder / "list.txt", "-af", "ebur128=peak=true"])
+    alike = len(set(probe)) == 1
 
     def joined(mono_gain):
         args, chains = [], []
         for i, (name, streams) in enumerate(zip(names, probe)):
             args += ["-i", folder / name]
+            if alike:
+                chains.append("[%d:a]anull[a%d]" % (i, i))
+                continue
             upmix = "pan=stereo|c0=%g*c0|c1=%g*c0," % (mono_gain, mono_gain) if streams.endswith(",1") else ""
             chains.append("[%d:a]%saresample=48000,aformat=sample_fmts=flt:channel_layouts=stereo[a%d]" %
                           (i, upmix, i))
@@ -55,17 +55,21 @@ def ffmpeg_joined(folder, names):
         return ffmpeg_summary(args + ["-filter_complex", ";".join(chains) +
                                       ";%sconcat=n=%d:v=0:a=1,ebur128=peak=true" % (inputs, len(names))])
 
+    if alike:
+        return joined(1.0)
     il, lra, _ = joined(0.70711)
     return [il, lra, joined(1.0)[2]]
 
 
-def pink(path, seconds, amplitude, seed, rate=48000, channels=2, sections=None):
-    """Pink noise, louder and quieter in sections where given."""
+def pink(path, seconds, amplitude, seed, rate=48000, channels=2, sections=None, silence=0.0):
+    """Pink noise, louder and quieter in sections where given, and followed
+    by digital silence where asked."""
     volume = ",volume='%s':eval=frame" % sections if sections else ""
     layout = "" if channels == 1 else ",pan=stereo|c0=c0|c1=0.8*c0"
+    pad = ",apad=pad_dur=%g" % silence if silence else ""
     ffmpeg("-f", "lavfi", "-i",
            "anoisesrc=color=pink:duration=%g:sample_rate=%d:amplitude=%g:seed=%d" % (seconds, rate, amplitude, seed),
-           "-af", "lowpass=f=15000" + volume + layout, path)
+           "-af", "lowpass=f=15000" + volume + layout + pad, path)
 
 
 def speech(path, text, amplitude, speed):
@@ -109,11 +113,30 @@ def make_case(folder, case):
         return names, names
     if case == "short":
         pink(folder / "long1.flac", 20, 0.3, 12)
-        # As loud as the rest: the joined file counts it in the blocks across
-        # its joins, the set in none (it has no block of its own).
+        # As loud as the rest: with no block of its own, it counts in the
+        # blocks across its joins, as in the joined file.
         pink(folder / "sting.flac", 0.3, 0.2, 13)
         pink(folder / "long2.flac", 21, 0.1, 14)
         names = ["long1.flac", "sting.flac", "long2.flac"]
+        return names, names
+    if case == "short tracks":
+        # Tracks of a few tenths of a second to a few seconds, none on whole
+        # steps, some ending in silence as a fade would: the blocks and
+        # parts of a step at every join weigh.
+        tracks = [(0.25, 0.3, 0), (0.73, 0.05, 0.12), (1.31, 0.5, 0), (0.15, 0.2, 0.06), (2.07, 0.1, 0.3),
+                  (0.04, 0.6, 0), (0.93, 0.25, 0.21), (3.12, 0.15, 0), (0.38, 0.4, 0.05)]
+        names = []
+        for i, (seconds, amplitude, silence) in enumerate(tracks):
+            names.append("%02d.flac" % (i + 1))
+            pink(folder / names[-1], seconds, amplitude, 50 + i, silence=silence)
+        return names, names
+    if case == "short and long":
+        names = []
+        for i, (seconds, amplitude, silence) in enumerate([(31.43, 0.2, 1.5), (0.55, 0.5, 0), (1.76, 0.05, 0.2),
+                                                           (24.07, 0.4, 0), (0.3, 0.3, 0.4), (27.91, 0.1, 2.2)]):
+            names.append("%02d.flac" % (i + 1))
+            sections = "if(lt(mod(t,6),2),0.2,1)" if seconds > 20 else None
+            pink(folder / names[-1], seconds, amplitude, 60 + i, sections=sections, silence=silence)
         return names, names
     if case == "damaged":
         pink(folder / "good1.flac", 20, 0.3, 15)
@@ -135,11 +158,13 @@ def json_report(test, folder, *args):
 
 class SetAgainstFfmpegTest(TempDirTest):
     """A set's IL, LRA and TP are FFmpeg's for the files joined, within
-    0.1 LU, 0.3 LU and 0.1 dB: the blocks that span a join, which FFmpeg
-    measures and a set does not, move them by less."""
+    0.1 LU, 0.2 LU and 0.1 dB, on tracks of any length: the set reads its
+    files' 100 ms energies laid end to end, with the blocks across each
+    join."""
 
     def test_cases(self):
-        for case in ("album", "speech", "rates", "mono", "silent", "short", "damaged"):
+        for case in ("album", "speech", "rates", "mono", "silent", "short", "short tracks", "short and long",
+                     "damaged"):
             with self.subTest(case=case):
                 folder = self.dir / case
                 folder.mkdir()
@@ -151,7 +176,7 @@ class SetAgainstFfmpegTest(TempDirTest):
                 self.assertEqual(entry["left_out"], [n for n in names if n not in measured])
                 il, lra, tp = ffmpeg_joined(folder, measured)
                 self.assertAlmostEqual(entry["integrated_lufs"], il, delta=0.1 + 1e-9)
-                self.assertAlmostEqual(entry["range_lu"], lra, delta=0.3 + 1e-9)
+                self.assertAlmostEqual(entry["range_lu"], lra, delta=0.2 + 1e-9)
                 self.assertAlmostEqual(entry["max_true_peak_dbtp"], tp, delta=0.1 + 1e-9)
                 files = {f["path"]: f for f in document["files"]}
                 self.assertEqual(entry["max_true_peak_dbtp"],

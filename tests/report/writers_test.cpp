@@ -6,6 +6,7 @@
 #include "data/CsvWriter.h"
 #include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
+#include "model/ChannelNote.h"
 #include "page/Envelope.h"
 #include "page/HtmlEscape.h"
 #include "page/HtmlPage.h"
@@ -537,6 +538,100 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     EXPECT_EQ(entries[2]["status_name"], "no_such_file");
     EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
     EXPECT_EQ(entries[2]["silent"], nullptr);
+}
+
+// What is said of channels that weigh nothing because the file names no
+// positions: past the order taken, in runs; nothing for one or two
+// channels, or where positions are named.
+TEST(ChannelNote, SaysWhichChannelsAreNotCountedAndTheOrderTaken)
+{
+    struct Case {
+        std::uint32_t channels;
+        bool named;
+        const char* order;
+        std::vector<std::uint32_t> uncounted;
+        const char* note;
+    };
+    const Case cases[] = {
+        {12,
+         false,
+         "L R C LFE Ls Rs",
+         {4, 7, 8, 9, 10, 11, 12},
+         "channels 7-12 not counted: the file names no positions (taken as L R C LFE Ls Rs)"},
+        {7,
+         false,
+         "L R C LFE Ls Rs",
+         {4, 7},
+         "channel 7 not counted: the file names no positions (taken as L R C LFE Ls Rs)"},
+        {9,
+         false,
+         "L R C LFE Ls Rs",
+         {4, 7, 9},
+         "channels 7, 9 not counted: the file names no positions (taken as L R C LFE Ls Rs)"},
+        {6, false, "L R C LFE Ls Rs", {4}, "the file names no positions: taken as L R C LFE Ls Rs"},
+        {5, false, "L R C Ls Rs", {}, "the file names no positions: taken as L R C Ls Rs"},
+        {4, false, "L R C LFE", {4}, "the file names no positions: taken as L R C LFE"},
+        {3, false, "L R C", {}, "the file names no positions: taken as L R C"},
+        {2, false, "L R", {}, ""},
+        {1, false, "L", {}, ""},
+        {8, true, "", {4}, ""},
+    };
+    for (const Case& c : cases) {
+        FileFormat format;
+        format.channels = c.channels;
+        format.positionsNamed = c.named;
+        format.assumedOrder = c.order;
+        format.uncountedChannels = c.uncounted;
+        EXPECT_EQ(ChannelNote(format), c.note) << c.channels;
+    }
+    EXPECT_EQ(ChannelRuns({}), "");
+    EXPECT_EQ(ChannelRuns({3}), "3");
+    EXPECT_EQ(ChannelRuns({4, 7, 8, 9, 11, 12}), "4, 7-9, 11-12");
+}
+
+// The CSV writes each figure with its own decimals: the judged tenths, the
+// gains and peaks to a hundredth, the magnitudes to six places.
+TEST(Csv, HundredthsAndMagnitudesBesideTheTenths)
+{
+    FileReport file = synthetic::Programme("a.wav", 100, -23.0, 1.0, -3.0, 0, -3.0);
+    file.integrated = -23.5;
+    file.unroundedIntegrated = -23.456;
+    file.truePeakLinear = 0.5f;
+    file.samplePeakLinear = 0.25f;
+    const std::string csv = RenderCsv(Contents({file}, EbuTarget()), false);
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> cells;
+        std::string cell;
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                cells.push_back(cell);
+                cell.clear();
+            } else if (c != '\r') {
+                cell += c;
+            }
+        }
+        cells.push_back(cell);
+        return cells;
+    };
+    const std::size_t end = csv.find('\n');
+    const std::vector<std::string> header = fields(csv.substr(0, end));
+    const std::vector<std::string> row = fields(csv.substr(end + 1, csv.find('\n', end + 1) - end - 1));
+    ASSERT_EQ(header.size(), row.size());
+    const auto cell = [&](const char* name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(at, header.end()) << name;
+        return at == header.end() ? std::string() : row[static_cast<std::size_t>(at - header.begin())];
+    };
+    EXPECT_EQ(cell("gain_db"), "0.5");
+    EXPECT_EQ(cell("gain_db_hundredths"), "0.46");
+    EXPECT_EQ(cell("max_true_peak_dbtp_hundredths"), "-6.02");
+    EXPECT_EQ(cell("max_true_peak_linear"), "0.500000");
+    EXPECT_EQ(cell("max_sample_peak_dbfs"), "-12.0");
+    EXPECT_EQ(cell("max_sample_peak_dbfs_hundredths"), "-12.04");
+    EXPECT_EQ(cell("max_sample_peak_linear"), "0.250000");
 }
 
 TEST(Json, ASetNamesTheFileOfItsLoudestPeakWhereItHasOne)

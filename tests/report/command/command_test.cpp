@@ -58,6 +58,20 @@ TEST(Options, DefaultsAndValues)
     EXPECT_EQ(plain.options.target.name, "ebu");
     EXPECT_EQ(plain.options.jobs, 7u);
     EXPECT_EQ(plain.options.files, (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_FALSE(plain.options.dualMono);
+    EXPECT_TRUE(Parse({"--dual-mono", "a.wav"}).options.dualMono);
+    EXPECT_EQ(plain.options.sets, SetGrouping::None);
+    EXPECT_EQ(Parse({"--set", "a.wav"}).options.sets, SetGrouping::All);
+    EXPECT_EQ(Parse({"--set-by-folder", "a.wav"}).options.sets, SetGrouping::ByFolder);
+    EXPECT_EQ(Parse({"--set-by-album", "a.wav"}).options.sets, SetGrouping::ByAlbum);
+    for (const std::vector<const char*>& both : {std::vector<const char*>{"--set", "--set-by-album", "a.wav"},
+                                                 {"--set-by-folder", "--set-by-album", "a.wav"},
+                                                 {"--set", "--set-by-folder", "a.wav"}}) {
+        const Parsed refused = Parse(both);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
+                  "quorl-report: --set, --set-by-folder and --set-by-album: give one of them");
+    }
     EXPECT_FALSE(plain.options.csvDecimalComma);
     EXPECT_TRUE(Parse({"--csv", "-", "--csv-decimal-comma", "a.wav"}).options.csvDecimalComma);
 
@@ -93,8 +107,9 @@ TEST(Options, HelpVersionAndUsageErrors)
     const Parsed help = Parse({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--target", "--max-lra", "--max-short-term", "--target-name", "--title",
-                               "After --,", "3 when a file could not be\nmeasured"}) {
+    for (const char* option :
+         {"--target", "--max-lra", "--max-short-term", "--target-name", "--title", "--dual-mono",
+          "--set-by-album", "After --,", "3 when a file could not be\nmeasured"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     for (const Preset& preset : Presets()) {

@@ -12,8 +12,12 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
     constexpr std::size_t kBurstSteps = 3;
     FileReport file;
     file.path = path;
-    file.format = {
-        "WAV", "PCM signed 24-bit", 48000.0, 2, "stereo", static_cast<double>(steps) * kStepSeconds};
+    file.format.container = "WAV";
+    file.format.codec = "PCM signed 24-bit";
+    file.format.sampleRate = 48000.0;
+    file.format.channels = 2;
+    file.format.layout = "stereo";
+    file.format.durationSeconds = static_cast<double>(steps) * kStepSeconds;
     file.bytes = steps * 28800;  // 24-bit stereo at 48 kHz
     file.modified = 1'780'000'000;
     file.steps.reserve(steps);
@@ -47,10 +51,13 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
         }
     }
     file.integrated = level;
+    file.unroundedIntegrated = level;
     file.rangeLow = std::rint(10.0 * (level - 0.8 * swing)) / 10.0;
     file.rangeHigh = std::rint(10.0 * (level + 0.9 * swing)) / 10.0;
     file.range = file.rangeHigh - file.rangeLow;
     file.maxTruePeak = static_cast<float>(maxPeak);
+    file.truePeakLinear = static_cast<float>(std::pow(10.0, maxPeak / 20.0));
+    file.samplePeakLinear = file.truePeakLinear * 0.9f;
     return file;
 }
 

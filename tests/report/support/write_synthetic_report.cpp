@@ -10,6 +10,7 @@
 #include "model/Target.h"
 #include "page/HtmlPage.h"
 #include "support/SyntheticReport.h"
+#include "verdict/AuditTags.h"
 #include "verdict/Judge.h"
 #include "verdict/TargetRequest.h"
 
@@ -45,8 +46,11 @@ int main(int argc, char* argv[])
     // 50 s into it, with its start timecode.
     FileReport master = synthetic::Programme("takes/MASTER_PGM_R128.mxf", 1500, -23.1, 5.0, -3.0, 700, -0.6);
     master.programme = "5.1";
-    master.format = {
-        "MXF (Material eXchange Format)", "PCM signed 24-bit little-endian", 48000.0, 6, "5.1", 150.0};
+    master.format.container = "MXF (Material eXchange Format)";
+    master.format.codec = "PCM signed 24-bit little-endian";
+    master.format.channels = 6;
+    master.format.layout = "5.1";
+    master.format.durationSeconds = 150.0;
     master.startTimecode = "10:00:00:00";
     master.frameRate = {25, 1};
     master.startSeconds = 50.0;
@@ -91,7 +95,7 @@ int main(int argc, char* argv[])
     pumping.maxTruePeakSeconds = 460.0;
     const std::vector<FileReport> programme = {
         synthetic::Programme("takes/feature.wav", 2 * 36000, -23.0, 9.0, -3.0, 40000, -0.5)};
-    const std::vector<FileReport> deliveries = {
+    std::vector<FileReport> deliveries = {
         synthetic::Programme("takes/interview.wav", 3000, -23.2, 4.0, -3.0, 1200, -2.5),
         synthetic::Programme(longName, 1800, -22.9, 3.0, -1.5, 900, 1.1),
         ending,
@@ -102,6 +106,24 @@ int main(int argc, char* argv[])
         pumping,
         master,
     };
+    // The interview's gain tags, one of them stale, an Opus header's gain;
+    // the sting a mono file counted as two; the quoted one of twelve
+    // channels that name no positions.
+    FileReport& interview = deliveries[0];
+    interview.tags.album = "Nightly";
+    interview.tags.replayGainTrack = "+12.00 dB";
+    interview.tags.replayGainAlbum = "-4.80 dB";
+    interview.tags.r128Track = "-0.20";
+    interview.tags.headerGain = 3.0;
+    deliveries[2].format.channels = 1;
+    deliveries[2].format.layout = "mono";
+    deliveries[2].format.dualMono = true;
+    FileFormat& twelve = deliveries[3].format;
+    twelve.channels = 12;
+    twelve.layout.clear();
+    twelve.positionsNamed = false;
+    twelve.assumedOrder = "L R C LFE Ls Rs";
+    twelve.uncountedChannels = {4, 7, 8, 9, 10, 11, 12};
     ReportContents report;
     report.files = twoHours ? programme : deliveries;
     report.target = target;
@@ -119,6 +141,7 @@ int main(int argc, char* argv[])
         }
         report.setVerdicts.push_back(JudgeSet(report.sets[0], report.files, target));
     }
+    report.tagAudits = AuditFileTags(report.files, report.sets);
     std::ofstream(argv[1], std::ios::binary) << RenderHtml(report);
     std::ofstream(argv[2], std::ios::binary) << RenderJson(report, false);
     return 0;

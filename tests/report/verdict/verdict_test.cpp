@@ -5,6 +5,8 @@
 #include "model/Target.h"
 #include "support/SyntheticReport.h"
 #include "text/Words.h"
+#include "verdict/AuditTags.h"
+#include "verdict/Gain.h"
 #include "verdict/Judge.h"
 #include "verdict/Presets.h"
 #include "verdict/TargetRequest.h"
@@ -69,7 +71,7 @@ TEST(Target, PresetsByNameInAnyCase)
         {"op59", -24.0, 1.0, -2.0, std::nullopt,
          "Free TV Australia OP-59: \u221224.0 LKFS ±1.0 LU, true peak at most \u22122.0 dBTP"},
         {"apple-podcasts", -16.0, 1.0, -1.0, std::nullopt,
-         "Apple Podcasts: \u221216.0 LUFS ±1.0 LU, true peak at most \u22121.0 dBTP"},
+         "Apple Podcasts: \u221216.0 LUFS ±1.0 LU (mono \u221219.0 LUFS), true peak at most \u22121.0 dBTP"},
     };
     for (const Case& c : cases) {
         const Target target = Make({.level = c.name});
@@ -202,6 +204,139 @@ TEST(Verdict, IntegratedLoudnessWithinTheTolerance)
     EXPECT_FALSE(Find(Judge(Measured(-16.1, -3.0f), tight), "integrated_loudness").pass);
 }
 
+// A target that gives mono its own level judges a file of one channel by
+// it, unless the file is counted as two (--dual-mono); a set of mono files
+// too. Targets without one judge mono files as any other.
+TEST(Verdict, MonoFilesByTheTargetsLevelForMono)
+{
+    const Target apple = Make({.level = "apple-podcasts"});
+    ASSERT_EQ(apple.monoIntegrated, -19.0);
+    EXPECT_FALSE(Make({.level = "ebu"}).monoIntegrated);
+    EXPECT_EQ(Make({.level = "apple-podcasts", .tolerance = 2.0}).monoIntegrated, -19.0)
+        << "a preset changed keeps its level for mono";
+    struct Case {
+        std::uint32_t channels;
+        bool dualMono;
+        double il;
+        bool pass;
+        const char* words;
+    };
+    const Case cases[] = {
+        {1, false, -19.2, true,
+         "\u221219.2 LUFS: 0.2 LU below the target for mono (\u221219.0 LUFS), within \u00b11.0 LU"},
+        {1, false, -16.3, false,
+         "\u221216.3 LUFS: 2.7 LU above the target for mono (\u221219.0 LUFS), outside \u00b11.0 LU"},
+        {1, false, -19.0, true, "\u221219.0 LUFS: on the target for mono (\u221219.0 LUFS)"},
+        {1, true, -16.3, true, "\u221216.3 LUFS: 0.3 LU below the target, within \u00b11.0 LU"},
+        {1, true, -19.2, false, "\u221219.2 LUFS: 3.2 LU below the target, outside \u00b11.0 LU"},
+        {2, false, -16.3, true, "\u221216.3 LUFS: 0.3 LU below the target, within \u00b11.0 LU"},
+        {0, false, -19.2, false, "\u221219.2 LUFS: 3.2 LU below the target, outside \u00b11.0 LU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.channels << " channels at " << c.il << (c.dualMono ? ", dual" : ""));
+        FileReport file = Measured(c.il, -3.0f);
+        file.format.channels = c.channels;
+        file.format.dualMono = c.dualMono;
+        file.unroundedIntegrated = c.il;
+        const Criterion criterion = Find(Judge(file, apple), "integrated_loudness");
+        EXPECT_EQ(criterion.pass, c.pass);
+        EXPECT_EQ(criterion.words, c.words);
+        const bool mono = c.channels == 1 && !c.dualMono;
+        EXPECT_EQ(JudgedAsMono(file, apple), mono);
+        EXPECT_EQ(criterion.highest, (mono ? -19.0 : -16.0) + 1.0);
+        EXPECT_EQ(GainFor(file, apple)->gain, Tenths((mono ? -19.0 : -16.0) - c.il));
+        EXPECT_EQ(GainInHundredths(file, apple), Hundredths((mono ? -19.0 : -16.0) - c.il));
+        EXPECT_EQ(Find(Judge(file, EbuTarget()), "integrated_loudness").highest, -22.5);
+    }
+}
+
+// Gain tags as taggers write them: ReplayGain's in dB with or without the
+// unit, a comma too; R128's in whole 256ths of a dB, within 16 bits.
+TEST(TagAudit, GainsAsTaggersWriteThem)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> gain;
+    };
+    for (const Case& c :
+         {Case{"-6.54 dB", -6.54}, Case{"+1,20dB", 1.2}, Case{"3", 3.0}, Case{" -0.5 DB ", -0.5},
+          Case{"12.00 dB", 12.0}, Case{"loud", std::nullopt}, Case{"", std::nullopt}, Case{"-", std::nullopt},
+          Case{"dB", std::nullopt}, Case{"1e3", std::nullopt}, Case{"+-1", std::nullopt},
+          Case{"nan", std::nullopt}, Case{"inf dB", std::nullopt}, Case{"-6.54 dB ref", std::nullopt}}) {
+        EXPECT_EQ(ReplayGainOf(c.text), c.gain) << c.text;
+    }
+    for (const Case& c : {Case{"-1674", -1674 / 256.0}, Case{"+256", 1.0}, Case{" 12 ", 12 / 256.0},
+                          Case{"32767", 32767 / 256.0}, Case{"-32768", -128.0}, Case{"32768", std::nullopt},
+                          Case{"-32769", std::nullopt}, Case{"1.5", std::nullopt}, Case{"", std::nullopt},
+                          Case{"-", std::nullopt}, Case{"-6 dB", std::nullopt}}) {
+        EXPECT_EQ(R128GainOf(c.text), c.gain) << c.text;
+    }
+}
+
+// A tag more than 0.5 dB from the gain measured at its reference is stale:
+// at -20.00 LUFS, ReplayGain's is +2.00 dB and R128's -3.00 dB. An album's
+// tag is checked against its set, and not at all without one; nor is a tag
+// of a file without an integrated loudness.
+TEST(TagAudit, StaleMoreThanHalfADecibelOff)
+{
+    FileReport file = Measured(-20.0, -3.0f);
+    file.unroundedIntegrated = -20.0;
+    FileReport album = Measured(-21.0, -2.0f);
+    album.unroundedIntegrated = -21.004;
+    struct Case {
+        const char* tag;
+        std::optional<bool> stale;
+    };
+    for (const Case& c :
+         {Case{"+2.50 dB", false}, Case{"+2.51 dB", true}, Case{"+1.50 dB", false}, Case{"+1.49 dB", true},
+          Case{"2", false}, Case{"+12.00 dB", true}, Case{"loud", std::nullopt}}) {
+        file.tags.replayGainTrack = c.tag;
+        const TagAudit audit = AuditTags(file, &album);
+        ASSERT_EQ(audit.gains.size(), 1u);
+        EXPECT_EQ(audit.gains[0].stale, c.stale) << c.tag;
+        EXPECT_EQ(audit.stale(), c.stale.value_or(false)) << c.tag;
+        EXPECT_EQ(audit.gains[0].measured, c.stale ? std::optional<double>(2.0) : std::nullopt);
+    }
+    file.tags.replayGainTrack = "+12.00 dB";
+    EXPECT_EQ(AuditTags(file, &album).gains[0].words,
+              "+12.00 dB, measured +2.00 dB at \u221218.0 LUFS: 10.00 dB off, stale");
+    file.tags.replayGainTrack = "+2.20 dB";
+    EXPECT_EQ(AuditTags(file, &album).gains[0].words,
+              "+2.20 dB, measured +2.00 dB at \u221218.0 LUFS: within 0.5 dB");
+
+    file.tags = {};
+    file.tags.r128Track = "-768";  // -3.00 dB
+    file.tags.r128Album = "-512";  // -2.00 dB: the album's -1.996 dB, to a hundredth -2.00
+    file.tags.replayGainAlbum = "+3.00 dB";
+    file.tags.headerGain = 1.5;
+    TagAudit audit = AuditTags(file, &album);
+    ASSERT_EQ(audit.gains.size(), 3u);
+    EXPECT_EQ(audit.gains[0].name, "REPLAYGAIN_ALBUM_GAIN");
+    EXPECT_EQ(audit.gains[0].measured, 3.0);
+    EXPECT_EQ(audit.gains[1].name, "R128_TRACK_GAIN");
+    EXPECT_EQ(audit.gains[1].reference, -23.0);
+    EXPECT_EQ(audit.gains[1].measured, -3.0);
+    EXPECT_EQ(audit.gains[1].apart, 0.0);
+    EXPECT_EQ(audit.gains[2].measured, -2.0);
+    EXPECT_EQ(audit.gains[2].stale, false);
+    EXPECT_EQ(audit.headerGain, 1.5);
+
+    audit = AuditTags(file, nullptr);
+    EXPECT_EQ(audit.gains[0].stale, std::nullopt) << "an album's gain without a set";
+    EXPECT_EQ(audit.gains[0].words,
+              "+3.00 dB: not checked, the file is in no set (--set-by-album makes its album one)");
+    EXPECT_EQ(audit.gains[1].stale, false) << "a track's is checked all the same";
+
+    FileReport silent = Measured(-kInf, static_cast<float>(-kInf));
+    silent.unroundedIntegrated = -kInf;
+    silent.tags.replayGainTrack = "+2.00 dB";
+    EXPECT_EQ(AuditTags(silent, nullptr).gains[0].words, "+2.00 dB: not checked, no integrated loudness");
+    FileReport missing = synthetic::Unmeasurable("x", kAudioFileErr_DamagedData);
+    missing.tags.replayGainTrack = "+2.00 dB";
+    EXPECT_TRUE(AuditTags(missing, nullptr).gains.empty());
+}
+
 TEST(Verdict, TruePeakAtMostTheMaximum)
 {
     const Edge edges[] = {
@@ -328,22 +463,21 @@ TEST(Verdict, TooShortIsNotSilent)
     EXPECT_EQ(Find(verdict, "true_peak").words, "\u2212inf dBTP: at most \u22121.0 dBTP")
         << "no time for no peak";
 
-    // A set keeps no steps of its own: its longest file decides, and its
-    // verdict says so.
+    // A set's steps are its files' joined: with less than a block of them
+    // it is too short, and its verdict says so.
     SetReport set;
     set.programme = Measured(-kInf, static_cast<float>(-kInf));
-    set.programme.steps.clear();
+    set.programme.steps.assign(3, {-kInf, -kInf});
     set.members = {0, 1};
-    set.memberStarts = {0.0, 0.3};
+    set.memberStarts = {0.0, 0.15};
     set.measuredMembers = 2;
-    set.longestSteps = 4;
-    EXPECT_FALSE(set.tooShort());
-    EXPECT_TRUE(set.silent());
-    set.longestSteps = 3;
     EXPECT_TRUE(set.tooShort());
     EXPECT_FALSE(set.silent());
     EXPECT_EQ(Find(JudgeSet(set, {sting, sting}, EbuTarget()), "integrated_loudness").words,
               "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)");
+    set.programme.steps.assign(4, {-kInf, -kInf});
+    EXPECT_FALSE(set.tooShort());
+    EXPECT_TRUE(set.silent());
 
     const FileReport loud = Measured(-23.0, -3.0f);
     EXPECT_FALSE(loud.tooShort());
@@ -352,25 +486,29 @@ TEST(Verdict, TooShortIsNotSilent)
     EXPECT_FALSE(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio).silent());
 }
 
-TEST(Verdict, ASetOfClipsIsTooShortHoweverManyThereAre)
+// A set's blocks are those of its files joined: clips too short for a block
+// each make blocks together, and the set is too short only when all of them
+// joined are.
+TEST(Verdict, ASetOfClipsHasTheBlocksOfTheClipsJoined)
 {
     // Each file of the set: its steps, of sound at -20 LUFS or of silence.
     struct Member {
         std::size_t steps;
         bool silent;
     };
+    enum class Reads { TooShort, Silent, Loudness };
     struct Case {
         std::vector<Member> members;
-        bool tooShort;
+        Reads reads;
     };
     const Case cases[] = {
-        {{{3, false}}, true},
-        // Six steps of sound, but no block within either clip.
-        {{{3, false}, {3, false}}, true},
-        {{{3, true}, {3, true}, {3, true}}, true},
-        // One file of a whole block, silent: the set is silent.
-        {{{3, false}, {4, true}}, false},
-        {{{4, true}, {3, false}}, false},
+        {{{3, false}}, Reads::TooShort},
+        {{{1, false}, {2, false}}, Reads::TooShort},
+        // Six steps of sound, no block within either clip: three across the join.
+        {{{3, false}, {3, false}}, Reads::Loudness},
+        {{{3, true}, {3, true}, {3, true}}, Reads::Silent},
+        {{{2, true}, {2, true}}, Reads::Silent},
+        {{{3, false}, {4, true}}, Reads::Loudness},
     };
     for (const Case& c : cases) {
         std::vector<FileReport> files;
@@ -386,12 +524,17 @@ TEST(Verdict, ASetOfClipsIsTooShortHoweverManyThereAre)
             files.push_back(file);
         }
         ASSERT_TRUE(MeasureSet(files, &set));
-        EXPECT_EQ(set.tooShort(), c.tooShort) << name;
-        EXPECT_EQ(set.silent(), !c.tooShort) << name;
-        EXPECT_EQ(Find(JudgeSet(set, files, EbuTarget()), "integrated_loudness").words,
-                  c.tooShort ? "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)"
-                             : "\u2212inf LUFS: silent, no integrated loudness")
-            << name;
+        EXPECT_EQ(set.tooShort(), c.reads == Reads::TooShort) << name;
+        EXPECT_EQ(set.silent(), c.reads == Reads::Silent) << name;
+        const std::string words = Find(JudgeSet(set, files, EbuTarget()), "integrated_loudness").words;
+        if (c.reads == Reads::Loudness) {
+            EXPECT_TRUE(std::isfinite(set.programme.integrated)) << name;
+        } else {
+            EXPECT_EQ(words, c.reads == Reads::TooShort
+                                 ? "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)"
+                                 : "\u2212inf LUFS: silent, no integrated loudness")
+                << name;
+        }
     }
 }
 
