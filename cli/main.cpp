@@ -28,6 +28,7 @@ int main(int argc, char* argv[])
         PrintRow(lastPathComponent(controller->filePath()), controller->il(), controller->lra(),
                  controller->maxTP());
     }
+    NotificationCenter::defaultCenter().removeObserver(controller.get());
     controller.reset();
     return 0;
 }

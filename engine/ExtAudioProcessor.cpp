@@ -1,6 +1,7 @@
 #include "engine/ExtAudioProcessor.h"
 
 #include "base/OutOfMemory.h"
+#include "base/Units.h"
 #include "dsp/VectorKernels.h"
 #include "engine/ChannelRoles.h"
 #include "engine/ExtAudioConvCallback.h"
@@ -46,7 +47,7 @@ AudioStatus UnmeasurableFormat(double rate, std::uint32_t channels)
 }
 
 // So the output buffer's size always fits its 32-bit byte count.
-static_assert(std::uint64_t{4} * kFillFramesPerFactor * 4 * kMeterMaxChannels <=
+static_assert(std::uint64_t{4} * kFillFramesPerFactor * FrameBytes(kMeterMaxChannels) <=
               std::numeric_limits<std::uint32_t>::max());
 
 }  // namespace
@@ -143,7 +144,7 @@ AudioStatus MeasureOpenFile(FilePtr& file, MeasuredLoudness* outLoudness, Loudne
     }
 
     const std::uint32_t fillFrames = factor * kFillFramesPerFactor;
-    const std::uint32_t outputBytes = fillFrames * 4 * channels;
+    const std::uint32_t outputBytes = fillFrames * FrameBytes(channels);
     outputBuffer.reset(std::malloc(outputBytes));
     if (!outputBuffer) {
         return kEngineErr_MeterOrMemory;

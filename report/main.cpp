@@ -2,6 +2,7 @@
 // a person can look at, with a verdict for each file against a delivery
 // target.
 
+#include "base/OutOfMemory.h"
 #include "command/Interrupts.h"
 #include "command/Options.h"
 #include "command/OutputFile.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -42,13 +44,9 @@ int RunStatus(const ReportContents& report)
     return any(Outcome::Fail) ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+// The run: the options, the files measured, the outputs written.
+int Report(int argc, char* argv[])
 {
-    // A closed pipe on the output is a write error to report, not a signal.
-    std::signal(SIGPIPE, SIG_IGN);
-
     Options options;
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
     if (const int status = ParseOptions(argc, argv, cores, QUORL_VERSION, &options, std::cout, std::cerr);
@@ -64,6 +62,7 @@ int main(int argc, char* argv[])
     }
 
     RemoveTemporariesOnInterrupt();
+    RemoveTemporariesOnTerminate();
     OutputFile html;
     OutputFile json;
     OutputFile csv;
@@ -126,4 +125,21 @@ int main(int argc, char* argv[])
         return 2;
     }
     return RunStatus(report);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // A closed pipe on the output is a write error to report, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Where memory runs out for more than a file's row, the run ends: the
+    // outputs not yet in place are removed on the way out.
+    const std::optional<int> status =
+        OutOfMemoryAs<std::optional<int>>(std::nullopt, [&] { return Report(argc, argv); });
+    if (!status) {
+        std::cerr << "quorl-report: out of memory\n";
+        return 2;
+    }
+    return *status;
 }

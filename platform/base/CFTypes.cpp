@@ -1,13 +1,14 @@
 #include "base/CFTypes.h"
 
+#include "base/OutOfMemory.h"
+
 #include <cstring>
-#include <new>
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType, const void* valuePtr)
 {
     float value;
     std::memcpy(&value, valuePtr, sizeof value);
-    return new (std::nothrow) CFNumber(value);
+    return OutOfMemoryAs<CFNumberRef>(nullptr, [value] { return new CFNumber(value); });
 }
 
 void CFRelease(CFTypeRef object)

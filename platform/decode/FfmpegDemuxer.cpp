@@ -115,7 +115,7 @@ bool PcmBeginsSilent(const FfmpegDemuxer& demuxer, const FileSource& source)
         return false;
     }
     const std::vector<std::uint8_t> head = source.head();
-    return DataBeginsSilent(head.data(), head.size());
+    return DataBeginsSilent(head);
 }
 
 }  // namespace

@@ -51,19 +51,25 @@ AudioStatus FfmpegFrameConverter::configure(const AVFrame& frame)
         return kAudioFileErr_LayoutChanged;
     }
     // Channels without named positions pass through in the same default
-    // layout on both sides.
+    // layout on both sides. A copy of a layout in a custom order allocates
+    // its channel map, and fails where memory runs out.
     AVChannelLayout in{};
     AVChannelLayout out{};
+    int err = 0;
     if (fit == LayoutFit::ByPosition) {
         av_channel_layout_default(&in, outputLayout_.nb_channels);
         av_channel_layout_default(&out, outputLayout_.nb_channels);
     } else {
-        av_channel_layout_copy(&in, &frame.ch_layout);
-        av_channel_layout_copy(&out, &outputLayout_);
+        err = av_channel_layout_copy(&in, &frame.ch_layout);
+        if (err >= 0) {
+            err = av_channel_layout_copy(&out, &outputLayout_);
+        }
     }
     SwrContext* swr = nullptr;
-    int err = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, outputRate_, &in,
+    if (err >= 0) {
+        err = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, outputRate_, &in,
                                   static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+    }
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
     swr_.reset(swr);
@@ -73,14 +79,18 @@ AudioStatus FfmpegFrameConverter::configure(const AVFrame& frame)
     if (err >= 0) {
         err = swr_init(swr);
     }
+    // The frame's layout is kept only with a resampler made for it.
+    av_channel_layout_uninit(&inputLayout_);
+    if (err >= 0) {
+        err = av_channel_layout_copy(&inputLayout_, &frame.ch_layout);
+    }
     if (err < 0) {
         swr_.reset();
         return err;
     }
     inputFormat_ = frame.format;
     inputRate_ = frame.sample_rate;
-    av_channel_layout_uninit(&inputLayout_);
-    return av_channel_layout_copy(&inputLayout_, &frame.ch_layout);
+    return 0;
 }
 
 AudioStatus FfmpegFrameConverter::convertFrame(const AVFrame& frame, float* out, int room, int* produced)

@@ -23,17 +23,17 @@ thread_local std::int64_t earliestDemuxerError = std::numeric_limits<std::int64_
 ErrorSource SourceOf(void* context)
 {
     if (!context) {
-        return ErrorSource::kUnattributed;
+        return ErrorSource::Unattributed;
     }
     const AVClass* type = *static_cast<const AVClass* const*>(context);
     if (type == avformat_get_class()) {
-        return ErrorSource::kDemuxer;
+        return ErrorSource::Demuxer;
     }
     if (type == avcodec_get_class() &&
         static_cast<const AVCodecContext*>(context)->codec_type != AVMEDIA_TYPE_AUDIO) {
-        return ErrorSource::kOtherStream;
+        return ErrorSource::OtherStream;
     }
-    return ErrorSource::kAudio;
+    return ErrorSource::Audio;
 }
 
 void WatchLog(void* context, int level, const char*, va_list)
@@ -44,7 +44,7 @@ void WatchLog(void* context, int level, const char*, va_list)
     const ErrorSource source = SourceOf(context);
     ++logged.bySource[static_cast<std::size_t>(source)];
     ++logged.total;
-    if (source == ErrorSource::kDemuxer) {
+    if (source == ErrorSource::Demuxer) {
         AVIOContext* input = static_cast<const AVFormatContext*>(context)->pb;
         earliestDemuxerError =
             std::min(earliestDemuxerError, input ? std::max<std::int64_t>(avio_tell(input), 0) : 0);

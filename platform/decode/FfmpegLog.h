@@ -12,7 +12,12 @@
 void InstallFfmpegLog();
 
 // The errors the libraries have logged on this thread so far, by who logged
-// them, and in all.
+// them, and in all. Counted by thread, because several files are read at
+// once on threads of their own, and that is right because everything that
+// reads one file logs on the thread that reads it: its demuxer, its
+// parser and resampler, and its decoder, which is opened with one thread
+// (FfmpegDecoder.cpp; the decoders the demuxer opens to probe a stream are
+// opened with one by the libraries themselves).
 struct LoggedErrors {
     ErrorCounts bySource{};
     std::uint64_t total = 0;

@@ -54,6 +54,11 @@ AudioStatus FfmpegStreamDecoder::open(const FileSource& source, bool estimated,
     }
     context_->pkt_timebase = stream->time_base;
     context_->request_sample_fmt = AV_SAMPLE_FMT_FLT;
+    // Decoded on this thread alone, where the errors it logs are counted
+    // (FfmpegLog): a decoder on threads of its own would log them on those.
+    // One thread is the libraries' default; it is set all the same, as the
+    // judge relies on it.
+    context_->thread_count = 1;
     if (const int err = avcodec_open2(context_.get(), codec_, nullptr); err < 0) {
         return DataStatus(err);
     }

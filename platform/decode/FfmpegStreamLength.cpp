@@ -57,7 +57,7 @@ std::optional<std::int64_t> HeaderLength(const AVFormatContext& format, const AV
     const bool samplesOnly = av_get_exact_bits_per_sample(stream.codecpar->codec_id) > 0;
     if ((std::strcmp(name, "wav") == 0 || std::strcmp(name, "w64") == 0) && samplesOnly) {
         const std::vector<std::uint8_t> head = source.head();
-        const std::int64_t frames = FindWaveData(head.data(), head.size()).frames;
+        const std::int64_t frames = FindWaveData(head).frames;
         return frames >= 0 ? std::optional(frames) : std::nullopt;
     }
     if (std::strcmp(name, "iff") == 0 && samplesOnly) {

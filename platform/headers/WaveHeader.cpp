@@ -90,8 +90,10 @@ WaveData Wave64Data(const std::uint8_t* bytes, std::size_t size)
 
 }  // namespace
 
-WaveData FindWaveData(const std::uint8_t* bytes, std::size_t size)
+WaveData FindWaveData(std::span<const std::uint8_t> head)
 {
+    const std::uint8_t* bytes = head.data();
+    const std::size_t size = head.size();
     if (size >= 12 && std::memcmp(bytes + 8, "WAVE", 4) == 0 &&
         (std::memcmp(bytes, "RIFF", 4) == 0 || std::memcmp(bytes, "RIFX", 4) == 0 ||
          std::memcmp(bytes, "RF64", 4) == 0 || std::memcmp(bytes, "BW64", 4) == 0)) {
@@ -103,13 +105,13 @@ WaveData FindWaveData(const std::uint8_t* bytes, std::size_t size)
     return {};
 }
 
-bool DataBeginsSilent(const std::uint8_t* bytes, std::size_t size)
+bool DataBeginsSilent(std::span<const std::uint8_t> head)
 {
     constexpr std::size_t kPacketBytes = 4096;
-    const WaveData data = FindWaveData(bytes, size);
-    if (data.offset < 0 || size - static_cast<std::size_t>(data.offset) < kPacketBytes) {
+    const WaveData data = FindWaveData(head);
+    if (data.offset < 0 || head.size() - static_cast<std::size_t>(data.offset) < kPacketBytes) {
         return false;
     }
-    const std::uint8_t* begin = bytes + data.offset;
-    return std::all_of(begin, begin + kPacketBytes, [](std::uint8_t byte) { return byte == 0; });
+    const auto packet = head.subspan(static_cast<std::size_t>(data.offset), kPacketBytes);
+    return std::all_of(packet.begin(), packet.end(), [](std::uint8_t byte) { return byte == 0; });
 }

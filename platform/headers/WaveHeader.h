@@ -6,8 +6,8 @@
 // pipe.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <span>
 
 struct WaveData {
     std::int64_t offset = -1;  // where the data begins, in bytes
@@ -15,12 +15,12 @@ struct WaveData {
 };
 
 // The data chunk of a RIFF, RIFX, RF64, BW64 or Wave64 file, from its first
-// size bytes. offset is -1 where they hold no data chunk; frames is -1 where
+// bytes, head. offset is -1 where they hold no data chunk; frames is -1 where
 // they state no length (no format chunk before the data, a data size left at
 // 0 or at its placeholder).
-WaveData FindWaveData(const std::uint8_t* bytes, std::size_t size);
+WaveData FindWaveData(std::span<const std::uint8_t> head);
 
-// True where the data of the chunk FindWaveData finds in the first size bytes
-// begins with a packet of digital silence: 4096 bytes, every one 0. False
-// where they hold no data chunk, or fewer than 4096 bytes of its data.
-bool DataBeginsSilent(const std::uint8_t* bytes, std::size_t size);
+// True where the data of the chunk FindWaveData finds in head begins with a
+// packet of digital silence: 4096 bytes, every one 0. False where it holds no
+// data chunk, or fewer than 4096 bytes of its data.
+bool DataBeginsSilent(std::span<const std::uint8_t> head);

@@ -24,7 +24,7 @@ std::int64_t TagsAt(std::span<const std::uint8_t> data)
 
 bool Counts(ErrorSource source)
 {
-    return source == ErrorSource::kDemuxer || source == ErrorSource::kAudio;
+    return source == ErrorSource::Demuxer || source == ErrorSource::Audio;
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void DamageJudge::opened(const OpenReport& report)
             counted += report.errors[i];
         }
     }
-    const bool onlyDemuxer = counted == report.errors[static_cast<std::size_t>(ErrorSource::kDemuxer)];
+    const bool onlyDemuxer = counted == report.errors[static_cast<std::size_t>(ErrorSource::Demuxer)];
     const bool ahead = length_.counted && onlyDemuxer && report.earliestDemuxerError > report.readInOrderTo;
     if (counted != 0 && !ahead) {
         damaged_ = true;

@@ -52,10 +52,10 @@
 
 // Who logged an error.
 enum class ErrorSource {
-    kDemuxer,       // a demuxer, which knows how far it has read
-    kAudio,         // the audio stream's decoder or parser, the resampler, I/O
-    kOtherStream,   // the decoder or parser of a video or subtitle stream
-    kUnattributed,  // no part that reads a stream (the ID3v2 tag reader)
+    Demuxer,       // a demuxer, which knows how far it has read
+    Audio,         // the audio stream's decoder or parser, the resampler, I/O
+    OtherStream,   // the decoder or parser of a video or subtitle stream
+    Unattributed,  // no part that reads a stream (the ID3v2 tag reader)
 };
 inline constexpr std::size_t kErrorSources = 4;
 

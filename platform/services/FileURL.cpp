@@ -1,12 +1,8 @@
 #include "services/FileURL.h"
 
-#include <new>
+#include "base/OutOfMemory.h"
 
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, const std::string& filePath, CFURLPathStyle, bool)
 {
-    try {
-        return new FileURL(filePath);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OutOfMemoryAs<CFURLRef>(nullptr, [&] { return new FileURL(filePath); });
 }

@@ -4,6 +4,10 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -11,13 +15,18 @@ namespace {
 std::atomic<const char*> temporaries[kMaxTemporaries];
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int signal)
+void RemoveTemporaries()
 {
     for (std::atomic<const char*>& slot : temporaries) {
         if (const char* path = slot.load()) {
             ::unlink(path);
         }
     }
+}
+
+extern "C" void OnInterrupt(int signal)
+{
+    RemoveTemporaries();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -25,7 +34,43 @@ extern "C" void OnInterrupt(int signal)
     ::raise(signal);
 }
 
+// The handler std::terminate had before, which words any other end.
+std::terminate_handler previousOnTerminate = nullptr;
+
+// Allocates nothing: memory may have run out.
+[[noreturn]] void OnTerminate()
+{
+    RemoveTemporaries();
+    bool outOfMemory = false;
+    if (const std::exception_ptr exception = std::current_exception()) {
+        try {
+            std::rethrow_exception(exception);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (const std::length_error&) {
+            outOfMemory = true;
+        } catch (...) {
+        }
+    }
+    if (!outOfMemory) {
+        if (previousOnTerminate) {
+            previousOnTerminate();
+        }
+        std::abort();
+    }
+    static constexpr char kMessage[] = "quorl-report: out of memory\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    std::_Exit(2);
+}
+
 }  // namespace
+
+void RemoveTemporariesOnTerminate()
+{
+    if (const std::terminate_handler previous = std::set_terminate(OnTerminate); previous != OnTerminate) {
+        previousOnTerminate = previous;
+    }
+}
 
 void RemoveTemporariesOnInterrupt()
 {

@@ -7,6 +7,13 @@
 // started with ignored stays ignored.
 void RemoveTemporariesOnInterrupt();
 
+// And a run that ends through std::terminate: the temporaries are removed
+// as for a signal. Where memory ran out (an exception thrown where none may
+// leave, as from a library's destructor that allocates: nlohmann-json's do)
+// the process says so and ends with status 2, else it ends as it would
+// have (the C++ library's handler says why, and aborts).
+void RemoveTemporariesOnTerminate();
+
 // path (which must stay valid until kept) is removed if the run is
 // interrupted. The run's outputs are fewer than kMaxTemporaries; a path
 // beyond them would be left.

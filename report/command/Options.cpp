@@ -112,11 +112,13 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         ->take_all();
     std::string start;
     std::string end;
-    app.add_option("--start", start,
-                   "Measure from TIME into each file: seconds,\nMM:SS[.s], HH:MM:SS[.s], or a timecode\n"
-                   "HH:MM:SS:FF (;FF drop frame) of the file's own")
-        ->type_name("TIME");
-    app.add_option("--end", end, "Measure up to TIME into each file")->type_name("TIME");
+    const CLI::Option* startGiven =
+        app.add_option("--start", start,
+                       "Measure from TIME into each file: seconds,\nMM:SS[.s], HH:MM:SS[.s], or a timecode\n"
+                       "HH:MM:SS:FF (;FF drop frame) of the file's own")
+            ->type_name("TIME");
+    const CLI::Option* endGiven =
+        app.add_option("--end", end, "Measure up to TIME into each file")->type_name("TIME");
     app.add_option("FILE", parsed.files, "Audio files to measure")->type_name("")->required();
 
     try {
@@ -159,9 +161,13 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         }
         parsed.programmes.push_back(std::move(programme));
     }
-    const std::pair<const char*, std::string*> times[] = {{"--start", &start}, {"--end", &end}};
-    for (const auto& [name, text] : times) {
-        if (text->empty() && app.count(name) == 0) {
+    const struct {
+        const char* name;
+        const std::string* text;
+        const CLI::Option* given;
+    } times[] = {{"--start", &start, startGiven}, {"--end", &end, endGiven}};
+    for (const auto& [name, text, given] : times) {
+        if (given->count() == 0) {
             continue;
         }
         TimePoint point;
@@ -170,7 +176,7 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
                               std::string(name) + " " + *text +
                                   ": give seconds (50.5), MM:SS[.s], HH:MM:SS[.s] or a timecode HH:MM:SS:FF");
         }
-        (name == times[0].first ? parsed.range.start : parsed.range.end) = point;
+        (given == startGiven ? parsed.range.start : parsed.range.end) = point;
     }
     if (parsed.range.start && parsed.range.end && !parsed.range.start->timecode &&
         !parsed.range.end->timecode && !(parsed.range.end->seconds > parsed.range.start->seconds)) {

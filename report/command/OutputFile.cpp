@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,16 +94,16 @@ bool OutputFile::open(const std::string& path, std::string* error)
         ownsFd_ = true;
         return true;
     }
+    // Its name is whole before the file is made, so that nothing between
+    // the two can fail and leave the file behind.
     std::string name = TemporaryFolder(path) + "/." + lastPathComponent(path) + ".XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    fd_ = ::mkstemp(buffer.data());
+    fd_ = ::mkstemp(name.data());
     if (fd_ < 0) {
         *error = Failure(path);
         return false;
     }
     ownsFd_ = true;
-    temporary_ = buffer.data();
+    temporary_ = std::move(name);
     RemoveOnInterrupt(temporary_.c_str());
     if (::fchmod(fd_, CreatedMode()) != 0) {
         *error = Failure(path);

@@ -1,5 +1,6 @@
 #include "measure/MeasureFile.h"
 
+#include "base/OutOfMemory.h"
 #include "engine/ProgrammeMeasurement.h"
 #include "measure/ProgrammeChoice.h"
 #include "measure/SeriesSteps.h"
@@ -7,6 +8,9 @@
 #include "text/Words.h"
 
 #include <sys/stat.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -136,14 +140,8 @@ void Notes(const ProgrammeMeasurement& measured, FileReport* file)
     }
 }
 
-}  // namespace
-
-FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
-{
-    return MeasureFile(MeasureRequest{path, nullptr, {}, dualMono}, progress);
-}
-
-FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress)
+// The measurement that MeasureFile guards against memory that runs out.
+FileReport Measured(const MeasureRequest& request, const ProgressSink& progress)
 {
     const std::string& path = request.path;
     FileReport file;
@@ -233,4 +231,40 @@ FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progre
         file.channelNames.push_back(ChannelName(file, channel, measured.description.positions[channel]));
     }
     return file;
+}
+
+// The row a measurement gives, or where memory runs out on the way, a row of
+// the file (and the programme asked) not measured for it.
+template <typename Measurement>
+FileReport Guarded(const std::string& path, const ProgrammeRequest* programme, Measurement&& measurement)
+{
+    std::optional<FileReport> measured =
+        OutOfMemoryAs<std::optional<FileReport>>(std::nullopt, [&] { return measurement(); });
+    if (measured) {
+        return std::move(*measured);
+    }
+    // Everything the measurement held is let go of: the row is small.
+    FileReport file;
+    file.path = path;
+    if (programme) {
+        file.programme = programme->label;
+    }
+    FindOnDisk(path, &file);
+    file.status = kAudioErr_OutOfMemory;
+    file.unmeasured = DescribeStatus(file.status).kind;
+    return file;
+}
+
+}  // namespace
+
+FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress)
+{
+    return Guarded(request.path, request.programme, [&] { return Measured(request, progress); });
+}
+
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
+{
+    return Guarded(path, nullptr, [&] {
+        return Measured(MeasureRequest{path, nullptr, {}, dualMono}, progress);
+    });
 }

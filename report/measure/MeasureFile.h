@@ -18,9 +18,11 @@ struct MeasureRequest {
 // whole in quorl's own pass, else the selection its programme and part make
 // (a programme, and a part given in timecode, are first checked against the
 // file's tracks, read without decoding, which a pipe cannot be read twice
-// for).
+// for). Where memory runs out, in the engine or here, the file is not
+// measured, its status kAudioErr_OutOfMemory; only where there is no memory
+// even for that row does std::bad_alloc come out.
 FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress);
 
-// Measures the file at path as a whole; with dualMono, a file of one channel
-// counts as played on two speakers.
+// Measures the file at path as a whole, as that does; with dualMono, a file
+// of one channel counts as played on two speakers.
 FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress);

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -28,12 +30,26 @@ std::vector<FileReport> MeasureRows(std::size_t rows, unsigned jobs, const Measu
     std::mutex mutex;
     std::condition_variable finished;
     std::size_t running = workers;
+    std::exception_ptr failure;  // the first exception a worker or the ticks met
 
+    // An exception ends the work of every thread (each finishes the file it
+    // is on) and is thrown again here once they have all ended.
+    const auto fail = [&](std::exception_ptr exception) {
+        next = rows;
+        const std::lock_guard lock(mutex);
+        if (!failure) {
+            failure = exception;
+        }
+    };
     const auto work = [&](std::size_t slot) {
-        for (std::size_t i = next++; i < rows; i = next++) {
-            board.begin(slot, i);
-            results[i] = measure(i, [&board, slot](float percent) { board.update(slot, percent); });
-            board.end(slot);
+        try {
+            for (std::size_t i = next++; i < rows; i = next++) {
+                board.begin(slot, i);
+                results[i] = measure(i, [&board, slot](float percent) { board.update(slot, percent); });
+                board.end(slot);
+            }
+        } catch (...) {
+            fail(std::current_exception());
         }
         const std::lock_guard lock(mutex);
         --running;
@@ -49,6 +65,9 @@ std::vector<FileReport> MeasureRows(std::size_t rows, unsigned jobs, const Measu
             threads.emplace_back(work, slot);
         }
     } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    {
         const std::lock_guard lock(mutex);
         running -= workers - threads.size();
     }
@@ -56,16 +75,23 @@ std::vector<FileReport> MeasureRows(std::size_t rows, unsigned jobs, const Measu
         running = 1;
         work(0);
     }
-    {
+    try {
         std::unique_lock lock(mutex);
         while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
             lock.unlock();
             tick(board.snapshot());
             lock.lock();
         }
+    } catch (...) {
+        fail(std::current_exception());
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return running == 0; });
     }
     for (std::thread& thread : threads) {
         thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
     tick(board.snapshot());
     return results;

@@ -14,13 +14,15 @@
 using ProgressSink = std::function<void(float percent)>;
 
 // Measures one file. Called on several threads at once, each call with its
-// own file.
+// own file. Memory that runs out is the file's row (MeasureFile); an
+// exception it lets out all the same ends the run, below.
 using Measure = std::function<FileReport(const std::string& path, const ProgressSink& progress)>;
 
 // Measures every path with measure on up to jobs threads (at least one).
 // The calling thread shows how far they are: it calls tick with the board
 // about ten times a second while files are measured, and once when all are
-// done.
+// done. An exception from measure or tick stops the files not yet begun:
+// once every thread has ended, it is thrown again here.
 std::vector<FileReport> MeasureFiles(const std::vector<std::string>& paths, unsigned jobs,
                                      const Measure& measure,
                                      const std::function<void(const ProgressBoard::Snapshot&)>& tick);

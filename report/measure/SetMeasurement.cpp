@@ -1,5 +1,6 @@
 #include "measure/SetMeasurement.h"
 
+#include "base/OutOfMemory.h"
 #include "engine/ExtAudioProcessor.h"
 #include "engine/SetLoudness.h"
 #include "measure/SeriesSteps.h"
@@ -7,15 +8,15 @@
 #include <algorithm>
 #include <cmath>
 
-bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
+namespace {
+
+bool MeasureMembers(const std::vector<FileReport>& files, SetReport* set)
 {
+    // The maximum true peak is the first measured file's, and the joined
+    // figures come last. A set none of whose files was measured has no
+    // figures to read.
     FileReport& whole = set->programme;
     whole.path = set->name;
-    whole.integrated = -HUGE_VAL;
-    whole.range = 0.0;
-    whole.maxTruePeak = -HUGE_VALF;
-    whole.rangeLow = -HUGE_VAL;
-    whole.rangeHigh = -HUGE_VAL;
     whole.format.durationSeconds = 0.0;
     std::vector<StepEnergies> programmes;
     std::vector<double>& starts = set->memberStarts;
@@ -59,4 +60,11 @@ bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
     whole.rangeLow = loudness.range.low;
     whole.rangeHigh = loudness.range.high;
     return true;
+}
+
+}  // namespace
+
+bool MeasureSet(const std::vector<FileReport>& files, SetReport* set)
+{
+    return OutOfMemoryAs(false, [&] { return MeasureMembers(files, set); });
 }

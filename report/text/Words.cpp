@@ -87,16 +87,6 @@ std::string AsciiMinus(const std::string& words)
     return ascii;
 }
 
-std::string RowFigure(double value)
-{
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.1f", value);
-    return text;
-}
-
 std::string Clock(double seconds)
 {
     if (!std::isfinite(seconds)) {

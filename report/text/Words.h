@@ -34,9 +34,6 @@ double Hundredths(double value);
 // "-23.0 LUFS". The page keeps the true sign.
 std::string AsciiMinus(const std::string& words);
 
-// A figure as quorl's table prints it: "%+.1f", "-inf", "nan".
-std::string RowFigure(double value);
-
 // A time in the programme, to a tenth of a second: "02:13.4", or
 // "1:02:13.4" from an hour on.
 std::string Clock(double seconds);

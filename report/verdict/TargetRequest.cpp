@@ -79,16 +79,6 @@ std::optional<Target> MakeTarget(const TargetRequest& request, std::string* erro
     return target;
 }
 
-Target PresetTarget(const char* name)
-{
-    return FromPreset(*FindPreset(name));
-}
-
-Target EbuTarget()
-{
-    return PresetTarget("ebu");
-}
-
 std::string TargetOrigin(const Target& target)
 {
     const bool titled = !target.title.empty();

@@ -30,10 +30,6 @@ inline constexpr double kCustomMaxTruePeak = -1.0;
 // the command line.
 std::optional<Target> MakeTarget(const TargetRequest& request, std::string* error);
 
-// The preset called name, unchanged.
-Target PresetTarget(const char* name);
-Target EbuTarget();
-
 // "EBU R 128", "Custom, from EBU R 128", "Custom", or the title with that
 // in brackets: "Client X (custom, from EBU R 128)".
 std::string TargetOrigin(const Target& target);

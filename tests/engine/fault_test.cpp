@@ -11,6 +11,7 @@
 #include "engine/ProgrammeMeasurement.h"
 #include "services/AudioConverter.h"
 #include "services/ExtAudioFile.h"
+#include "services/NotificationCenter.h"
 #include "support/Fixtures.h"
 #include "support/Measure.h"
 
@@ -475,7 +476,9 @@ protected:
 
     // The same through the report's entry. Its results are let go of before
     // the calls stop counting, and copied to the reading where there are any.
-    static Reading MeasureReportWith(Call call, int on, const std::filesystem::path& file = File())
+    // Progress is posted unless a procedure is given to tell it to.
+    static Reading MeasureReportWith(Call call, int on, const std::filesystem::path& file = File(),
+                                     ProgressProc progress = nullptr)
     {
         injector = Injector{};
         injector.faultCall = call;
@@ -488,7 +491,7 @@ protected:
             report.integrated = Reading::kUntouched;
             report.range = Reading::kUntouched;
             report.maxTruePeak = static_cast<float>(Reading::kUntouched);
-            reading.status = MeasureProgramme(path, nullptr, nullptr, &report);
+            reading.status = MeasureProgramme(path, progress, nullptr, &report);
             reading.il = report.integrated;
             reading.lra = report.range;
             reading.tp = report.maxTruePeak;
@@ -626,13 +629,25 @@ TEST_F(FaultTest, FormatThatCannotBeMeasuredAllocatesNothing)
     }
 }
 
+// The progress notifications a measurement posts that carry their number.
+struct ProgressCount {
+    int posted = 0;
+    void update(const Notification& notification) { posted += notification.object() != nullptr; }
+};
+
 // Memory that runs out in the platform layer, at any one of its allocations
 // in turn, fails the measurement with kAudioErr_OutOfMemory as any failing
 // step fails it: no exception leaves a platform call, the outputs stay
 // untouched and everything acquired is released. On a file, and on a pipe,
-// whose first bytes the layer keeps as FFmpeg reads them.
+// whose first bytes the layer keeps as FFmpeg reads them. The one allocation
+// that fails nothing is a progress notification's number: that notification
+// comes without it, and the figures come all the same.
 TEST_F(FaultTest, MemoryThatRunsOutInThePlatformIsAStatus)
 {
+    static ProgressCount progress;
+    static const bool registered = NotificationCenter::defaultCenter().addObserver(
+        &progress, &ProgressCount::update, kProgressNotification, nullptr);
+    ASSERT_TRUE(registered);
     // Half a second at 48 kHz, oversampled by 4: the converter's stages grow
     // in the first fill. Small enough for a pipe to hold whole.
     const auto path = dir_->file("short.wav");
@@ -644,47 +659,69 @@ TEST_F(FaultTest, MemoryThatRunsOutInThePlatformIsAStatus)
 
     for (const bool pipe : {false, true}) {
         SCOPED_TRACE(pipe ? "pipe" : "file");
-        int allocations = 0;
-        for (int nth = 1; allocations == 0; ++nth) {
-            SCOPED_TRACE(testing::Message() << "allocation " << nth);
+        const auto measure = [&](Call call, int nth) {
             int fds[2] = {-1, -1};
             std::filesystem::path measured = path;
             if (pipe) {
-                ASSERT_EQ(::pipe(fds), 0);
-                ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+                EXPECT_EQ(::pipe(fds), 0);
+                EXPECT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
                 ::close(fds[1]);
                 measured = "/proc/self/fd/" + std::to_string(fds[0]);
             }
-            const Reading r = MeasureWith(Call::New, nth, Oddity::None, measured);
+            progress.posted = 0;
+            const Reading r = MeasureWith(call, nth, Oddity::None, measured);
             if (pipe) {
                 ::close(fds[0]);
             }
+            return r;
+        };
+        const Reading whole = measure(Call::Count, 0);
+        ASSERT_EQ(whole.status, 0);
+        const int posts = progress.posted;
+        ASSERT_GT(posts, 1);
+        int allocations = 0;
+        int progressLost = 0;
+        for (int nth = 1; allocations == 0; ++nth) {
+            SCOPED_TRACE(testing::Message() << "allocation " << nth);
+            const Reading r = measure(Call::New, nth);
             if (!injector.injected) {
                 EXPECT_EQ(r.status, 0);
                 allocations = nth - 1;
                 break;
             }
+            EXPECT_EQ(injector.heldCount, 0) << "something acquired was not released";
+            if (r.status == 0) {
+                ++progressLost;
+                EXPECT_EQ(progress.posted, posts - 1) << "only a notification's number is lost";
+                EXPECT_EQ(r.il, whole.il);
+                EXPECT_EQ(r.lra, whole.lra);
+                EXPECT_EQ(r.tp, whole.tp);
+                continue;
+            }
             EXPECT_EQ(r.status, kAudioErr_OutOfMemory);
             EXPECT_TRUE(r.untouched());
-            EXPECT_EQ(injector.heldCount, 0) << "something acquired was not released";
         }
         // The URL, the file, the decoder and its names, the converter and
-        // its stages at the least.
+        // its stages at the least; and each notification's number.
         EXPECT_GT(allocations, 8);
+        EXPECT_EQ(progressLost, posts);
     }
 }
 
 // The same through the report's entry, whose file service describes the
 // file's tracks and which copies them: each allocation that fails is a
-// status, the outputs untouched, nothing held.
+// status, the outputs untouched, nothing held. The progress is told to the
+// caller, so that no notification is posted (a notification whose number
+// cannot be made is only lost).
 TEST_F(FaultTest, MemoryThatRunsOutInTheReportsEntryIsAStatus)
 {
     const auto path = dir_->file("short.wav");
     WriteWav(path, 48000, 2, Interleave({Sine(440, 0.5, 0.5, 48000), Sine(660, 0.5, 0.5, 48000)}));
+    const ProgressProc told = [](float, void*) {};
     int allocations = 0;
     for (int nth = 1; allocations == 0; ++nth) {
         SCOPED_TRACE(testing::Message() << "allocation " << nth);
-        const Reading r = MeasureReportWith(Call::New, nth, path);
+        const Reading r = MeasureReportWith(Call::New, nth, path, told);
         if (!injector.injected) {
             EXPECT_EQ(r.status, 0);
             allocations = nth - 1;

@@ -11,6 +11,24 @@ extern "C" {
 
 #include <vector>
 
+// The copies of a layout, which fail as told (the linker's --wrap).
+namespace {
+int failingCopy = 0;  // the nth copy from now on fails; 0: none
+}  // namespace
+
+extern "C" {
+int __real_av_channel_layout_copy(AVChannelLayout* dst, const AVChannelLayout* src);
+
+int __wrap_av_channel_layout_copy(AVChannelLayout* dst, const AVChannelLayout* src)
+{
+    if (failingCopy > 0 && --failingCopy == 0) {
+        av_channel_layout_uninit(dst);
+        return AVERROR(ENOMEM);
+    }
+    return __real_av_channel_layout_copy(dst, src);
+}
+}
+
 namespace {
 
 constexpr int kRate = 48000;
@@ -101,6 +119,34 @@ TEST(FrameConverterTest, AFrameWithAChannelTheStreamLacksFailsTheFile)
     int produced = 0;
     EXPECT_EQ(converter.convertFrame(*frame, out.data(), kSamples, &produced), kAudioFileErr_LayoutChanged);
     EXPECT_FALSE(converter.started());
+}
+
+// A layout that cannot be copied, for want of memory, fails the frame as
+// out of memory, and the next frame is converted as if it had not.
+TEST(FrameConverterTest, ALayoutThatCannotBeCopiedIsOutOfMemory)
+{
+    const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    for (const AVChannelLayout& stream : {stereo, Unnamed(2)}) {
+        // Of a frame's layout, the stream's, and the frame's kept; of the
+        // kept alone where the channels pass through by position.
+        const int copies = stream.order == AV_CHANNEL_ORDER_UNSPEC ? 1 : 3;
+        for (int nth = 1; nth <= copies; ++nth) {
+            SCOPED_TRACE(testing::Message() << "copy " << nth << " of " << copies);
+            FfmpegFrameConverter converter;
+            ASSERT_EQ(converter.setOutput(stream, kRate), 0);
+            const FramePtr frame = Frame(stereo);
+            std::vector<float> out(2 * kSamples, -1.0f);
+            int produced = -1;
+            failingCopy = nth;
+            EXPECT_EQ(converter.convertFrame(*frame, out.data(), kSamples, &produced), kAudioErr_OutOfMemory);
+            EXPECT_EQ(failingCopy, 0) << "that copy was made";
+            failingCopy = 0;
+            EXPECT_FALSE(converter.started()) << "no resampler is kept for a frame not converted";
+            ASSERT_EQ(converter.convertFrame(*frame, out.data(), kSamples, &produced), 0);
+            EXPECT_EQ(produced, kSamples);
+            EXPECT_FLOAT_EQ(out[1], Value(1, 0));
+        }
+    }
 }
 
 }  // namespace

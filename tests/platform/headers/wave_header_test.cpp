@@ -87,7 +87,7 @@ TEST(WaveHeaderTest, TheDataLengthOrNoneStated)
         {"Wave64, a size short of its header", Wave64(8), 104, -1},
     };
     for (const auto& c : cases) {
-        const WaveData data = FindWaveData(c.bytes.data(), c.bytes.size());
+        const WaveData data = FindWaveData(c.bytes);
         EXPECT_EQ(data.offset, c.offset) << c.what;
         EXPECT_EQ(data.frames, c.frames) << c.what;
     }
@@ -134,7 +134,7 @@ TEST(WaveHeaderTest, DataBeginsSilentOnlyWithAPacketOfZeros)
         {"no data chunk", std::vector<std::uint8_t>(8192, 0), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DataBeginsSilent(c.bytes.data(), c.bytes.size()), c.silent) << c.what;
+        EXPECT_EQ(DataBeginsSilent(c.bytes), c.silent) << c.what;
     }
 }
 

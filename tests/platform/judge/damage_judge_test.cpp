@@ -1,9 +1,8 @@
 // The judge of damage, rule by rule: each row a sequence of what a decoder
-// reports and the verdict at the end. The judge is asked after every event,
-// as the decoder asks after every call into the libraries.
+// reports and the verdict at the end. The judge weighs the errors and is
+// asked after every event, as the decoder has it do after every call into
+// the libraries.
 
-#include "headers/DsdiffHeader.h"
-#include "headers/Id3v2Header.h"
 #include "judge/DamageJudge.h"
 
 #include <gtest/gtest.h>
@@ -49,39 +48,39 @@ Bytes Head(const Bytes& bytes, std::size_t size)
 const Bytes kMp3Frame{0xFF, 0xFB, 0x90, 0x64};  // the start of an MP3 frame
 
 struct Event {
-    enum Kind { kOpened, kPacket, kLogged, kRejected, kFrame, kFailed, kEnded, kDrained, kChanged, kBeyond };
+    enum Kind { Opened, Packet, Logged, Rejected, Frame, Failed, Ended, Drained, Changed, Beyond };
     Kind kind;
     OpenReport report{};
     std::optional<std::int64_t> pts = std::nullopt;
     std::optional<std::int64_t> pos = std::nullopt;
     Bytes data = {};
-    ErrorSource source = ErrorSource::kAudio;
+    ErrorSource source = ErrorSource::Audio;
     std::uint64_t errors = 1;
     std::int64_t samples = 0;
 };
 
 Event Opened(ErrorCounts errors, std::int64_t earliest = 0, std::int64_t readTo = 0)
 {
-    return {.kind = Event::kOpened, .report = {errors, earliest, readTo}};
+    return {.kind = Event::Opened, .report = {errors, earliest, readTo}};
 }
 Event Packet(std::optional<std::int64_t> pts, std::optional<std::int64_t> pos, Bytes data = kMp3Frame)
 {
-    return {.kind = Event::kPacket, .pts = pts, .pos = pos, .data = std::move(data)};
+    return {.kind = Event::Packet, .pts = pts, .pos = pos, .data = std::move(data)};
 }
-Event Logged(ErrorSource source = ErrorSource::kAudio, std::uint64_t errors = 1)
+Event Logged(ErrorSource source = ErrorSource::Audio, std::uint64_t errors = 1)
 {
-    return {.kind = Event::kLogged, .source = source, .errors = errors};
+    return {.kind = Event::Logged, .source = source, .errors = errors};
 }
 Event Frame(std::int64_t samples, std::optional<std::int64_t> pts)
 {
-    return {.kind = Event::kFrame, .pts = pts, .samples = samples};
+    return {.kind = Event::Frame, .pts = pts, .samples = samples};
 }
-const Event kRejected{.kind = Event::kRejected};
-const Event kFailed{.kind = Event::kFailed};
-const Event kEnded{.kind = Event::kEnded};
-const Event kDrained{.kind = Event::kDrained};
-const Event kChanged{.kind = Event::kChanged};
-const Event kBeyond{.kind = Event::kBeyond};
+const Event kRejected{.kind = Event::Rejected};
+const Event kFailed{.kind = Event::Failed};
+const Event kEnded{.kind = Event::Ended};
+const Event kDrained{.kind = Event::Drained};
+const Event kChanged{.kind = Event::Changed};
+const Event kBeyond{.kind = Event::Beyond};
 
 // Errors at open by source: demuxer, audio, another stream, no context.
 constexpr ErrorCounts Errors(std::uint64_t demuxer, std::uint64_t audio = 0, std::uint64_t other = 0,
@@ -118,7 +117,7 @@ std::vector<Event> Then(std::vector<Event> events, const std::vector<Event>& mor
     return events;
 }
 
-enum Verdict { kFine, kDamage, kSpent };
+enum Verdict { Fine, Damage, Spent };
 
 struct Row {
     std::string name;
@@ -137,23 +136,23 @@ Verdict Judge(const Row& row)
     DamageJudge judge(row.length, 0);
     for (const Event& e : row.events) {
         switch (e.kind) {
-        case Event::kOpened: judge.opened(e.report); break;
-        case Event::kPacket: judge.packetRead({e.pts, e.pos, e.data}); break;
-        case Event::kLogged: judge.errorsLogged(e.source, e.errors); break;
-        case Event::kRejected: judge.dataRejected(); break;
-        case Event::kFrame: judge.frameDecoded(e.samples, e.pts); break;
-        case Event::kFailed: judge.decoderFailed(); break;
-        case Event::kEnded: judge.inputEnded(); break;
-        case Event::kDrained: judge.decoderDrained(); break;
-        case Event::kChanged: judge.parametersChanged(); break;
-        case Event::kBeyond: judge.samplesBeyondAudio(); break;
+        case Event::Opened: judge.opened(e.report); break;
+        case Event::Packet: judge.packetRead({e.pts, e.pos, e.data}); break;
+        case Event::Logged: judge.errorsLogged(e.source, e.errors); break;
+        case Event::Rejected: judge.dataRejected(); break;
+        case Event::Frame: judge.frameDecoded(e.samples, e.pts); break;
+        case Event::Failed: judge.decoderFailed(); break;
+        case Event::Ended: judge.inputEnded(); break;
+        case Event::Drained: judge.decoderDrained(); break;
+        case Event::Changed: judge.parametersChanged(); break;
+        case Event::Beyond: judge.samplesBeyondAudio(); break;
         }
         judge.weighErrors();
         if (judge.damaged()) {
-            return kDamage;
+            return Damage;
         }
     }
-    return judge.decoderSpent() ? kSpent : kFine;
+    return judge.decoderSpent() ? Spent : Fine;
 }
 
 class DamageJudgeRules : public testing::TestWithParam<Row> {};
@@ -168,111 +167,108 @@ const std::int64_t kAfter = 1000 + 10 * 400;
 
 const Row kRows[] = {
     // Which errors count.
-    {"ErrorOfTheAudioDecoderIsDamage", Stated(1000), Then(Audio(3), {Logged()}), kDamage},
+    {"ErrorOfTheAudioDecoderIsDamage", Stated(1000), Then(Audio(3), {Logged()}), Damage},
     {"ErrorOfADemuxerIsDamage", Stated(1000),
-     Then(Audio(3), {Packet(300, 2200), Logged(ErrorSource::kDemuxer)}), kDamage},
-    {"RejectedDataIsDamage", Stated(1000), Then(Audio(3), {kRejected}), kDamage},
-    {"ErrorOfAnotherStreamIsNone", Stated(1000), Then(Audio(3), {Logged(ErrorSource::kOtherStream)}), kFine},
+     Then(Audio(3), {Packet(300, 2200), Logged(ErrorSource::Demuxer)}), Damage},
+    {"RejectedDataIsDamage", Stated(1000), Then(Audio(3), {kRejected}), Damage},
+    {"ErrorOfAnotherStreamIsNone", Stated(1000), Then(Audio(3), {Logged(ErrorSource::OtherStream)}), Fine},
     {"NoNewErrorsAreNone", Stated(1000),
-     Then(Audio(3), {Logged(ErrorSource::kDemuxer, 0), Logged(ErrorSource::kAudio, 0)}), kFine},
-    {"ErrorWithNoContextIsNone", Stated(1000), Then(Audio(3), {Logged(ErrorSource::kUnattributed)}), kFine},
-    {"ErrorInTheOnlyPacketIsDamage", kNoLength, {Packet(0, 1000), Logged(), kEnded, kDrained}, kDamage},
+     Then(Audio(3), {Logged(ErrorSource::Demuxer, 0), Logged(ErrorSource::Audio, 0)}), Fine},
+    {"ErrorWithNoContextIsNone", Stated(1000), Then(Audio(3), {Logged(ErrorSource::Unattributed)}), Fine},
+    {"ErrorInTheOnlyPacketIsDamage", kNoLength, {Packet(0, 1000), Logged(), kEnded, kDrained}, Damage},
 
     // Errors at open.
-    {"ErrorAtOpenIsDamage", kNoLength, {Opened(Errors(0, 1))}, kDamage},
-    {"DemuxerErrorAtOpenIsDamage", kNoLength, {Opened(Errors(1), 9000, 5000)}, kDamage},
-    {"OtherStreamsErrorsAtOpenAreNone", Stated(1000), {Opened(Errors(0, 0, 3, 2)), Packet(0, 1000)}, kFine},
+    {"ErrorAtOpenIsDamage", kNoLength, {Opened(Errors(0, 1))}, Damage},
+    {"DemuxerErrorAtOpenIsDamage", kNoLength, {Opened(Errors(1), 9000, 5000)}, Damage},
+    {"OtherStreamsErrorsAtOpenAreNone", Stated(1000), {Opened(Errors(0, 0, 3, 2)), Packet(0, 1000)}, Fine},
     {"CountedChainForgivesErrorsPastWhereOpeningStopped",
      Counted(1000),
      {Opened(Errors(2), 5001, 5000)},
-     kFine},
+     Fine},
     {"CountedChainErrorRightWhereOpeningStoppedIsDamage",
      Counted(1000),
      {Opened(Errors(1), 5000, 5000)},
-     kDamage},
+     Damage},
     {"CountedChainWithADecoderErrorAtOpenIsDamage",
      Counted(1000),
      {Opened(Errors(1, 1), 9000, 5000)},
-     kDamage},
-    {"UncountedFileErrorPastWhereOpeningStoppedIsDamage",
-     kNoLength,
-     {Opened(Errors(1), 9000, 5000)},
-     kDamage},
+     Damage},
+    {"UncountedFileErrorPastWhereOpeningStoppedIsDamage", kNoLength, {Opened(Errors(1), 9000, 5000)}, Damage},
 
     // The end of a stream.
     {"ErrorAfterAudioEndsAStreamOfNoLength", kNoLength, Then(Audio(3), {Packet(300, 2200), Logged(), kEnded}),
-     kFine},
+     Fine},
     {"ErrorOnceTheStatedLengthIsDecodedEndsIt", Stated(1000),
-     Then(Audio(10), {Packet(1000, kAfter), Logged()}), kFine},
+     Then(Audio(10), {Packet(1000, kAfter), Logged()}), Fine},
     {"ErrorBeforeTheStatedLengthIsDamage", Stated(1000), Then(Audio(9), {Packet(900, 4600), Logged()}),
-     kDamage},
-    {"DemuxerErrorBeforeTheStatedLengthIsDamage", Stated(1000), Then(Audio(9), {kRejected, kEnded}), kDamage},
+     Damage},
+    {"DemuxerErrorBeforeTheStatedLengthIsDamage", Stated(1000), Then(Audio(9), {kRejected, kEnded}), Damage},
     {"DemuxerErrorOnceTheStatedLengthIsDecodedEndsIt", Stated(1000), Then(Audio(10), {kRejected, kEnded}),
-     kFine},
+     Fine},
     {"ErrorInAPacketAtTheStatedEndEndsIt", Stated(1000, 1000),
-     Then(Audio(9), {Packet(1000, kAfter), Logged()}), kFine},
+     Then(Audio(9), {Packet(1000, kAfter), Logged()}), Fine},
     {"ErrorInAPacketOneBeforeTheStatedEndIsDamage", Stated(1000, 1000),
-     Then(Audio(9), {Packet(999, kAfter), Logged()}), kDamage},
+     Then(Audio(9), {Packet(999, kAfter), Logged()}), Damage},
     {"StatedEndCountsFromTheFirstPacket", Stated(1000, 1000),
-     Then({Packet(500, 1000), Frame(100, 500)}, {Packet(1499, 1400), Logged()}), kDamage},
+     Then({Packet(500, 1000), Frame(100, 500)}, {Packet(1499, 1400), Logged()}), Damage},
     {"ErrorInAPacketBeforeTheFirstIsDamage",
      Stated(1000, 300),
      {Packet(500, 1000), Frame(100, 500), Packet(100, 1400), Logged()},
-     kDamage},
+     Damage},
     {"ErrorWithNoTimeBeforeTheStatedLengthIsDamage", Stated(1000, 1000),
-     Then(Audio(9), {Packet(std::nullopt, kAfter), Logged()}), kDamage},
+     Then(Audio(9), {Packet(std::nullopt, kAfter), Logged()}), Damage},
     {"AudioAfterTheEndIsDamage", kNoLength, Then(Audio(3), {Packet(300, 2200), Logged(), Frame(100, 300)}),
-     kDamage},
+     Damage},
     {"AudioFromBetweenTwoErrorsAfterTheEndIsDamage", kNoLength,
-     Then(Audio(3), {Packet(300, 2200), Logged(), Packet(400, 2600), Logged(), Frame(100, 350)}), kDamage},
+     Then(Audio(3), {Packet(300, 2200), Logged(), Packet(400, 2600), Logged(), Frame(100, 350)}), Damage},
     {"AudioHeldBackFromBeforeTheEndIsNone", kNoLength,
-     Then(Audio(3), {Packet(300, 2200), Logged(), Frame(100, 299)}), kFine},
+     Then(Audio(3), {Packet(300, 2200), Logged(), Frame(100, 299)}), Fine},
     {"DecoderFailingTwiceAfterTheEndEndsIt", kNoLength, Then(Audio(3), {Packet(300, 2200), kFailed, kFailed}),
-     kSpent},
+     Spent},
     {"DecoderFailingAgainAfterNewInputGoesOn", kNoLength,
-     Then(Audio(3), {Packet(300, 2200), kFailed, Packet(400, 2600), kFailed}), kFine},
+     Then(Audio(3), {Packet(300, 2200), kFailed, Packet(400, 2600), kFailed}), Fine},
 
     // A length and no audio.
-    {"StatedLengthAndNoAudioIsDamage", Stated(1000), {kEnded, kDrained}, kDamage},
-    {"CountedLengthAndNoAudioIsDamage", Counted(1000), {kEnded, kDrained}, kDamage},
-    {"StatedLengthOfZeroAndNoAudioIsSilence", Stated(0), {kEnded, kDrained}, kFine},
-    {"NoLengthAndNoAudioIsSilence", kNoLength, {kEnded, kDrained}, kFine},
-    {"UnknownCountAndNoAudioIsSilence", Counted(std::nullopt), {kEnded, kDrained}, kFine},
-    {"StatedLengthAndAudioIsFine", Stated(1000), Then(Audio(10), {kEnded, kDrained}), kFine},
+    {"StatedLengthAndNoAudioIsDamage", Stated(1000), {kEnded, kDrained}, Damage},
+    {"CountedLengthAndNoAudioIsDamage", Counted(1000), {kEnded, kDrained}, Damage},
+    {"StatedLengthOfZeroAndNoAudioIsSilence", Stated(0), {kEnded, kDrained}, Fine},
+    {"NoLengthAndNoAudioIsSilence", kNoLength, {kEnded, kDrained}, Fine},
+    {"UnknownCountAndNoAudioIsSilence", Counted(std::nullopt), {kEnded, kDrained}, Fine},
+    {"StatedLengthAndAudioIsFine", Stated(1000), Then(Audio(10), {kEnded, kDrained}), Fine},
 
     // Whole ID3v2 tags between frames.
     {"ErrorsWithinAWholeTagAreNone", Stated(2000),
      Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), Packet(300, 2700, {}), Logged(),
                      Packet(300, 3200), Frame(100, 300), kEnded}),
-     kFine},
+     Fine},
     {"ErrorInAPacketAtTheTagsEndIsJudgedAsAnother", Stated(2000),
-     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), Packet(300, 3200), Logged()}), kDamage},
+     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), Packet(300, 3200), Logged()}), Damage},
     {"ErrorInAPacketOneByteBeforeTheTagsEndIsWithinIt", Stated(2000),
      Then(Audio(3),
           {Packet(300, 2200, Tag(1000)), Packet(300, 3199, {}), Logged(), Packet(300, 3200), kEnded}),
-     kFine},
+     Fine},
     {"TagsBackToBackAreOne", Stated(2000),
      Then(Audio(3), {Packet(300, 2200, Joined(Tag(45), Head(Tag(5000), 10))), Logged(), Packet(300, 4000),
                      Logged(), Packet(300, 2200 + 5045), Frame(100, 300), kEnded}),
-     kFine},
+     Fine},
     {"TagEndingAtTheEndOfTheFileIsJudgedAsAnErrorInItsPacket", Stated(2000),
-     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), kEnded}), kDamage},
+     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), kEnded}), Damage},
     {"TagEndingAtTheEndOfAStreamOfNoLengthEndsIt", kNoLength,
-     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), kEnded}), kFine},
+     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), kEnded}), Fine},
     {"AudioWithinATagCutShortIsDamage", kNoLength,
-     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), Frame(100, 300), kEnded}), kDamage},
+     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Logged(), Frame(100, 300), kEnded}), Damage},
     {"AudioBetweenErrorsWithinATagCutShortIsDamage", kNoLength,
      Then(Audio(3),
           {Packet(300, 2200, Tag(1000)), Logged(), Frame(100, 300), Packet(300, 2700, {}), Logged(), kEnded}),
-     kDamage},
+     Damage},
     {"ID3ThatIsNoHeaderIsNoTag", Stated(2000),
-     Then(Audio(3), {Packet(300, 2200, {'I', 'D', '3', 5, 0, 0, 0, 0, 0, 0}), Logged()}), kDamage},
+     Then(Audio(3), {Packet(300, 2200, {'I', 'D', '3', 5, 0, 0, 0, 0, 0, 0}), Logged()}), Damage},
     {"PacketOfNoPositionIsInNoTag", Stated(2000),
-     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Packet(300, std::nullopt), Logged()}), kDamage},
+     Then(Audio(3), {Packet(300, 2200, Tag(1000)), Packet(300, std::nullopt), Logged()}), Damage},
 
     // Parameters and samples.
-    {"CodecParametersChangingIsDamage", kNoLength, Then(Audio(3), {kChanged}), kDamage},
-    {"SamplesNoAudioReachesAreDamage", kNoLength, Then(Audio(3), {kBeyond}), kDamage},
+    {"CodecParametersChangingIsDamage", kNoLength, Then(Audio(3), {kChanged}), Damage},
+    {"SamplesNoAudioReachesAreDamage", kNoLength, Then(Audio(3), {kBeyond}), Damage},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DamageJudgeRules, testing::ValuesIn(kRows),
@@ -294,7 +290,7 @@ TEST(DamageJudge, AQuestionWeighsNothing)
 {
     DamageJudge judge(kNoLength, 0);
     judge.packetRead({0, 0, Bytes(8)});
-    judge.errorsLogged(ErrorSource::kAudio, 1);
+    judge.errorsLogged(ErrorSource::Audio, 1);
     EXPECT_FALSE(judge.damaged());
     EXPECT_FALSE(judge.damaged()) << "asked again";
     judge.weighErrors();
@@ -313,73 +309,6 @@ TEST(DamageJudge, APacketOfPartOfAFrameIsNoNewInput)
     pcm.packetRead({2, 11, Bytes(3)});
     pcm.decoderFailed();
     EXPECT_TRUE(pcm.decoderSpent());
-}
-
-struct HeaderRow {
-    const char* name;
-    Bytes bytes;
-    std::int64_t length;
-};
-
-TEST(Id3v2Header, LengthOfAWellFormedHeaderOnly)
-{
-    const HeaderRow rows[] = {
-        {"version 4", {'I', 'D', '3', 4, 0, 0, 0, 0, 1, 0x7F}, 255 + 10},
-        {"version 2", {'I', 'D', '3', 2, 0, 0, 0, 0, 0, 5}, 15},
-        {"version 3, every size bit", {'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}, (1 << 28) - 1 + 10},
-        {"a footer", {'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 5}, 25},
-        {"version 1", {'I', 'D', '3', 1, 0, 0, 0, 0, 0, 5}, 0},
-        {"version 5", {'I', 'D', '3', 5, 0, 0, 0, 0, 0, 5}, 0},
-        {"revision 255", {'I', 'D', '3', 4, 0xFF, 0, 0, 0, 0, 5}, 0},
-        {"the lowest undefined flag", {'I', 'D', '3', 4, 0, 0x01, 0, 0, 0, 5}, 0},
-        {"the highest undefined flag", {'I', 'D', '3', 4, 0, 0x08, 0, 0, 0, 5}, 0},
-        {"a size byte of 8 bits", {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0x80}, 0},
-        {"cut short", {'I', 'D', '3', 4, 0, 0, 0, 0, 0}, 0},
-        {"not ID3", {'I', 'D', '4', 4, 0, 0, 0, 0, 0, 5}, 0},
-    };
-    for (const HeaderRow& row : rows) {
-        EXPECT_EQ(Id3v2TagLength(row.bytes), row.length) << row.name;
-    }
-}
-
-// A DSDIFF file's first bytes: its form, a PROP chunk of the channel count
-// given (none where 0), and an audio chunk of the given kind and size.
-Bytes Dsdiff(std::uint16_t channels, const char* audio, std::uint64_t size)
-{
-    auto chunk = [](const char* id, const Bytes& body) {
-        Bytes out(id, id + 4);
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(body.size()) >> shift));
-        }
-        return Joined(out, body);
-    };
-    Bytes sound{'S', 'N', 'D', ' '};
-    sound = Joined(sound, chunk("FS  ", {0, 0x2B, 0x11, 0}));
-    if (channels > 0) {
-        sound = Joined(sound, chunk("CHNL", {0, static_cast<std::uint8_t>(channels), 'S', 'L', 'F', 'T', 'S',
-                                             'R', 'G', 'T'}));
-    }
-    Bytes form{'F', 'R', 'M', '8', 0, 0, 0, 0, 0, 0, 0, 0, 'D', 'S', 'D', ' '};
-    form = Joined(form, chunk("FVER", {1, 5, 0, 0}));
-    form = Joined(form, chunk("PROP", sound));
-    Bytes head(audio, audio + 4);
-    for (int shift = 56; shift >= 0; shift -= 8) {
-        head.push_back(static_cast<std::uint8_t>(size >> shift));
-    }
-    return Joined(form, head);
-}
-
-TEST(DsdiffHeader, FramesOfTheDsdChunk)
-{
-    EXPECT_EQ(DsdiffFrames(Dsdiff(2, "DSD ", 14112)), 7056);
-    EXPECT_EQ(DsdiffFrames(Dsdiff(1, "DSD ", 0)), 0);
-    EXPECT_EQ(DsdiffFrames(Dsdiff(2, "DST ", 14112)), std::nullopt);
-    EXPECT_EQ(DsdiffFrames(Dsdiff(0, "DSD ", 14112)), std::nullopt);
-    Bytes aiff = Dsdiff(2, "DSD ", 14112);
-    aiff[3] = 'M';
-    EXPECT_EQ(DsdiffFrames(aiff), std::nullopt);
-    const Bytes cut = Dsdiff(2, "DSD ", 14112);
-    EXPECT_EQ(DsdiffFrames({cut.data(), cut.size() - 12}), std::nullopt);
 }
 
 }  // namespace

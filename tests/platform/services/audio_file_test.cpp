@@ -239,17 +239,22 @@ TEST_F(AudioFileTest, StreamThatCannotSeekHasTheLengthItsHeaderStates)
     }
 }
 
+// Damage in the middle of the data, or three quarters in, where a FLAC
+// decoder conceals it and only its log tells: the decoder logs it on the
+// thread that reads the file, where it is counted, as it decodes on no
+// other.
 TEST_F(AudioFileTest, DamagedDataFailsTheRead)
 {
     const auto source = dir_.file("source.wav");
-    WriteWav(source, 44100, 2, Interleave({Sine(440, 0.5, 3.0, 44100), Sine(550, 0.5, 3.0, 44100)}));
-    for (const char* name : {"damaged.flac", "damaged.mp3"}) {
+    WriteWav(source, 44100, 2, Interleave({Sine(440, 0.5, 6.0, 44100), Sine(550, 0.5, 6.0, 44100)}));
+    for (const auto& [name, quarters] :
+         {std::pair{"damaged.flac", 2}, std::pair{"damaged.mp3", 2}, std::pair{"damaged-late.flac", 3}}) {
         const auto encoded = dir_.file(name);
         ASSERT_EQ(RunShell("ffmpeg -nostdin -v error -y -i " + Quoted(source) + " " + Quoted(encoded)), 0);
-        // Scribble over the middle of the audio data.
+        // Scribble over the audio data.
         std::FILE* f = std::fopen(encoded.c_str(), "r+b");
         ASSERT_NE(f, nullptr);
-        std::fseek(f, static_cast<long>(std::filesystem::file_size(encoded) / 2), SEEK_SET);
+        std::fseek(f, static_cast<long>(std::filesystem::file_size(encoded) * quarters / 4), SEEK_SET);
         for (int i = 0; i < 4096; ++i) {
             std::fputc((i * 7919) & 0xFF, f);
         }

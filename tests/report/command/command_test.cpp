@@ -1,11 +1,11 @@
-// The command line, the output files, the interrupts and the scheduler of
-// quorl-report.
+// The command line, the output files, the interrupts and the progress bar
+// of quorl-report.
 
 #include "command/Interrupts.h"
 #include "command/Options.h"
 #include "command/OutputFile.h"
 #include "command/ProgressBar.h"
-#include "measure/Scheduler.h"
+#include "measure/ProgressBoard.h"
 #include "support/Fixtures.h"
 #include "verdict/Presets.h"
 
@@ -14,17 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <mutex>
 #include <sstream>
 
 namespace {
@@ -319,102 +315,6 @@ TEST(Interrupts, ASignalIgnoredFromTheStartStaysIgnored)
         EXPECT_EXIT(ignored(), testing::ExitedWithCode(0), "") << strsignal(signal);
         EXPECT_EQ(Read(dir.file("r.html")), "report") << strsignal(signal);
     }
-}
-
-// Holds the first measures until as many have started as the scheduler
-// may run at once and it has shown its progress while they run, and lets
-// them finish last first. Waits are bounded: a scheduler that never runs
-// them all at once fails the test, it does not hang it.
-class Gate {
-public:
-    explicit Gate(int held) : held_(held) {}
-
-    // Called by the measure of file index; false when the wait timed out.
-    bool pass(int index)
-    {
-        std::unique_lock lock(mutex_);
-        const int now = ++running_;
-        most_ = std::max(most_, now);
-        changed_.notify_all();
-        bool inTime = true;
-        if (index < held_) {
-            ++arrived_;
-            inTime = wait(lock, [&] { return arrived_ == held_ && ticked_; }) &&
-                     wait(lock, [&] { return finished_ == held_ - 1 - index; });
-            ++finished_;
-        }
-        --running_;
-        changed_.notify_all();
-        return inTime;
-    }
-
-    void tick()
-    {
-        const std::lock_guard lock(mutex_);
-        ticked_ = ticked_ || running_ > 0;
-        changed_.notify_all();
-    }
-
-    int most() const { return most_; }
-
-private:
-    template <class Ready>
-    bool wait(std::unique_lock<std::mutex>& lock, Ready ready)
-    {
-        return changed_.wait_for(lock, std::chrono::seconds(60), ready);
-    }
-
-    const int held_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int running_ = 0;
-    int most_ = 0;
-    int arrived_ = 0;   // of the files held
-    int finished_ = 0;  // of the files held
-    bool ticked_ = false;
-};
-
-TEST(Scheduler, ResultsInArgumentOrderFromSeveralThreads)
-{
-    std::vector<std::string> paths;
-    for (int i = 0; i < 40; ++i) {
-        paths.push_back("file" + std::to_string(i));
-    }
-    for (const unsigned jobs : {4u, 1u}) {
-        // With one thread nothing is held: the files run one after another.
-        Gate gate(jobs == 1 ? 0 : static_cast<int>(jobs));
-        std::atomic<int> late{0};
-        const Measure measure = [&](const std::string& path, const ProgressSink& progress) {
-            progress(50.0f);
-            late += !gate.pass(std::stoi(path.substr(4)));
-            FileReport file;
-            file.path = path;
-            return file;
-        };
-        std::size_t ticks = 0;
-        std::size_t lastDone = 0;
-        const std::vector<FileReport> results =
-            MeasureFiles(paths, jobs, measure, [&](const ProgressBoard::Snapshot& snapshot) {
-                ++ticks;
-                gate.tick();
-                EXPECT_EQ(snapshot.files, paths.size());
-                EXPECT_GE(snapshot.done, lastDone);
-                lastDone = snapshot.done;
-            });
-        EXPECT_EQ(late, 0) << jobs << " jobs: the first files waited 60 s for " << jobs
-                           << " to run at once and a tick";
-        ASSERT_EQ(results.size(), paths.size());
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            EXPECT_EQ(results[i].path, paths[i]);
-        }
-        EXPECT_EQ(gate.most(), static_cast<int>(jobs));
-        EXPECT_EQ(lastDone, paths.size());
-        EXPECT_GE(ticks, jobs == 1 ? 1u : 2u) << "one while the files are measured, one at the end";
-    }
-    EXPECT_TRUE(MeasureFiles(
-                    {}, 8, [](const std::string&, const ProgressSink&) { return FileReport{}; },
-                    [](const ProgressBoard::Snapshot&) {})
-                    .empty());
 }
 
 TEST(ProgressBar, CountsAndCurrentFilesWithinTheWidth)

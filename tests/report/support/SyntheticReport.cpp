@@ -1,5 +1,7 @@
 #include "support/SyntheticReport.h"
 
+#include "verdict/Judge.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -68,6 +70,15 @@ FileReport Unmeasurable(const std::string& path, AudioStatus status)
     file.unmeasured = DescribeStatus(status).kind;
     file.status = status;
     return file;
+}
+
+ReportContents Contents(const std::vector<FileReport>& files, const Target& target)
+{
+    ReportContents contents{files, {}, {}, {}, target, kRun};
+    for (const FileReport& file : files) {
+        contents.verdicts.push_back(Judge(file, target));
+    }
+    return contents;
 }
 
 }  // namespace synthetic

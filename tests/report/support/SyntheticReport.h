@@ -3,9 +3,12 @@
 #pragma once
 
 #include "model/FileReport.h"
+#include "model/ReportContents.h"
+#include "model/Target.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace synthetic {
 
@@ -18,5 +21,11 @@ FileReport Programme(const std::string& path, std::size_t steps, double level, d
 
 // A file that could not be measured, with the status given.
 FileReport Unmeasurable(const std::string& path, AudioStatus status);
+
+// Where the reports put together come from.
+inline const RunInfo kRun{"test", 1'782'000'000, ""};
+
+// A report of files, each judged against target; no sets.
+ReportContents Contents(const std::vector<FileReport>& files, const Target& target);
 
 }  // namespace synthetic

@@ -4,6 +4,7 @@
 #include "measure/SetMeasurement.h"
 #include "model/Target.h"
 #include "support/SyntheticReport.h"
+#include "support/Targets.h"
 #include "text/Words.h"
 #include "verdict/AuditTags.h"
 #include "verdict/Gain.h"
@@ -84,7 +85,7 @@ TEST(Target, PresetsByNameInAnyCase)
         EXPECT_EQ(DescribeTarget(target), c.described);
     }
     EXPECT_EQ(Presets().size(), std::size(cases) - 1);
-    EXPECT_EQ(EbuTarget().name, "ebu");
+    EXPECT_EQ(synthetic::EbuTarget().name, "ebu");
 }
 
 TEST(Target, ChangedPresetsAndLevelsAreCustom)
@@ -185,7 +186,7 @@ TEST(Verdict, IntegratedLoudnessWithinTheTolerance)
     };
     for (const Edge& edge : edges) {
         const Criterion criterion =
-            Find(Judge(Measured(edge.value, -3.0f), EbuTarget()), "integrated_loudness");
+            Find(Judge(Measured(edge.value, -3.0f), synthetic::EbuTarget()), "integrated_loudness");
         EXPECT_EQ(criterion.pass, edge.pass) << edge.value;
         EXPECT_EQ(criterion.words, edge.words);
         EXPECT_EQ(criterion.value, edge.value);
@@ -193,7 +194,7 @@ TEST(Verdict, IntegratedLoudnessWithinTheTolerance)
         EXPECT_EQ(criterion.highest, -22.5);
         EXPECT_EQ(criterion.unit, "LUFS");
     }
-    const Target atsc = PresetTarget("atsc");
+    const Target atsc = synthetic::PresetTarget("atsc");
     EXPECT_TRUE(Find(Judge(Measured(-26.0, -2.0f), atsc), "integrated_loudness").pass);
     EXPECT_TRUE(Find(Judge(Measured(-22.0, -2.0f), atsc), "integrated_loudness").pass);
     EXPECT_FALSE(Find(Judge(Measured(-26.1, -2.0f), atsc), "integrated_loudness").pass);
@@ -247,7 +248,7 @@ TEST(Verdict, MonoFilesByTheTargetsLevelForMono)
         EXPECT_EQ(criterion.highest, (mono ? -19.0 : -16.0) + 1.0);
         EXPECT_EQ(GainFor(file, apple)->gain, Tenths((mono ? -19.0 : -16.0) - c.il));
         EXPECT_EQ(GainInHundredths(file, apple), Hundredths((mono ? -19.0 : -16.0) - c.il));
-        EXPECT_EQ(Find(Judge(file, EbuTarget()), "integrated_loudness").highest, -22.5);
+        EXPECT_EQ(Find(Judge(file, synthetic::EbuTarget()), "integrated_loudness").highest, -22.5);
     }
 }
 
@@ -349,7 +350,7 @@ TEST(Verdict, TruePeakAtMostTheMaximum)
     for (const Edge& edge : edges) {
         FileReport file = Measured(-23.0, static_cast<float>(edge.value));
         file.peaks[5] = edge.value;
-        const Criterion criterion = Find(Judge(file, EbuTarget()), "true_peak");
+        const Criterion criterion = Find(Judge(file, synthetic::EbuTarget()), "true_peak");
         EXPECT_EQ(criterion.pass, edge.pass) << edge.value;
         EXPECT_EQ(criterion.words, edge.words);
         EXPECT_FALSE(criterion.lowest);
@@ -364,7 +365,7 @@ TEST(Verdict, TruePeakAtMostTheMaximum)
 TEST(Verdict, OptionalLimitsOfRangeAndShortTerm)
 {
     FileReport file = Measured(-23.0, -3.0f);
-    const Verdict plain = Judge(file, EbuTarget());
+    const Verdict plain = Judge(file, synthetic::EbuTarget());
     EXPECT_EQ(plain.criteria.size(), 2u) << "no limits of range or short-term unless asked for";
 
     const Target limited = Make({.level = "ebu", .maxRange = 15.0, .maxShortTerm = -18.0});
@@ -399,8 +400,9 @@ TEST(Verdict, OptionalLimitsOfRangeAndShortTerm)
         EXPECT_EQ(shortTerm.value, std::rint(c.shortTerm * 10.0) / 10.0);
         EXPECT_EQ(verdict.outcome, c.rangePasses && c.shortTermPasses ? Outcome::Pass : Outcome::Fail);
     }
-    EXPECT_EQ(Judge(file, PresetTarget("ebu-s1")).criteria.size(), 3u) << "ebu-s1 limits the short-term";
-    EXPECT_EQ(Find(Judge(file, PresetTarget("atsc")), "integrated_loudness").unit, "LKFS");
+    EXPECT_EQ(Judge(file, synthetic::PresetTarget("ebu-s1")).criteria.size(), 3u)
+        << "ebu-s1 limits the short-term";
+    EXPECT_EQ(Find(Judge(file, synthetic::PresetTarget("atsc")), "integrated_loudness").unit, "LKFS");
 }
 
 TEST(Verdict, FailingCriteriaFirstThenInTheirOrder)
@@ -447,7 +449,7 @@ TEST(Verdict, TooShortIsNotSilent)
     sting.format.durationSeconds = 0.3;
     EXPECT_TRUE(sting.tooShort());
     EXPECT_FALSE(sting.silent());
-    const Criterion shortOne = Find(Judge(sting, EbuTarget()), "integrated_loudness");
+    const Criterion shortOne = Find(Judge(sting, synthetic::EbuTarget()), "integrated_loudness");
     EXPECT_FALSE(shortOne.pass);
     EXPECT_EQ(shortOne.words, "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)");
 
@@ -457,7 +459,7 @@ TEST(Verdict, TooShortIsNotSilent)
     quiet.peaks.assign(4, -kInf);
     EXPECT_FALSE(quiet.tooShort());
     EXPECT_TRUE(quiet.silent());
-    const Verdict verdict = Judge(quiet, EbuTarget());
+    const Verdict verdict = Judge(quiet, synthetic::EbuTarget());
     EXPECT_EQ(verdict.outcome, Outcome::Fail);
     EXPECT_EQ(Find(verdict, "integrated_loudness").words, "\u2212inf LUFS: silent, no integrated loudness");
     EXPECT_EQ(Find(verdict, "true_peak").words, "\u2212inf dBTP: at most \u22121.0 dBTP")
@@ -473,7 +475,7 @@ TEST(Verdict, TooShortIsNotSilent)
     set.measuredMembers = 2;
     EXPECT_TRUE(set.tooShort());
     EXPECT_FALSE(set.silent());
-    EXPECT_EQ(Find(JudgeSet(set, {sting, sting}, EbuTarget()), "integrated_loudness").words,
+    EXPECT_EQ(Find(JudgeSet(set, {sting, sting}, synthetic::EbuTarget()), "integrated_loudness").words,
               "\u2212inf LUFS: too short for an integrated loudness (under 0.4 s)");
     set.programme.steps.assign(4, {-kInf, -kInf});
     EXPECT_FALSE(set.tooShort());
@@ -526,7 +528,8 @@ TEST(Verdict, ASetOfClipsHasTheBlocksOfTheClipsJoined)
         ASSERT_TRUE(MeasureSet(files, &set));
         EXPECT_EQ(set.tooShort(), c.reads == Reads::TooShort) << name;
         EXPECT_EQ(set.silent(), c.reads == Reads::Silent) << name;
-        const std::string words = Find(JudgeSet(set, files, EbuTarget()), "integrated_loudness").words;
+        const std::string words =
+            Find(JudgeSet(set, files, synthetic::EbuTarget()), "integrated_loudness").words;
         if (c.reads == Reads::Loudness) {
             EXPECT_TRUE(std::isfinite(set.programme.integrated)) << name;
         } else {
@@ -566,7 +569,7 @@ TEST(Overs, RunsOfStepsAboveTheMaximumTheLastCutShortIncluded)
     ASSERT_EQ(overs.size(), 1u);
     EXPECT_DOUBLE_EQ(overs[0].start, 2.0);
     EXPECT_DOUBLE_EQ(overs[0].end, 2.05);
-    const Verdict verdict = Judge(file, EbuTarget());
+    const Verdict verdict = Judge(file, synthetic::EbuTarget());
     EXPECT_EQ(verdict.overs.size(), 1u);
     EXPECT_FALSE(Find(verdict, "true_peak").pass);
 
@@ -620,7 +623,7 @@ TEST(Overs, ASetsOversAreOnItsOwnAxis)
             files.push_back(file);
         }
         ASSERT_TRUE(MeasureSet(files, &set));
-        const Verdict verdict = JudgeSet(set, files, EbuTarget());
+        const Verdict verdict = JudgeSet(set, files, synthetic::EbuTarget());
         ASSERT_EQ(verdict.overs.size(), c.overs.size()) << c.members.size() << " files";
         for (std::size_t i = 0; i < c.overs.size(); ++i) {
             EXPECT_NEAR(verdict.overs[i].start, c.overs[i].first, 1e-9) << "over " << i;
@@ -647,65 +650,17 @@ TEST(Verdict, UnmeasuredFilesSayWhy)
         {-2, "could not be measured (status -2)"},
     };
     for (const auto& [status, words] : cases) {
-        const Verdict verdict = Judge(synthetic::Unmeasurable("x.wav", status), EbuTarget());
+        const Verdict verdict = Judge(synthetic::Unmeasurable("x.wav", status), synthetic::EbuTarget());
         EXPECT_EQ(verdict.outcome, Outcome::NotMeasured);
         EXPECT_EQ(Reasons(verdict), std::vector<std::string>{words});
     }
     const OutcomeCounts counts =
-        CountOutcomes({Judge(Measured(-23.0, -1.0f), EbuTarget()), Judge(Measured(-20.0, -1.0f), EbuTarget()),
-                       Judge(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio), EbuTarget())});
+        CountOutcomes({Judge(Measured(-23.0, -1.0f), synthetic::EbuTarget()),
+                       Judge(Measured(-20.0, -1.0f), synthetic::EbuTarget()),
+                       Judge(synthetic::Unmeasurable("x", kAudioFileErr_NotAudio), synthetic::EbuTarget())});
     EXPECT_EQ(counts.pass, 1u);
     EXPECT_EQ(counts.fail, 1u);
     EXPECT_EQ(counts.notMeasured, 1u);
-}
-
-TEST(Words, LevelsAndClocks)
-{
-    EXPECT_EQ(Level(-23.04), "\u221223.0");
-    EXPECT_EQ(Level(-0.04), "0.0");
-    EXPECT_EQ(Level(1.25, true), "+1.2");
-    EXPECT_EQ(Level(0.0, true), "0.0");
-    EXPECT_EQ(Level(-kInf), "\u2212inf");
-    EXPECT_EQ(Fixed(-23.04, 1), "-23.0");
-    EXPECT_EQ(Fixed(78.0, 2), "78.00");
-    EXPECT_EQ(Fixed(0.125, 2), "0.12") << "an exact half, to even as printf rounds it";
-    EXPECT_EQ(RowFigure(-23.0), "-23.0");
-    EXPECT_EQ(RowFigure(0.0), "+0.0");
-    EXPECT_EQ(RowFigure(-kInf), "-inf");
-    EXPECT_EQ(RowFigure(std::nan("")), "nan");
-    EXPECT_EQ(Clock(0.0), "00:00.0");
-    EXPECT_EQ(Clock(133.44), "02:13.4");
-    EXPECT_EQ(Clock(3599.96), "1:00:00.0");
-    EXPECT_EQ(Clock(36000.0 + 62.5), "10:01:02.5");
-    EXPECT_EQ(Clock(kInf), "--:--.-");
-    EXPECT_EQ(ClockUp(12.05), "00:12.1");
-    EXPECT_EQ(ClockUp(0.1 * 3), "00:00.3");
-    EXPECT_EQ(ClockUp(40.3), "00:40.3");
-    EXPECT_EQ(TickLabel(130.0, false), "02:10");
-    EXPECT_EQ(TickLabel(130.0, true), "0:02:10");
-}
-
-TEST(Words, IsoTimesWithTheirOffset)
-{
-    const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
-    const bool hadZone = std::getenv("TZ") != nullptr;
-    const std::pair<const char*, const char*> zones[] = {
-        {"UTC0", "2026-06-21T00:00:00+00:00"},
-        {"CET-1", "2026-06-21T01:00:00+01:00"},
-        {"IST-5:30", "2026-06-21T05:30:00+05:30"},
-        {"NST3:30", "2026-06-20T20:30:00-03:30"},
-    };
-    for (const auto& [zone, text] : zones) {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-        EXPECT_EQ(IsoTime(1'782'000'000), text) << zone;
-    }
-    if (hadZone) {
-        ::setenv("TZ", saved.c_str(), 1);
-    } else {
-        ::unsetenv("TZ");
-    }
-    ::tzset();
 }
 
 }  // namespace

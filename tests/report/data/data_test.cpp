@@ -1,0 +1,338 @@
+// The JSON and the CSV on results put together by hand: the figures as
+// printed, names as valid text, the statuses as the table names them, and
+// the CSV's columns one table for the header and every row.
+
+#include "base/AudioStatus.h"
+#include "data/CsvTable.h"
+#include "data/CsvWriter.h"
+#include "data/JsonDocument.h"
+#include "measure/SetMeasurement.h"
+#include "page/HtmlPage.h"
+#include "support/SyntheticReport.h"
+#include "support/Targets.h"
+#include "verdict/Judge.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using synthetic::Contents;
+
+TEST(Json, FiguresAsPrintedAndNamesAsValidText)
+{
+    FileReport silent = synthetic::Programme("silence \xff.wav", 50, -23.0, 0.0, -3.0, 0, -3.0);
+    silent.integrated = -std::numeric_limits<double>::infinity();
+    silent.maxTruePeak = -std::numeric_limits<float>::infinity();
+    const FileReport loud = synthetic::Programme("a\"b\\c\n.wav", 900, -20.1, 6.0, -1.2, 400, -0.3);
+    const std::vector<FileReport> files = {silent, loud,
+                                           synthetic::Unmeasurable("gone.wav", kAudioFileErr_NoSuchFile)};
+    ReportContents contents = Contents(files, synthetic::EbuTarget());
+    contents.run = {"9.9", 0, ""};
+    const nlohmann::json report = nlohmann::json::parse(RenderJson(contents, false));
+    EXPECT_EQ(report["version"], "9.9");
+    EXPECT_EQ(report["target"]["integrated_lufs"], -23.0);
+    EXPECT_EQ(report["counts"]["fail"], 2);
+    EXPECT_EQ(report["counts"]["not_measured"], 1);
+    const auto& entries = report["files"];
+    EXPECT_EQ(entries[0]["path"], "silence \uFFFD.wav");
+    EXPECT_EQ(entries[0]["integrated_lufs"], nullptr);
+    EXPECT_EQ(entries[0]["silent"], true);
+    EXPECT_EQ(entries[0]["too_short"], false);
+    EXPECT_EQ(entries[0]["max_true_peak_dbtp"], nullptr);
+    EXPECT_EQ(entries[0]["max_true_peak_seconds"], nullptr);
+    EXPECT_EQ(entries[0]["gain_db"], nullptr);
+    EXPECT_EQ(entries[1]["name"], "a\"b\\c\n.wav");
+    EXPECT_EQ(entries[1]["integrated_lufs"], -20.1);
+    EXPECT_EQ(entries[1]["max_true_peak_dbtp"], -0.3);
+    EXPECT_EQ(entries[1]["max_true_peak_seconds"], 40.0);
+    EXPECT_EQ(entries[1]["verdict"], "fail");
+    // Words in data carry the minus a script greps for; the page keeps the
+    // true sign.
+    EXPECT_EQ(entries[1]["reasons"][1], "true peak -0.3 dBTP at 00:40.0: above -1.0 dBTP, 1 over");
+    EXPECT_EQ(entries[1]["criteria"][0]["words"],
+              "-20.1 LUFS: 2.9 LU above the target, outside \u00b10.5 LU");
+    EXPECT_EQ(RenderJson(contents, false).find("\u2212"), std::string::npos);
+    EXPECT_NE(RenderHtml(contents).find("<span class=\"il\">\u221220.1</span>"), std::string::npos);
+    EXPECT_EQ(entries[2]["measured"], false);
+    EXPECT_EQ(entries[2]["reasons"][0], "no such file");
+    EXPECT_EQ(entries[2]["status"], kAudioFileErr_NoSuchFile);
+    EXPECT_EQ(entries[2]["status_name"], "no_such_file");
+    EXPECT_EQ(entries[2]["integrated_lufs"], nullptr);
+    EXPECT_EQ(entries[2]["silent"], nullptr);
+}
+
+// The schema names the statuses as the status table does, and "failed" for
+// any other.
+TEST(Json, TheSchemaNamesEveryStatus)
+{
+    std::ifstream in(QUORL_SCHEMA_PATH);
+    const nlohmann::json schema = nlohmann::json::parse(in);
+    std::set<std::string> named;
+    for (const auto& name : schema["definitions"]["file"]["properties"]["status_name"]["enum"]) {
+        named.insert(name.get<std::string>());
+    }
+    std::set<std::string> table = {"failed"};
+    for (const StatusEntry& entry : kStatusTable) {
+        table.insert(entry.name);
+    }
+    EXPECT_EQ(named, table);
+}
+
+// The CSV's lines, each as its fields: quoted ones unquoted, their quotes
+// undoubled, as RFC 4180 has them.
+std::vector<std::vector<std::string>> Lines(const std::string& csv)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
+            lines.push_back(fields);
+            fields.assign(1, "");
+            ++i;
+        } else {
+            fields.back() += c;
+        }
+    }
+    EXPECT_TRUE(fields.size() == 1 && fields[0].empty()) << "the last line ends in CR LF";
+    return lines;
+}
+
+// One table of columns writes the header, a file's row and a set's, so that
+// every row has the header's fields in its order.
+TEST(Csv, OneColumnTableForTheHeaderFilesAndSets)
+{
+    const std::vector<FileReport> files = {
+        synthetic::Programme("takes/loud.wav", 600, -16.0, 1.0, -6.0, 0, -6.0),
+        synthetic::Unmeasurable("takes/gone.wav", kAudioFileErr_NoSuchFile)};
+    ReportContents contents = Contents(files, synthetic::EbuTarget());
+    contents.sets = GroupSets({files[0].path, files[1].path}, SetGrouping::All);
+    ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, synthetic::EbuTarget()));
+    const auto lines = Lines(RenderCsv(contents, false));
+    ASSERT_EQ(lines.size(), 4u) << "the header, two files, one set";
+    // The identifying columns first, in order; each column once.
+    const std::vector<std::string>& header = lines[0];
+    const std::vector<std::string> first = {
+        "kind",     "set",    "name",        "path",    "programme",        "files",
+        "measured", "status", "status_name", "verdict", "failing_criteria", "reasons"};
+    ASSERT_GE(header.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + static_cast<long>(first.size())),
+              first);
+    EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size());
+    const auto field = [&](std::size_t line, const char* name) {
+        const auto column = std::find(header.begin(), header.end(), name) - header.begin();
+        return lines[line][static_cast<std::size_t>(column)];
+    };
+    for (std::size_t line = 1; line < lines.size(); ++line) {
+        EXPECT_EQ(lines[line].size(), header.size()) << "line " << line;
+    }
+    EXPECT_EQ(field(1, "kind"), "file");
+    EXPECT_EQ(field(1, "set"), "takes");
+    EXPECT_EQ(field(1, "name"), "loud.wav");
+    EXPECT_EQ(field(1, "status_name"), "ok");
+    EXPECT_EQ(field(1, "sample_rate_hz"), "48000");
+    EXPECT_EQ(field(1, "integrated_lufs"), "-16.0");
+    EXPECT_EQ(field(1, "too_short"), "false");
+    EXPECT_EQ(field(2, "measured"), "false");
+    EXPECT_EQ(field(2, "status"), std::to_string(kAudioFileErr_NoSuchFile));
+    EXPECT_EQ(field(2, "status_name"), "no_such_file");
+    EXPECT_EQ(field(2, "reasons"), "no such file");
+    EXPECT_EQ(field(2, "integrated_lufs"), "");
+    EXPECT_EQ(field(3, "kind"), "set");
+    EXPECT_EQ(field(3, "name"), "takes");
+    EXPECT_EQ(field(3, "path"), "");
+    EXPECT_EQ(field(3, "files"), "2");
+    EXPECT_EQ(field(3, "status"), "");
+    EXPECT_EQ(field(3, "duration_seconds"), "60.000");
+    EXPECT_EQ(field(3, "sample_rate_hz"), "");
+    char integrated[32];
+    std::snprintf(integrated, sizeof integrated, "%.1f", contents.sets[0].programme.integrated);
+    EXPECT_EQ(field(3, "integrated_lufs"), integrated);
+    EXPECT_NE(field(3, "reasons").find("; 1 of 2 files not measured, left out of its figures"),
+              std::string::npos);
+}
+
+TEST(Csv, FieldsQuotedAndNumbersWithTheDecimalMarkOfTheStyle)
+{
+    const struct {
+        bool decimalComma;
+        const char* row;
+    } cases[] = {
+        {false,
+         "a;b,\"a,b\",\"say \"\"hi\"\"\",\" edge\",\"two\nlines\",-23.1,44100,,-1.25,-23.0,,true,\r\n"},
+        {true, "\"a;b\";a,b;\"say \"\"hi\"\"\";\" edge\";\"two\nlines\";-23,1;44100;;-1,25;-23,0;;true;\r\n"},
+    };
+    for (const auto& c : cases) {
+        CsvWriter csv(c.decimalComma);
+        for (const char* text : {"a;b", "a,b", "say \"hi\"", " edge", "two\nlines"}) {
+            csv.text(text);
+        }
+        csv.number(-23.14, 1);
+        csv.number(44100.0, 0);
+        csv.number(std::nullopt, 1);
+        csv.shortest(-1.25);
+        csv.shortest(-23.0);
+        csv.shortest(std::nullopt);
+        csv.flag(true);
+        csv.flag(std::nullopt);
+        csv.endRow();
+        EXPECT_EQ(csv.contents(), c.row) << c.decimalComma;
+    }
+}
+
+// The CSV writes each figure with its own decimals: the judged tenths, the
+// gains and peaks to a hundredth, the magnitudes to six places.
+TEST(Csv, HundredthsAndMagnitudesBesideTheTenths)
+{
+    FileReport file = synthetic::Programme("a.wav", 100, -23.0, 1.0, -3.0, 0, -3.0);
+    file.integrated = -23.5;
+    file.unroundedIntegrated = -23.456;
+    file.truePeakLinear = 0.5f;
+    file.samplePeakLinear = 0.25f;
+    const std::string csv = RenderCsv(Contents({file}, synthetic::EbuTarget()), false);
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> cells;
+        std::string cell;
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                cells.push_back(cell);
+                cell.clear();
+            } else if (c != '\r') {
+                cell += c;
+            }
+        }
+        cells.push_back(cell);
+        return cells;
+    };
+    const std::size_t end = csv.find('\n');
+    const std::vector<std::string> header = fields(csv.substr(0, end));
+    const std::vector<std::string> row = fields(csv.substr(end + 1, csv.find('\n', end + 1) - end - 1));
+    ASSERT_EQ(header.size(), row.size());
+    const auto cell = [&](const char* name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(at, header.end()) << name;
+        return at == header.end() ? std::string() : row[static_cast<std::size_t>(at - header.begin())];
+    };
+    EXPECT_EQ(cell("gain_db"), "0.5");
+    EXPECT_EQ(cell("gain_db_hundredths"), "0.46");
+    EXPECT_EQ(cell("max_true_peak_dbtp_hundredths"), "-6.02");
+    EXPECT_EQ(cell("max_true_peak_linear"), "0.500000");
+    EXPECT_EQ(cell("max_sample_peak_dbfs"), "-12.0");
+    EXPECT_EQ(cell("max_sample_peak_dbfs_hundredths"), "-12.04");
+    EXPECT_EQ(cell("max_sample_peak_linear"), "0.250000");
+}
+
+TEST(Json, ASetNamesTheFileOfItsLoudestPeakWhereItHasOne)
+{
+    // Files of a minute; the hot one peaks 30 s in, a silent one nowhere.
+    const FileReport quiet = synthetic::Programme("takes/quiet.wav", 600, -23.0, 1.0, -6.0, 0, -6.0);
+    const FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, -0.5);
+    const auto silent = [](const std::string& path) {
+        const double none = -std::numeric_limits<double>::infinity();
+        FileReport file = synthetic::Programme(path, 600, none, 0.0, none, 0, none);
+        file.range = 0.0;
+        return file;
+    };
+    const struct {
+        std::vector<FileReport> files;
+        std::optional<std::string> loudest;  // none for null
+        std::optional<double> seconds;
+    } cases[] = {
+        {{silent("takes/one.wav"), silent("takes/two.wav")}, std::nullopt, std::nullopt},
+        {{silent("takes/one.wav")}, std::nullopt, std::nullopt},
+        {{silent("takes/one.wav"), hot}, "takes/hot.wav", 90.0},
+        {{quiet, hot}, "takes/hot.wav", 90.0},
+        {{hot, quiet}, "takes/hot.wav", 30.0},
+    };
+    for (const auto& c : cases) {
+        ReportContents contents = Contents(c.files, synthetic::EbuTarget());
+        std::vector<std::string> paths;
+        for (const FileReport& file : c.files) {
+            paths.push_back(file.path);
+        }
+        contents.sets = GroupSets(paths, SetGrouping::All);
+        ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+        contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, synthetic::EbuTarget()));
+        const nlohmann::json set = nlohmann::json::parse(RenderJson(contents, false))["sets"][0];
+        const std::string name = paths.front() + " and " + std::to_string(paths.size() - 1) + " more";
+        EXPECT_EQ(set["max_true_peak_file"], c.loudest ? nlohmann::json(*c.loudest) : nlohmann::json(nullptr))
+            << name;
+        EXPECT_EQ(set["max_true_peak_seconds"],
+                  c.seconds ? nlohmann::json(*c.seconds) : nlohmann::json(nullptr))
+            << name;
+    }
+}
+
+// The process's locale set for as long as it lives, and the C locale again
+// after.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name) : set_(std::setlocale(LC_ALL, name) != nullptr) {}
+    ~ProcessLocale() { std::setlocale(LC_ALL, "C"); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool set() const { return set_; }
+
+private:
+    bool set_;
+};
+
+TEST(Writers, TheSameReportUnderADecimalCommaLocale)
+{
+    // A file at 44.1 kHz peaking at +0.6 dBTP, and one of them as a set.
+    FileReport hot = synthetic::Programme("takes/hot.wav", 600, -23.0, 1.0, -6.0, 300, 0.6);
+    hot.format.sampleRate = 44100.0;
+    ReportContents contents = Contents({hot}, synthetic::EbuTarget());
+    contents.sets = GroupSets({hot.path}, SetGrouping::All);
+    ASSERT_TRUE(MeasureSet(contents.files, &contents.sets[0]));
+    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], contents.files, synthetic::EbuTarget()));
+    const std::string html = RenderHtml(contents);
+    const std::string json = RenderJson(contents, true);
+    const std::string csv = RenderCsv(contents, false);
+    EXPECT_NE(html.find("<td class=\"tp\" data-label=\"MAXTP\">+0.6</td>"), std::string::npos);
+    EXPECT_NE(html.find("<dd>44.1 kHz</dd>"), std::string::npos);
+    EXPECT_NE(html.find(" x1=\"78.00\" x2=\"940.00\""), std::string::npos) << "the drawing's coordinates";
+    {
+        // Whatever calls setlocale(LC_ALL, ""), in a German user's session.
+        const ProcessLocale german("de_DE.UTF-8");
+        ASSERT_TRUE(german.set()) << "scripts/install-deps --test makes the locale";
+        char probe[8];
+        std::snprintf(probe, sizeof probe, "%.1f", 0.6);
+        ASSERT_STREQ(probe, "0,6") << "the locale writes a decimal comma";
+        EXPECT_EQ(RenderHtml(contents), html);
+        EXPECT_EQ(RenderJson(contents, true), json);
+        EXPECT_EQ(RenderCsv(contents, false), csv);
+    }
+}
+
+}  // namespace
