@@ -1,6 +1,6 @@
 // The kernels of quorl_zero_fill (bench/CMakeLists.txt), linked in place of
 // platform/VectorKernelsChosen.cpp: the half-band stages fill their output
-// with zeros instead of computing it, and the peak scan is the chosen set's.
+// with zeros instead of computing it, and the peak scans are the chosen set's.
 // bench/speed --limit times it: what quorl costs without the stages'
 // arithmetic, the oversampled frames still written and scanned.
 
@@ -20,6 +20,7 @@ void ZeroFillStage(const float*, std::size_t frames, std::size_t frameSize, cons
 
 const VectorKernels& ChosenKernels()
 {
-    static const VectorKernels kernels{ZeroFillStage, KernelsFor(ChosenVectorSet()).scanPeak};
+    const VectorKernels& chosen = KernelsFor(ChosenVectorSet());
+    static const VectorKernels kernels{ZeroFillStage, chosen.scanPeak, chosen.scanChannelPeaks};
     return kernels;
 }

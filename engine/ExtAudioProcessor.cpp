@@ -1,5 +1,6 @@
 #include "engine/ExtAudioProcessor.h"
 
+#include "base/OutOfMemory.h"
 #include "base/Units.h"
 #include "dsp/VectorKernels.h"
 #include "engine/ChannelRoles.h"
@@ -73,20 +74,44 @@ float RoundedTruePeak(float peak)
     return std::rintf(static_cast<float>(200.0 * std::log10(static_cast<double>(peak)))) / 10.0f;
 }
 
-AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
+namespace {
+
+// What a front end asked besides the figures that the open file tells: its
+// tracks and where its frames lay. Returns the file service's status.
+AudioStatus DescribeTracksAndSpan(ExtAudioFileRef file, const MeasureExtras& extras)
+{
+    if (extras.tracks) {
+        const FileTracks* tracks = nullptr;
+        std::uint32_t size = sizeof tracks;
+        if (const AudioStatus err =
+                ExtAudioFileGetProperty(file, kExtAudioFileProperty_FileTracks, &size, &tracks)) {
+            return err;
+        }
+        if (const AudioStatus err = StatusOrOutOfMemory([&] {
+                *extras.tracks = *tracks;
+                return AudioStatus{0};
+            })) {
+            return err;
+        }
+    }
+    if (extras.span) {
+        std::uint32_t size = sizeof *extras.span;
+        return ExtAudioFileGetProperty(file, kExtAudioFileProperty_SelectionSpan, &size, extras.span);
+    }
+    return 0;
+}
+
+// The measurement of the open file, which it holds until it returns; file
+// is released after everything the measurement acquires.
+AudioStatus MeasureOpenFile(FilePtr& file, MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
                             const MeasureExtras* extras)
 {
     // Declared in the order of release: input buffer, meter, output buffer,
-    // converter, file.
-    FilePtr file;
+    // converter.
     ConverterPtr converter;
     BufferPtr outputBuffer;
     MeterPtr meter;
     BufferPtr inputBuffer;
-
-    if (const AudioStatus err = OpenFile(path, &file)) {
-        return err;
-    }
 
     AudioStreamBasicDescription fileFormat;
     std::uint32_t size = sizeof fileFormat;
@@ -211,6 +236,11 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         extras->description->framesRead = context.framesRead;
         extras->description->stepFrames = recorder.stepFrames();
     }
+    if (extras) {
+        if (const AudioStatus err = DescribeTracksAndSpan(file.get(), *extras)) {
+            return err;
+        }
+    }
     if (extras && extras->tags) {
         if (const AudioStatus err = ReadFileTags(file.get(), extras->tags)) {
             return err;
@@ -224,4 +254,27 @@ AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudne
         *outSeries = std::move(recorder.series());
     }
     return 0;
+}
+
+}  // namespace
+
+AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
+                            const MeasureExtras* extras)
+{
+    FilePtr file;
+    if (const AudioStatus err = OpenFile(path, &file)) {
+        return err;
+    }
+    return MeasureOpenFile(file, outLoudness, outSeries, extras);
+}
+
+AudioStatus MeasureSelectionLoudness(const std::string& path, const AudioSelection& selection,
+                                     MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
+                                     const MeasureExtras* extras)
+{
+    FilePtr file;
+    if (const AudioStatus err = OpenSelection(path, selection, &file)) {
+        return err;
+    }
+    return MeasureOpenFile(file, outLoudness, outSeries, extras);
 }

@@ -9,6 +9,7 @@
 #include "engine/LoudnessSeries.h"
 #include "engine/Progress.h"
 #include "engine/StepPeaks.h"
+#include "services/ExtAudioFile.h"
 
 #include <cstdint>
 #include <string>
@@ -54,6 +55,10 @@ struct MeasureExtras {
     // When not null, told the progress in place of the notification.
     ProgressProc progress;
     void* progressData;
+    // When not null, receives the file's tracks and its start timecode.
+    FileTracks* tracks;
+    // When not null, receives where the frames read lay in the file.
+    SelectionSpan* span;
     // A file of one channel counts as played on two speakers: +3.01 dB
     // (ChannelRoles.h).
     bool dualMono;
@@ -65,3 +70,11 @@ struct MeasureExtras {
 // as ExtAudioReader does, and writes the outputs only on success.
 AudioStatus MeasureLoudness(const std::string& path, MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
                             const MeasureExtras* extras = nullptr);
+
+// The same measurement of the channels and the part of the file at path that
+// selection names, read as one signal (OpenAudioFileSelection): the same
+// converter, meter, series and peaks. Returns as MeasureLoudness does, and
+// kAudioFileErr_NotInFile where the file has no such tracks or channels.
+AudioStatus MeasureSelectionLoudness(const std::string& path, const AudioSelection& selection,
+                                     MeasuredLoudness* outLoudness, LoudnessSeries* outSeries,
+                                     const MeasureExtras* extras);

@@ -1,6 +1,7 @@
 #include "engine/FileDescription.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 AudioStatus DescribeFile(ExtAudioFileRef file, bool dualMono, FileDescription* out)
@@ -34,5 +35,9 @@ AudioStatus DescribeFile(ExtAudioFileRef file, bool dualMono, FileDescription* o
     if (!out->weights.positionsNamed) {
         AssumedOrder(out->channels, out->assumedOrder, sizeof out->assumedOrder);
     }
-    return 0;
+    if (out->channels > std::size(out->positions)) {
+        return kAudioErr_UnsupportedChannelCount;
+    }
+    size = out->channels * static_cast<std::uint32_t>(sizeof(ChannelPosition));
+    return ExtAudioFileGetProperty(file, kExtAudioFileProperty_ChannelPositions, &size, out->positions);
 }

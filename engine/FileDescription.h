@@ -1,6 +1,7 @@
 // A file as a person would describe it, from the audio file service.
 #pragma once
 
+#include "base/ChannelPosition.h"
 #include "engine/ChannelRoles.h"
 #include "services/ExtAudioFile.h"
 
@@ -14,8 +15,9 @@ struct FileDescription {
     char layout[96];
     double sampleRate;
     std::uint32_t channels;
-    std::uint64_t framesRead;  // what was measured, at the file's rate
-    std::uint32_t stepFrames;  // of those, in a 100 ms step of the series
+    ChannelPosition positions[kMeterMaxChannels];  // of the channels, as delivered
+    std::uint64_t framesRead;                      // what was measured, at the file's rate
+    std::uint32_t stepFrames;                      // of those, in a 100 ms step of the series
     // How its channels weigh in the loudness (ChannelRoles.h), and where it
     // names no positions the order they are taken in ("L R C LFE Ls Rs");
     // empty where it names them.
@@ -25,7 +27,7 @@ struct FileDescription {
 static_assert(sizeof FileDescription{}.container == sizeof FileDescription{}.codec &&
               sizeof FileDescription{}.codec == sizeof FileDescription{}.layout);
 
-// Fills the names, the rate, the channels and their weights of the open
-// file, measured with dualMono or not; the frames are left to the
-// measurement. Returns the file service's status.
+// Fills the names, the rate, the channels, their positions and their
+// weights of the open file, measured with dualMono or not; the frames are
+// left to the measurement. Returns the file service's status.
 AudioStatus DescribeFile(ExtAudioFileRef file, bool dualMono, FileDescription* out);

@@ -17,6 +17,19 @@ AudioStatus OpenFile(const std::string& path, FilePtr* file)
     return err;
 }
 
+AudioStatus OpenSelection(const std::string& path, const AudioSelection& selection, FilePtr* file)
+{
+    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
+    if (!url) {
+        return kAudioErr_OutOfMemory;
+    }
+    ExtAudioFileRef opened = nullptr;
+    const AudioStatus err = OpenAudioFileSelection(url, selection, &opened);
+    CFRelease(url);
+    file->reset(opened);
+    return err;
+}
+
 AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, bool dualMono,
                         MeterPtr* meter)
 {

@@ -44,6 +44,9 @@ using BufferPtr = std::unique_ptr<void, BufferFree>;
 // open has been tried. Returns the open's status, or kAudioErr_OutOfMemory
 // where the URL cannot be made.
 AudioStatus OpenFile(const std::string& path, FilePtr* file);
+// The same for the channels and the part of the file that selection names
+// (OpenAudioFileSelection).
+AudioStatus OpenSelection(const std::string& path, const AudioSelection& selection, FilePtr* file);
 
 // Creates the meter for the file's channels at its rate (truncated to whole
 // hertz) and sets each channel's role (ChannelRoles.h; with dualMono, a

@@ -1,15 +1,14 @@
 #include "engine/ProgrammeMeasurement.h"
 
+#include "services/FileURL.h"
+
 #include <utility>
 
-AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
-                             ProgrammeMeasurement* outReport)
-{
-    return MeasureProgramme(path, false, progress, progressData, outReport);
-}
+namespace {
 
-AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressProc progress,
-                             void* progressData, ProgrammeMeasurement* outReport)
+// The measurement of the file at path, or of the selection where there is one.
+AudioStatus MeasureWith(const std::string& path, const AudioSelection* selection, bool dualMono,
+                        ProgressProc progress, void* progressData, ProgrammeMeasurement* outReport)
 {
     MeasuredLoudness loudness;
     LoudnessSeries series;
@@ -17,8 +16,13 @@ AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressPro
     FileDescription description;
     FileTags tags;
     float samplePeak = 0.0f;
-    const MeasureExtras extras{&peaks, &description, &tags, &samplePeak, progress, progressData, dualMono};
-    if (const AudioStatus err = MeasureLoudness(path, &loudness, &series, &extras)) {
+    FileTracks tracks;
+    SelectionSpan span;
+    const MeasureExtras extras{&peaks,       &description, &tags, &samplePeak, progress,
+                               progressData, &tracks,      &span, dualMono};
+    if (const AudioStatus err = selection
+                                    ? MeasureSelectionLoudness(path, *selection, &loudness, &series, &extras)
+                                    : MeasureLoudness(path, &loudness, &series, &extras)) {
         return err;
     }
     RoundLoudness(loudness, &outReport->integrated, &outReport->range, &outReport->maxTruePeak);
@@ -31,5 +35,44 @@ AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressPro
     outReport->stepSeconds = description.stepFrames / description.sampleRate;
     outReport->description = description;
     outReport->tags = tags;
+    outReport->tracks = std::move(tracks);
+    outReport->span = span;
     return 0;
+}
+
+}  // namespace
+
+AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
+                             ProgrammeMeasurement* outReport)
+{
+    return MeasureWith(path, nullptr, false, progress, progressData, outReport);
+}
+
+AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressProc progress,
+                             void* progressData, ProgrammeMeasurement* outReport)
+{
+    return MeasureWith(path, nullptr, dualMono, progress, progressData, outReport);
+}
+
+AudioStatus MeasureSelection(const SelectionRequest& request, ProgressProc progress, void* progressData,
+                             ProgrammeMeasurement* outReport)
+{
+    return MeasureWith(request.path, &request.selection, request.dualMono, progress, progressData, outReport);
+}
+
+AudioStatus ListTracks(const std::string& path, FileTracks* outTracks)
+{
+    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
+    if (!url) {
+        return kAudioErr_OutOfMemory;
+    }
+    const AudioStatus err = ListAudioFileTracks(url, outTracks);
+    CFRelease(url);
+    return err;
+}
+
+AudioStatus LayoutPositions(const std::string& name, std::vector<ChannelPosition>* outPositions,
+                            std::string* outName)
+{
+    return LayoutChannelPositions(name, outPositions, outName);
 }

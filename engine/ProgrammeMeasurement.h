@@ -9,6 +9,7 @@
 #include "engine/StepPeaks.h"
 
 #include <string>
+#include <vector>
 
 struct ProgrammeMeasurement {
     // Exactly as ExtAudioReader gives them for the same file.
@@ -29,6 +30,10 @@ struct ProgrammeMeasurement {
     double stepSeconds;  // a step's length: a tenth of a second, in whole frames
     FileDescription description;
     FileTags tags;
+    // The file's audio streams and start timecode; where the frames measured
+    // lay in it.
+    FileTracks tracks;
+    SelectionSpan span;
 };
 
 // Measures the file at path as ExtAudioReader does, in the same single pass,
@@ -42,3 +47,29 @@ AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, voi
 // dualMono is set (+3.01 dB, ChannelRoles.h).
 AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressProc progress,
                              void* progressData, ProgrammeMeasurement* outReport);
+
+// A programme made of a file's tracks, or a part of a file: the channels and
+// the part that selection names.
+struct SelectionRequest {
+    std::string path;
+    AudioSelection selection;
+    bool dualMono = false;  // a programme of one channel counted as played on two speakers
+};
+
+// Measures the request's channels as one signal, as MeasureProgramme
+// measures a file, in the same single pass (MeasureSelectionLoudness).
+// Returns as MeasureProgramme does, and kAudioFileErr_NotInFile where the
+// file has no such tracks or channels, or the tracks' rates differ.
+AudioStatus MeasureSelection(const SelectionRequest& request, ProgressProc progress, void* progressData,
+                             ProgrammeMeasurement* outReport);
+
+// The audio streams of the file at path and its start timecode, from its
+// container, without decoding: the status of opening it, as a measurement
+// would fail with.
+AudioStatus ListTracks(const std::string& path, FileTracks* outTracks);
+
+// The positions of the channels of the layout FFmpeg names so ("5.1(side)"),
+// and the name as FFmpeg writes it; kAudioErr_InvalidParameter where there
+// is none.
+AudioStatus LayoutPositions(const std::string& name, std::vector<ChannelPosition>* outPositions,
+                            std::string* outName);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+static_assert(kMaxStepChannels <= kMaxPeakChannels);
+
 void StepPeaks::start(std::uint64_t stepFrames)
 {
     *this = StepPeaks();
@@ -12,10 +14,11 @@ void StepPeaks::start(std::uint64_t stepFrames)
 
 bool StepPeaks::scan(const float* frames, std::size_t count, std::uint32_t channels)
 {
+    channels_ = channels;
     while (count > 0) {
         const auto piece =
             static_cast<std::size_t>(std::min<std::uint64_t>(count, stepFrames_ - framesInStep_));
-        current_ = ScanPeak(frames, piece * channels, current_);
+        ScanChannelPeaks(frames, piece, channels, current_);
         frames += piece * channels;
         count -= piece;
         framesInStep_ += piece;
@@ -33,14 +36,21 @@ bool StepPeaks::finish()
 
 bool StepPeaks::endStep()
 {
-    if (!peaks_.append(current_)) {
+    float peak = 0.0f;
+    for (std::uint32_t channel = 0; channel < channels_; ++channel) {
+        peak = std::max(peak, current_[channel]);
+    }
+    if (!peaks_.append(peak)) {
         return false;
     }
-    if (current_ > maximum_) {
-        maximum_ = current_;
+    for (std::uint32_t channel = 0; channel < channels_; ++channel) {
+        channelMaxima_[channel] = std::max(channelMaxima_[channel], current_[channel]);
+        current_[channel] = 0.0f;
+    }
+    if (peak > maximum_) {
+        maximum_ = peak;
         loudest_ = peaks_.size() - 1;
     }
-    current_ = 0.0f;
     framesInStep_ = 0;
     return true;
 }

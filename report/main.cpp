@@ -166,7 +166,16 @@ int Report(int argc, char* argv[])
     std::vector<std::unique_ptr<MeasurementStore>> opened;
     std::vector<MeasurementStore*> stores;
     std::vector<Shelved> shelved;
-    std::vector<std::string> reported;
+    std::vector<std::string> reported;    // each row's path
+    std::vector<std::string> programmes;  // and its programme's label
+    // The rows made of each file: the whole file, or each programme.
+    std::vector<RowRequest> rows;
+    for (const ProgrammeRequest& programme : options.programmes) {
+        rows.push_back({&programme, ProgrammeKey(&programme)});
+    }
+    if (rows.empty()) {
+        rows.push_back({});
+    }
     if (fromStores) {
         for (const std::string& path : options.merge) {
             opened.push_back(MeasurementStore::Open(path, MeasurementStore::Access::Read, &error));
@@ -176,11 +185,13 @@ int Report(int argc, char* argv[])
             stores.push_back(opened.back().get());
         }
         MergedFiles merged;
-        if (!MergeStores(stores, FiguresFingerprint(options), inputs, &merged, &report.run.skipped, &error)) {
+        if (!MergeStores(stores, FiguresFingerprint(options), rows, inputs, &merged, &report.run.skipped,
+                         &error)) {
             return Refuse(error);
         }
         shelved = std::move(merged.files);
         reported = std::move(merged.paths);
+        programmes = std::move(merged.programmes);
         report.run.store.merged = options.merge;
         report.run.store.reused = shelved.size();
     } else {
@@ -197,18 +208,15 @@ int Report(int argc, char* argv[])
             }
             shelving.store = opened.back().get();
         }
+        shelving.rows = rows;
+        shelving.range = options.range;
         shelving.options = FiguresFingerprint(options);
         shelving.version = QUORL_VERSION;
         shelving.rescan = options.rescan;
         shelving.dualMono = options.dualMono;
         shelving.jobs = options.jobs;
         shelving.now = report.run.analysedAt;
-        std::vector<std::string> names;
-        names.reserve(inputs.size());
-        for (const InputFile& input : inputs) {
-            names.push_back(input.path);
-        }
-        const ProgressBar bar(std::move(names));
+        const ProgressBar bar(RowNames(inputs, shelving));
         ShelvedRun run;
         const bool done = ShelveFiles(
             std::move(inputs), shelving,
@@ -220,6 +228,7 @@ int Report(int argc, char* argv[])
         stores = StoresOf(shelving);
         shelved = std::move(run.files);
         reported = std::move(run.paths);
+        programmes = std::move(run.programmes);
         report.run.store.path = options.store;
         report.run.store.measured = run.measured;
         report.run.store.reused = run.reused;
@@ -234,10 +243,13 @@ int Report(int argc, char* argv[])
     for (std::size_t i = 0; i < files.size(); ++i) {
         report.outcomes.push_back(Judge(files.figures(i), options.target).outcome);
     }
-    report.sets = options.sets == SetGrouping::ByAlbum ? GroupSetsByAlbum(AlbumsOf(files))
-                                                       : GroupSets(reported, options.sets);
+    report.sets = SetsByProgramme(options.sets == SetGrouping::ByAlbum ? GroupSetsByAlbum(AlbumsOf(files))
+                                                                       : GroupSets(reported, options.sets),
+                                  programmes);
     reported.clear();
     reported.shrink_to_fit();
+    programmes.clear();
+    programmes.shrink_to_fit();
     for (SetReport& set : report.sets) {
         if (!MeasureSet(files, &set)) {
             return Refuse("no memory to measure the set " + set.name);

@@ -1,6 +1,6 @@
 #include "base/AudioStatus.h"
 
-const std::array<StatusEntry, 16> kStatusTable = {{
+const std::array<StatusEntry, 17> kStatusTable = {{
     {0, StatusKind::None, "ok", ""},
     {kAudioFileErr_NoSuchFile, StatusKind::NoSuchFile, "no_such_file", "no such file"},
     {kAudioFileErr_PermissionDenied, StatusKind::PermissionDenied, "permission_denied", "cannot be read"},
@@ -8,6 +8,7 @@ const std::array<StatusEntry, 16> kStatusTable = {{
     {kAudioFileErr_NotAudio, StatusKind::NotAudio, "not_audio", "not audio"},
     {kAudioFileErr_DamagedData, StatusKind::DamagedData, "damaged_data", "damaged data"},
     {kAudioFileErr_LayoutChanged, StatusKind::LayoutChanged, "layout_changed", "a layout that changes"},
+    {kAudioFileErr_NotInFile, StatusKind::NotInFile, "bad_request", "not in the file"},
     {kAudioErr_UnsupportedSampleRate, StatusKind::UnsupportedSampleRate, "unsupported_sample_rate",
      "a sample rate that cannot be measured"},
     {kAudioErr_UnsupportedChannelCount, StatusKind::UnsupportedChannelCount, "unsupported_channel_count",

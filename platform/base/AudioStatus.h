@@ -61,6 +61,10 @@ constexpr AudioStatus kAudioFileErr_DamagedData = FourCharCode("dmg!");
 // The channel layout changes mid-stream to one that is not part of the first:
 // such a programme cannot be measured without a remix.
 constexpr AudioStatus kAudioFileErr_LayoutChanged = FourCharCode("lay!");
+// What was asked of the file is not in it: a track or channel it does not
+// have, tracks that cannot be read as one (their sample rates differ), or
+// positions for as many channels as it does not give.
+constexpr AudioStatus kAudioFileErr_NotInFile = FourCharCode("sel?");
 
 // The engine's own status: a measurement that failed where no platform call
 // failed (the meter refused a channel role or frames, or failed a query, or
@@ -78,6 +82,7 @@ enum class StatusKind {
     NotAudio,          // no audio stream to decode
     DamagedData,       // the stream's data is damaged
     LayoutChanged,     // the channel layout changes to one with a channel the first lacks
+    NotInFile,         // the tracks, channels or part asked for are not in the file
     UnsupportedSampleRate,
     UnsupportedChannelCount,
     OutOfMemory,
@@ -94,7 +99,7 @@ struct StatusEntry {
 };
 
 // Every status a measurement ends with that this code names, 0 first.
-extern const std::array<StatusEntry, 16> kStatusTable;
+extern const std::array<StatusEntry, 17> kStatusTable;
 
 // status's entry in the table; for a status it does not hold (a library's
 // own code, a system error), {status, Other, "failed", null}.

@@ -1,5 +1,7 @@
 #include "decode/FfmpegChannelLayout.h"
 
+#include "decode/AudioDecoder.h"
+
 namespace {
 
 ChannelPosition PositionOf(AVChannel channel)
@@ -62,4 +64,20 @@ std::string LayoutName(const AVChannelLayout& layout)
         return "";
     }
     return name;
+}
+
+bool NamedLayoutPositions(const std::string& name, std::vector<ChannelPosition>* positions,
+                          std::string* canonical)
+{
+    AVChannelLayout layout{};
+    if (av_channel_layout_from_string(&layout, name.c_str()) < 0) {
+        return false;
+    }
+    const bool named = layout.order == AV_CHANNEL_ORDER_NATIVE || layout.order == AV_CHANNEL_ORDER_CUSTOM;
+    if (named) {
+        *positions = PositionsOf(layout);
+        *canonical = LayoutName(layout);
+    }
+    av_channel_layout_uninit(&layout);
+    return named && !positions->empty();
 }

@@ -1,431 +1,88 @@
-// AudioDecoder on FFmpeg's libraries: libavformat demuxes (FfmpegDemuxer),
-// libavcodec decodes, libswresample delivers interleaved float
-// (FfmpegFrameConverter). What it meets on the way it reports to a
-// DamageJudge, which decides whether the stream is damaged or has ended.
+// AudioDecoder on FFmpeg's libraries for the stream a file is measured by:
+// libavformat demuxes (FfmpegDemuxer) and hands every packet straight to the
+// stream's decoder (FfmpegStreamDecoder).
 
 #include "decode/AudioDecoder.h"
-#include "decode/FfmpegChannelLayout.h"
 #include "decode/FfmpegDemuxer.h"
-#include "decode/FfmpegFrameConverter.h"
-#include "decode/FfmpegHandles.h"
 #include "decode/FfmpegLog.h"
-#include "decode/FfmpegStatus.h"
+#include "decode/FfmpegOpen.h"
+#include "decode/FfmpegStreamDecoder.h"
 #include "decode/FfmpegStreamLength.h"
-#include "decode/FfmpegTags.h"
+#include "decode/FfmpegTracks.h"
 #include "decode/FileSource.h"
 #include "decode/ProbeName.h"
-#include "judge/DamageJudge.h"
 
-extern "C" {
-#include <libavutil/mem.h>
-}
-
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace {
 
-// The largest block the libraries may allocate at once. No audio stream
-// needs a packet, frame or table near it (an index of a day of AAC is about
-// 100 MB), but a damaged header can state frames of gigabytes, which the
-// libraries allocate before they read a byte of them: a Monkey's Audio file
-// of 181 bytes took 2 to 4 GB. Refused, such a file fails as out of memory.
-constexpr std::size_t kLargestLibraryBlock = std::size_t{256} << 20;
+// The demuxer's packets as they come, of whatever stream.
+class DirectFeed final : public PacketFeed {
+public:
+    explicit DirectFeed(FfmpegDemuxer& demuxer) : demuxer_(demuxer) {}
+    void next(int, AVPacket* packet, FeedItem* item) override
+    {
+        item->result = av_read_frame(demuxer_.format.get(), packet);
+    }
 
-void LimitLibraryBlocks()
-{
-    static const bool limited = (av_max_alloc(kLargestLibraryBlock), true);
-    (void)limited;
-}
-
-// A library's long name for a format or codec, or its short one.
-std::string LongName(const char* longName, const char* name)
-{
-    return longName ? longName : name;
-}
-
-// A time or place as the libraries give it, none where they hold the value
-// they spell "unknown" with.
-std::optional<std::int64_t> Known(std::int64_t timeOrPlace, std::int64_t unknown)
-{
-    return timeOrPlace == unknown ? std::nullopt : std::optional(timeOrPlace);
-}
-
-// The size of one frame where the data is nothing but samples of a fixed
-// size (PCM, and the few other codecs FFmpeg knows an exact size of sample
-// for), else 0. Framed PCM (DVD, Blu-ray, SMPTE 302M) has headers of its own.
-std::size_t FixedFrameBytes(const AVCodecParameters& parameters)
-{
-    const bool samplesOnly = av_get_exact_bits_per_sample(parameters.codec_id) > 0;
-    return samplesOnly && parameters.block_align > 0 ? static_cast<std::size_t>(parameters.block_align) : 0;
-}
+private:
+    FfmpegDemuxer& demuxer_;
+};
 
 class FfmpegDecoder final : public AudioDecoder {
 public:
     FfmpegDecoder(std::unique_ptr<FileSource> source, std::unique_ptr<FfmpegDemuxer> demuxer)
-        : source_(std::move(source)), demuxer_(std::move(demuxer))
+        : source_(std::move(source)),
+          demuxer_(std::move(demuxer)),
+          feed_(*demuxer_),
+          decoder_(*demuxer_, demuxer_->streamIndex, demuxer_->codec, &seen_)
     {
     }
 
-    // estimated tells whether the container only estimates the length,
-    // counted what a first pass found where one was made.
-    AudioStatus open(bool estimated, const std::optional<PacketCount>& counted, const LoggedErrors& before);
-    const DecodedStream& stream() const override { return stream_; }
-    AudioStatus read(float* out, std::uint32_t* ioFrames) override;
+    AudioStatus open(bool estimated, const std::optional<PacketCount>& counted, const LoggedErrors& before)
+    {
+        return decoder_.open(*source_, estimated, counted, before);
+    }
+    const DecodedStream& stream() const override { return decoder_.stream(); }
+    AudioStatus read(float* out, std::uint32_t* ioFrames) override
+    {
+        return decoder_.read(out, ioFrames, feed_);
+    }
+    void describeTracks(FileTracks* out) const override
+    {
+        DescribeTracks(*demuxer_->format, demuxer_->streamIndex, out);
+    }
 
 private:
-    AudioStatus nextFrame(bool* gotFrame);
-    AudioStatus readPacket(AVPacket** packet);
-    AudioStatus judged(AudioStatus status);
-    AudioStatus verdict();
-    void reportLogged();
-    void reportParameters();
-    AudioStatus judgedSamples();
-
     std::unique_ptr<FileSource> source_;
     std::unique_ptr<FfmpegDemuxer> demuxer_;
-    CodecContextPtr codec_;
-    PacketPtr packet_;
-    FramePtr frame_;
-    FfmpegFrameConverter converter_;
-    std::optional<DamageJudge> judge_;
-    LoggedErrors logged_;  // the libraries' error log, as last reported
-    // The codec parameters the decoder was opened with, as the stream holds
-    // them and as they were.
-    const std::uint8_t* extradata_ = nullptr;
-    std::vector<std::uint8_t> openedExtradata_;
-    bool converterMayHold_ = false;
-    bool inputEnded_ = false;
-    bool decoderDrained_ = false;
-    DecodedStream stream_{};
+    DirectFeed feed_;
+    LoggedErrors seen_;  // the libraries' error log, as last reported
+    FfmpegStreamDecoder decoder_;
 };
-
-AudioStatus FfmpegDecoder::open(bool estimated, const std::optional<PacketCount>& counted,
-                                const LoggedErrors& before)
-{
-    AVStream* stream = demuxer_->stream();
-    codec_.reset(avcodec_alloc_context3(demuxer_->codec));
-    packet_.reset(av_packet_alloc());
-    frame_.reset(av_frame_alloc());
-    if (!codec_ || !packet_ || !frame_) {
-        return AVERROR(ENOMEM);
-    }
-    if (const int err = avcodec_parameters_to_context(codec_.get(), stream->codecpar); err < 0) {
-        return DataStatus(err);
-    }
-    codec_->pkt_timebase = stream->time_base;
-    codec_->request_sample_fmt = AV_SAMPLE_FMT_FLT;
-    // Decoded on this thread alone, where the errors it logs are counted
-    // (FfmpegLog): a decoder on threads of its own would log them on those.
-    // One thread is the libraries' default; it is set all the same, as the
-    // judge relies on it.
-    codec_->thread_count = 1;
-    if (const int err = avcodec_open2(codec_.get(), demuxer_->codec, nullptr); err < 0) {
-        return DataStatus(err);
-    }
-    const int rate = codec_->sample_rate;
-    const int channels = codec_->ch_layout.nb_channels;
-    if (rate <= 0 || channels <= 0) {
-        return kAudioFileErr_DamagedData;
-    }
-    if (const AudioStatus err = converter_.setOutput(codec_->ch_layout, rate)) {
-        return err;
-    }
-    const AVCodecParameters& parameters = *stream->codecpar;
-    extradata_ = parameters.extradata;
-    openedExtradata_.assign(parameters.extradata,
-                            parameters.extradata + std::max(parameters.extradata_size, 0));
-    stream_.sampleRate = rate;
-    stream_.channels = static_cast<std::uint32_t>(channels);
-    stream_.positions = PositionsOf(codec_->ch_layout);
-    stream_.container = LongName(demuxer_->format->iformat->long_name, demuxer_->format->iformat->name);
-    stream_.codec = LongName(demuxer_->codec->long_name, demuxer_->codec->name);
-    stream_.layout = LayoutName(codec_->ch_layout);
-    const AVFormatContext& format = *demuxer_->format;
-    stream_.tags = TagsOf(format, *stream);
-    stream_.headerGain = HeaderOutputGain(parameters);
-    StreamLength length;
-    if (estimated) {
-        // Counted where the file allows, else as the header states it where
-        // FFmpeg does not take it from there (a WAV read through a pipe).
-        length.statedFrames = HeaderLength(format, *stream, *source_);
-        length.counted = counted.has_value();
-        length.countedFrames = counted ? counted->frames(rate) : std::nullopt;
-        stream_.lengthFrames = length.countedFrames.value_or(length.statedFrames.value_or(0));
-    } else {
-        length.statedFrames = StatedLength(format, *stream, rate);
-        length.statedEnd = StatedDuration(format, *stream);
-        stream_.lengthFrames = *length.statedFrames;
-    }
-    judge_.emplace(length, FixedFrameBytes(parameters));
-    OpenReport report;
-    const LoggedErrors& now = FfmpegErrorsLogged();
-    for (std::size_t i = 0; i < kErrorSources; ++i) {
-        report.errors[i] = now.bySource[i] - before.bySource[i];
-    }
-    report.earliestDemuxerError = FfmpegEarliestDemuxerError();
-    report.readInOrderTo = avio_tell(format.pb);
-    logged_ = now;
-    judge_->opened(report);
-    return verdict();
-}
-
-// Has the judge weigh the errors reported since it last did: damaged data,
-// or 0.
-AudioStatus FfmpegDecoder::verdict()
-{
-    judge_->weighErrors();
-    return judge_->damaged() ? kAudioFileErr_DamagedData : 0;
-}
-
-// Tells the judge what the libraries logged since it was last told.
-void FfmpegDecoder::reportLogged()
-{
-    const LoggedErrors& now = FfmpegErrorsLogged();
-    if (now.total == logged_.total) {
-        return;
-    }
-    for (std::size_t i = 0; i < kErrorSources; ++i) {
-        judge_->errorsLogged(static_cast<ErrorSource>(i), now.bySource[i] - logged_.bySource[i]);
-    }
-    logged_ = now;
-}
-
-// The status after one step of reading: a demuxer's or decoder's, with
-// whatever the libraries logged meanwhile, as the judge sees it. Data in
-// error that is no damage (in a tag, or after the end of the stream) is
-// taken as done and reading goes on. Other failures (out of memory, an I/O
-// error) end the read at once.
-AudioStatus FfmpegDecoder::judged(AudioStatus status)
-{
-    reportLogged();
-    if (status == kAudioFileErr_DamagedData) {
-        judge_->dataRejected();
-    } else if (status != 0) {
-        return status;
-    }
-    return verdict();
-}
-
-// Tells the judge where the stream's codec parameters are no longer those
-// the decoder was opened with: the demuxer replaces them at a link of a
-// chain that is coded otherwise.
-void FfmpegDecoder::reportParameters()
-{
-    const AVCodecParameters& parameters = *demuxer_->stream()->codecpar;
-    if (parameters.extradata == extradata_) {
-        return;
-    }
-    extradata_ = parameters.extradata;
-    const auto size = static_cast<std::size_t>(std::max(parameters.extradata_size, 0));
-    if (size != openedExtradata_.size() ||
-        (size > 0 && std::memcmp(parameters.extradata, openedExtradata_.data(), size) != 0)) {
-        judge_->parametersChanged();
-    }
-}
-
-// Reads the next packet of the chosen stream into *packet, which is null at
-// the end of the input. A demuxer's error ends the input, as on FFmpeg's
-// command line; the judge tells whether it is damage. A packet is decoded
-// over as many of its bytes as the judge says: a file cut short ends in part
-// of a frame, which the decoder would reject.
-AudioStatus FfmpegDecoder::readPacket(AVPacket** packet)
-{
-    for (;;) {
-        const int demuxed = av_read_frame(demuxer_->format.get(), packet_.get());
-        if (demuxed < 0) {
-            *packet = nullptr;
-            inputEnded_ = true;
-            if (const AudioStatus err = judged(DataStatus(CallStatus(demuxed)))) {
-                return err;
-            }
-            judge_->inputEnded();
-            return verdict();
-        }
-        const bool chosen = packet_->stream_index == demuxer_->streamIndex;
-        if (chosen) {
-            reportParameters();
-            const std::size_t kept =
-                judge_->packetRead({Known(packet_->pts, AV_NOPTS_VALUE),
-                                    Known(packet_->pos, -1),
-                                    {packet_->data, static_cast<std::size_t>(std::max(packet_->size, 0))}});
-            packet_->size = static_cast<int>(kept);
-        }
-        if (const AudioStatus err = judged(0)) {
-            return err;
-        }
-        if (chosen && packet_->size > 0) {
-            *packet = packet_.get();
-            return 0;
-        }
-        av_packet_unref(packet_.get());
-    }
-}
-
-// Receives the next decoded frame into frame_, feeding packets of the chosen
-// stream as the decoder asks for them, and at the end of the input the
-// flush packet. *gotFrame is false once the decoder is drained.
-AudioStatus FfmpegDecoder::nextFrame(bool* gotFrame)
-{
-    for (;;) {
-        const int received = avcodec_receive_frame(codec_.get(), frame_.get());
-        if (received == 0) {
-            reportLogged();
-            judge_->frameDecoded(frame_->nb_samples, Known(frame_->best_effort_timestamp, AV_NOPTS_VALUE));
-            if (const AudioStatus err = verdict()) {
-                return err;
-            }
-            *gotFrame = true;
-            return 0;
-        }
-        if (received == AVERROR_EOF) {
-            reportLogged();
-            judge_->decoderDrained();
-            if (const AudioStatus err = verdict()) {
-                return err;
-            }
-            *gotFrame = false;
-            return 0;
-        }
-        if (received != AVERROR(EAGAIN)) {
-            if (const AudioStatus err = DecodeStatus(received); err != kAudioFileErr_DamagedData) {
-                return err;
-            }
-            reportLogged();
-            judge_->decoderFailed();
-            if (const AudioStatus err = verdict()) {
-                return err;
-            }
-            if (judge_->decoderSpent()) {
-                *gotFrame = false;
-                return 0;
-            }
-            continue;
-        }
-        if (const AudioStatus err = judged(0)) {
-            return err;
-        }
-        AVPacket* packet = nullptr;  // the flush packet once the input has ended
-        if (!inputEnded_) {
-            if (const AudioStatus err = readPacket(&packet)) {
-                return err;
-            }
-        }
-        const int sent = avcodec_send_packet(codec_.get(), packet);
-        if (packet) {
-            av_packet_unref(packet);
-        }
-        if (const AudioStatus err = judged(DecodeStatus(sent))) {
-            return err;
-        }
-    }
-}
-
-// Tells the judge where the samples the converter last delivered hold one no
-// audio reaches.
-AudioStatus FfmpegDecoder::judgedSamples()
-{
-    if (converter_.deliveredBeyondAudio()) {
-        judge_->samplesBeyondAudio();
-    }
-    return verdict();
-}
-
-// Fills out with up to *ioFrames frames. Each pass of the loop is in one of
-// three states:
-//  - the converter may hold output: input it had no room for in an earlier
-//    pass, or, once the decoder is drained, the resampler's delay. It is
-//    emptied first, until a pass produces nothing;
-//  - decoding: the next frame is decoded and converted, after which the
-//    converter may hold the part that did not fit;
-//  - drained, with nothing held: the stream has ended, and the call returns
-//    what it has (0 frames from then on).
-AudioStatus FfmpegDecoder::read(float* out, std::uint32_t* ioFrames)
-{
-    const std::uint32_t wanted = *ioFrames;
-    const std::size_t channels = stream_.channels;
-    std::uint32_t delivered = 0;
-    while (delivered < wanted) {
-        float* target = out + delivered * channels;
-        const int room = static_cast<int>(std::min<std::uint32_t>(wanted - delivered, 1u << 30));
-        int produced = 0;
-        if (converterMayHold_) {
-            if (const AudioStatus err = converter_.convertHeld(decoderDrained_, target, room, &produced)) {
-                return err;
-            }
-            if (const AudioStatus err = judgedSamples()) {
-                return err;
-            }
-            converterMayHold_ = produced > 0;
-            delivered += static_cast<std::uint32_t>(produced);
-            continue;
-        }
-        if (decoderDrained_) {
-            break;
-        }
-        bool gotFrame = false;
-        if (const AudioStatus err = nextFrame(&gotFrame)) {
-            return err;
-        }
-        if (!gotFrame) {
-            decoderDrained_ = true;
-            converterMayHold_ = converter_.started();
-            continue;
-        }
-        if (frame_->nb_samples > 0) {
-            if (const AudioStatus err = converter_.convertFrame(*frame_, target, room, &produced)) {
-                return err;
-            }
-            if (const AudioStatus err = judgedSamples()) {
-                return err;
-            }
-            delivered += static_cast<std::uint32_t>(produced);
-            converterMayHold_ = true;
-        }
-        av_frame_unref(frame_.get());
-    }
-    *ioFrames = delivered;
-    return 0;
-}
 
 }  // namespace
 
 AudioStatus OpenAudioDecoder(const std::string& path, std::unique_ptr<AudioDecoder>* outDecoder)
 {
-    InstallFfmpegLog();
-    LimitLibraryBlocks();
-    LoggedErrors before = FfmpegErrorsLogged();
-    FfmpegTallyErrorPositions();
-    std::unique_ptr<FileSource> source;
-    if (const AudioStatus err = FileSource::Open(path, &source)) {
+    OpenedFile file;
+    if (const AudioStatus err = OpenForDecoding(path, &file)) {
         return err;
     }
-    const std::string probeName = ProbeName(path);
-    std::unique_ptr<FfmpegDemuxer> demuxer;
-    if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
-        return err;
-    }
-
     // Where the container states no length, or only estimates one from the
     // bit rate, count the packets on a first pass and decode on a second.
-    const bool estimated = LengthIsEstimated(*demuxer->format, *demuxer->stream());
+    const bool estimated = LengthIsEstimated(*file.demuxer->format, *file.demuxer->stream());
     std::optional<PacketCount> counted;
-    if (estimated && source->seekable) {
-        counted = CountPackets(*demuxer);
-        demuxer.reset();
-        // What counting found, reading goes past again.
-        before = FfmpegErrorsLogged();
-        FfmpegTallyErrorPositions();
-        if (const AudioStatus err = OpenDemuxer(*source, probeName, &demuxer)) {
+    if (estimated && file.source->seekable) {
+        const std::vector<PacketCount> counts = CountPackets(*file.demuxer, {file.demuxer->streamIndex});
+        counted = counts.front();
+        if (const AudioStatus err = ReopenAfterCounting(&file)) {
             return err;
         }
     }
-
-    auto decoder = std::make_unique<FfmpegDecoder>(std::move(source), std::move(demuxer));
-    if (const AudioStatus err = decoder->open(estimated, counted, before)) {
+    auto decoder = std::make_unique<FfmpegDecoder>(std::move(file.source), std::move(file.demuxer));
+    if (const AudioStatus err = decoder->open(estimated, counted, file.before)) {
         return err;
     }
     *outDecoder = std::move(decoder);

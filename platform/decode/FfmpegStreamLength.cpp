@@ -95,18 +95,28 @@ std::optional<std::int64_t> PacketCount::frames(int rate) const
     return LessDropped(av_rescale_q_rnd(duration, timeBase, AVRational{1, rate}, AV_ROUND_NEAR_INF), dropped);
 }
 
-PacketCount CountPackets(FfmpegDemuxer& demuxer)
+std::vector<PacketCount> CountPackets(FfmpegDemuxer& demuxer, const std::vector<int>& indices)
 {
-    PacketCount count;
+    std::vector<PacketCount> counts(indices.size());
+    std::vector<bool> counting(indices.size(), true);
     PacketPtr packet(av_packet_alloc());
     if (!packet) {
-        return count;
+        return counts;
     }
-    count.timeBase = demuxer.stream()->time_base;
-    while (av_read_frame(demuxer.format.get(), packet.get()) >= 0) {
-        if (packet->stream_index == demuxer.streamIndex) {
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        counts[i].timeBase = demuxer.format->streams[indices[i]]->time_base;
+    }
+    std::size_t left = indices.size();
+    while (left > 0 && av_read_frame(demuxer.format.get(), packet.get()) >= 0) {
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            if (packet->stream_index != indices[i] || !counting[i]) {
+                continue;
+            }
+            PacketCount& count = counts[i];
             if (!AddDuration(&count.duration, packet->duration)) {
-                return count;
+                counting[i] = false;
+                --left;
+                continue;
             }
             std::size_t size = 0;
             if (const std::uint8_t* skip =
@@ -117,6 +127,8 @@ PacketCount CountPackets(FfmpegDemuxer& demuxer)
         }
         av_packet_unref(packet.get());
     }
-    count.known = true;
-    return count;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        counts[i].known = counting[i];
+    }
+    return counts;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // True where the container states no length for the stream, or only one
 // estimated from its bit rate (raw ADTS, an MP3 without a Xing header): such
@@ -29,8 +30,8 @@ std::optional<std::int64_t> HeaderLength(const AVFormatContext& format, const AV
 // where its packets end. None when the container states none.
 std::optional<std::int64_t> StatedDuration(const AVFormatContext& format, const AVStream& stream);
 
-// The length of the chosen stream from its packets, read without decoding:
-// their durations, less the samples the decoder is told to drop.
+// The length of a stream from its packets, read without decoding: their
+// durations, less the samples the decoder is told to drop.
 struct PacketCount {
     std::int64_t duration = 0;  // in the stream's time base
     AVRational timeBase{0, 1};
@@ -46,6 +47,8 @@ struct PacketCount {
 // duration of 0 or less) or the sum would pass the largest count.
 bool AddDuration(std::int64_t* sum, std::int64_t duration);
 
-// Reads every packet of the demuxer to the end. The demuxer is spent
+// Reads every packet of the demuxer to the end, and counts those of each of
+// the streams at indices. A stream's count stops at the first of its
+// packets that does not say how long it is. The demuxer is spent
 // afterwards: reading starts again on a new one.
-PacketCount CountPackets(FfmpegDemuxer& demuxer);
+std::vector<PacketCount> CountPackets(FfmpegDemuxer& demuxer, const std::vector<int>& indices);

@@ -18,7 +18,12 @@ float ScanPeakPortable(const float* samples, std::size_t count, float peak)
     return vector_loops::ScanPeak<Vec4>(samples, count, peak);
 }
 
-constexpr VectorKernels kPortable{StagePortable, ScanPeakPortable};
+void ScanChannelPeaksPortable(const float* frames, std::size_t count, std::size_t channels, float* peaks)
+{
+    vector_loops::ScanChannelPeaks<Vec4>(frames, count, channels, peaks);
+}
+
+constexpr VectorKernels kPortable{StagePortable, ScanPeakPortable, ScanChannelPeaksPortable};
 
 #if defined(__x86_64__)
 using vector_loops::Vec16;
@@ -55,8 +60,21 @@ __attribute__((target(QUORL_AVX512_TARGET))) float ScanPeakAvx512(const float* s
     return vector_loops::ScanPeak<Vec16>(samples, count, peak);
 }
 
-constexpr VectorKernels kAvx2{StageAvx2, ScanPeakAvx2};
-constexpr VectorKernels kAvx512{StageAvx512, ScanPeakAvx512};
+__attribute__((target(QUORL_AVX2_TARGET))) void ScanChannelPeaksAvx2(const float* frames, std::size_t count,
+                                                                     std::size_t channels, float* peaks)
+{
+    vector_loops::ScanChannelPeaks<Vec8>(frames, count, channels, peaks);
+}
+
+__attribute__((target(QUORL_AVX512_TARGET))) void ScanChannelPeaksAvx512(const float* frames,
+                                                                         std::size_t count,
+                                                                         std::size_t channels, float* peaks)
+{
+    vector_loops::ScanChannelPeaks<Vec16>(frames, count, channels, peaks);
+}
+
+constexpr VectorKernels kAvx2{StageAvx2, ScanPeakAvx2, ScanChannelPeaksAvx2};
+constexpr VectorKernels kAvx512{StageAvx512, ScanPeakAvx512, ScanChannelPeaksAvx512};
 #endif
 
 // The widest set the processor runs.
@@ -99,4 +117,9 @@ const VectorKernels& KernelsFor(VectorSet set)
 float ScanPeak(const float* samples, std::size_t count, float peak)
 {
     return ChosenKernels().scanPeak(samples, count, peak);
+}
+
+void ScanChannelPeaks(const float* frames, std::size_t count, std::size_t channels, float* peaks)
+{
+    ChosenKernels().scanChannelPeaks(frames, count, channels, peaks);
 }

@@ -18,6 +18,9 @@ inline constexpr VectorSet kVectorSets[] = {VectorSet::Portable, VectorSet::Avx2
 // widest vector.
 inline constexpr std::size_t kScratchSlack = 16;
 
+// The most channels the scan of each channel's peak takes.
+inline constexpr std::size_t kMaxPeakChannels = 64;
+
 // The most taps a half-band stage may have.
 inline constexpr std::size_t kMaxHalfbandTaps = 32;
 
@@ -46,6 +49,10 @@ struct VectorKernels {
     // The larger of peak and the largest |sample| among count samples. A NaN
     // sample never raises the peak.
     float (*scanPeak)(const float* samples, std::size_t count, float peak);
+    // For each channel c of count interleaved frames of channels samples
+    // (1 to kMaxPeakChannels), peaks[c] raised to the largest |sample| of
+    // that channel where it is larger. A NaN sample never raises a peak.
+    void (*scanChannelPeaks)(const float* frames, std::size_t count, std::size_t channels, float* peaks);
 };
 
 // Whether this processor can run the kernels of set (asked of it once).
@@ -63,5 +70,6 @@ VectorSet ChosenVectorSet();
 // (VectorKernelsChosen.cpp).
 const VectorKernels& ChosenKernels();
 
-// The peak scan of the chosen set.
+// The peak scans of the chosen set.
 float ScanPeak(const float* samples, std::size_t count, float peak);
+void ScanChannelPeaks(const float* frames, std::size_t count, std::size_t channels, float* peaks);

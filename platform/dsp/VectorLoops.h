@@ -573,4 +573,41 @@ template <typename Vec>
     return peak;
 }
 
+// VectorKernels::scanChannelPeaks. A block of kL frames is channels vectors,
+// and lane l of its vector j always holds a sample of channel
+// (j * kL + l) % channels: one running maximum per vector of the block keeps
+// every channel apart without a shuffle.
+template <typename Vec>
+[[gnu::always_inline]] inline void ScanChannelPeaks(const float* frames, std::size_t count,
+                                                    std::size_t channels, float* peaks)
+{
+    constexpr std::size_t kL = kLanes<Vec>;
+    const std::size_t block = channels * kL;
+    const std::size_t samples = count * channels;
+    Vec most[kMaxPeakChannels];
+    for (std::size_t j = 0; j < channels; ++j) {
+        most[j] = Vec{};
+    }
+    std::size_t i = 0;
+    for (; i + block <= samples; i += block) {
+        for (std::size_t j = 0; j < channels; ++j) {
+            most[j] = Larger(Magnitudes<Vec>(frames + i + j * kL), most[j]);
+        }
+    }
+    for (std::size_t j = 0; j < channels; ++j) {
+        for (std::size_t lane = 0; lane < kL; ++lane) {
+            float& peak = peaks[(j * kL + lane) % channels];
+            if (most[j][lane] > peak) {
+                peak = most[j][lane];
+            }
+        }
+    }
+    for (std::size_t channel = 0; i < samples; ++i, channel = channel + 1 == channels ? 0 : channel + 1) {
+        const float v = std::fabs(frames[i]);
+        if (v > peaks[channel]) {
+            peaks[channel] = v;
+        }
+    }
+}
+
 }  // namespace vector_loops

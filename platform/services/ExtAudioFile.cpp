@@ -22,6 +22,8 @@ constexpr std::uint64_t kFuzzReadLimitFrames = 600000;
 struct ExtAudioFile {
     std::unique_ptr<AudioDecoder> decoder;
     bool clientFormatSet = false;
+    // The file's tracks, described when first asked for.
+    std::unique_ptr<FileTracks> tracks = nullptr;
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     std::uint64_t framesLeft = kFuzzReadLimitFrames;
 #endif
@@ -59,6 +61,40 @@ AudioStatus ExtAudioFileOpenURL(CFURLRef url, ExtAudioFileRef* outExtAudioFile)
     });
 }
 
+AudioStatus OpenAudioFileSelection(CFURLRef url, const AudioSelection& selection,
+                                   ExtAudioFileRef* outExtAudioFile)
+{
+    if (!url || !outExtAudioFile) {
+        return kAudioErr_InvalidParameter;
+    }
+    return StatusOrOutOfMemory([&] {
+        std::unique_ptr<AudioDecoder> decoder;
+        if (const AudioStatus err = OpenSelectionDecoder(url->path, selection, &decoder)) {
+            return err;
+        }
+        *outExtAudioFile = new ExtAudioFile{std::move(decoder)};
+        return AudioStatus{0};
+    });
+}
+
+AudioStatus ListAudioFileTracks(CFURLRef url, FileTracks* outTracks)
+{
+    if (!url || !outTracks) {
+        return kAudioErr_InvalidParameter;
+    }
+    return StatusOrOutOfMemory([&] { return ListFileTracks(url->path, outTracks); });
+}
+
+AudioStatus LayoutChannelPositions(const std::string& name, std::vector<ChannelPosition>* outPositions,
+                                   std::string* outName)
+{
+    if (!outPositions || !outName) {
+        return kAudioErr_InvalidParameter;
+    }
+    return StatusOrOutOfMemory(
+        [&] { return NamedLayoutPositions(name, outPositions, outName) ? 0 : kAudioErr_InvalidParameter; });
+}
+
 AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID propertyID,
                                     std::uint32_t* ioPropertyDataSize, void* outPropertyData)
 {
@@ -84,6 +120,24 @@ AudioStatus ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID
                                                                                     : stream.layout;
         const CFStringRef text = name.c_str();
         return CopyOut(&text, 1, ioPropertyDataSize, outPropertyData);
+    }
+    case kExtAudioFileProperty_FileTracks: {
+        if (const AudioStatus err = StatusOrOutOfMemory([&] {
+                if (!file->tracks) {
+                    auto tracks = std::make_unique<FileTracks>();
+                    file->decoder->describeTracks(tracks.get());
+                    file->tracks = std::move(tracks);
+                }
+                return AudioStatus{0};
+            })) {
+            return err;
+        }
+        const FileTracks* tracks = file->tracks.get();
+        return CopyOut(&tracks, 1, ioPropertyDataSize, outPropertyData);
+    }
+    case kExtAudioFileProperty_SelectionSpan: {
+        const SelectionSpan span = file->decoder->span();
+        return CopyOut(&span, 1, ioPropertyDataSize, outPropertyData);
     }
     default: return kAudioErr_UnknownProperty;
     }

@@ -7,9 +7,13 @@
 #pragma once
 
 #include "base/AudioFormat.h"
+#include "base/AudioSelection.h"
+#include "base/AudioTracks.h"
 #include "services/FileURL.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct ExtAudioFile;
 using ExtAudioFileRef = ExtAudioFile*;
@@ -37,6 +41,14 @@ constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ChannelPositions = 4;
 constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ContainerName = 5;
 constexpr ExtAudioFilePropertyID kExtAudioFileProperty_CodecName = 6;
 constexpr ExtAudioFilePropertyID kExtAudioFileProperty_ChannelLayoutName = 7;
+// const FileTracks*, read only: the file's audio streams, the one measured
+// where none is chosen, and its start timecode. It belongs to the file and
+// lasts until it is disposed of.
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_FileTracks = 8;
+// SelectionSpan, read only: where the frames read lay in the file, and the
+// track whose end ended them before another's. Complete once a read has
+// delivered no frames; all 0 for a file opened by ExtAudioFileOpenURL.
+constexpr ExtAudioFilePropertyID kExtAudioFileProperty_SelectionSpan = 9;
 
 // The calls have C linkage, like the services they stand in for.
 extern "C" {
@@ -64,6 +76,24 @@ AudioStatus ExtAudioFileDispose(ExtAudioFileRef file);
 
 }  // extern "C"
 
+// Opens the file that url names, to be read as the channels and the part of
+// it that selection names: one pass over the file, each chosen stream
+// decoded and judged as a file's stream is, their frames aligned and
+// interleaved (OpenSelectionDecoder in AudioDecoder.h). The file is then read
+// as any other; its positions are the selection's, its length that of the
+// part.
+AudioStatus OpenAudioFileSelection(CFURLRef url, const AudioSelection& selection,
+                                   ExtAudioFileRef* outExtAudioFile);
+
+// The audio streams of the file that url names and its start timecode, from
+// its container, without decoding.
+AudioStatus ListAudioFileTracks(CFURLRef url, FileTracks* outTracks);
+
+// The positions of the channels of the layout FFmpeg names so, and the name
+// as FFmpeg writes it. kAudioErr_InvalidParameter where there is no such
+// layout or its channels have no positions.
+AudioStatus LayoutChannelPositions(const std::string& name, std::vector<ChannelPosition>* outPositions,
+                                   std::string* outName);
 // The file's tags, read once as it is opened; none is ever written. Sets
 // *outValue to the value of the first tag named key, compared in any case
 // (the container's before the stream's), or to null where the file has no

@@ -1,5 +1,7 @@
 #include "command/Options.h"
 
+#include "command/ProgrammeOption.h"
+#include "measure/Layouts.h"
 #include "verdict/Presets.h"
 #include "verdict/TargetRequest.h"
 
@@ -102,6 +104,26 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
     app.add_option("-j,--jobs", parsed.jobs,
                    "Files measured at once, 1 to 256\n(default: the number of cores)")
         ->type_name("N");
+    std::vector<std::string> programmes;
+    app.add_option("--programme", programmes,
+                   "A programme of each file's audio tracks, each\n"
+                   "its own row: TRACKS a comma list of tracks\n"
+                   "from 1 (1,2), ranges (3-8) or channels of a\n"
+                   "track (1:3-8); LAYOUT an FFmpeg layout\n"
+                   "(stereo, 5.1, 5.1(side), ...); repeatable")
+        ->type_name("LABEL=TRACKS[@LAYOUT]")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    std::string start;
+    std::string end;
+    const CLI::Option* startGiven =
+        app.add_option("--start", start,
+                       "Measure from TIME into each file: seconds,\nMM:SS[.s], HH:MM:SS[.s], or a timecode\n"
+                       "HH:MM:SS:FF (;FF drop frame) of the file's own")
+            ->type_name("TIME");
+    const CLI::Option* endGiven =
+        app.add_option("--end", end, "Measure up to TIME into each file")->type_name("TIME");
     std::string timelines;
     app.add_option("--timelines", timelines,
                    "all, failing or none: the files and sets\nwith a timeline (default: all, but failing\n"
@@ -155,6 +177,40 @@ int ParseOptions(int argc, const char* const* argv, unsigned defaultJobs, const 
         return UsageError(err, "--jobs: give 1 to " + std::to_string(kMaxJobs));
     }
     std::string error;
+    for (const std::string& text : programmes) {
+        ProgrammeRequest programme;
+        if (!ParseProgramme(text, LookUpLayout, &programme, &error)) {
+            return UsageError(err, "--programme " + text + ": " + error);
+        }
+        for (const ProgrammeRequest& other : parsed.programmes) {
+            if (other.label == programme.label) {
+                return UsageError(err, "--programme: two programmes are labelled " + programme.label);
+            }
+        }
+        parsed.programmes.push_back(std::move(programme));
+    }
+    const struct {
+        const char* name;
+        const std::string* text;
+        const CLI::Option* given;
+    } times[] = {{"--start", &start, startGiven}, {"--end", &end, endGiven}};
+    for (const auto& [name, text, given] : times) {
+        if (given->count() == 0) {
+            continue;
+        }
+        TimePoint point;
+        if (!ParseTime(*text, &point)) {
+            return UsageError(err,
+                              std::string(name) + " " + *text +
+                                  ": give seconds (50.5), MM:SS[.s], HH:MM:SS[.s] or a timecode HH:MM:SS:FF");
+        }
+        (given == startGiven ? parsed.range.start : parsed.range.end) = point;
+    }
+    if (parsed.range.start && parsed.range.end && !parsed.range.start->timecode &&
+        !parsed.range.end->timecode && !(parsed.range.end->seconds > parsed.range.start->seconds)) {
+        return UsageError(err, "--end " + parsed.range.end->text + ": give a time after --start " +
+                                   parsed.range.start->text);
+    }
     const std::optional<Target> chosen = MakeTarget(request, &error);
     if (!chosen) {
         return UsageError(err, "--target: " + error);

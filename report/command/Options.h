@@ -1,6 +1,7 @@
 // The command line of quorl-report.
 #pragma once
 
+#include "model/ProgrammeRequest.h"
 #include "model/ReportContents.h"
 #include "model/SetReport.h"
 #include "model/Target.h"
@@ -20,6 +21,10 @@ struct Options {
     Target target;
     std::string title;  // --title; empty for none
     unsigned jobs = 1;
+    // The programmes measured in each file (--programme), in the order
+    // given; none: each file as a whole.
+    std::vector<ProgrammeRequest> programmes;
+    RangeRequest range;  // --start, --end
     Timelines timelines = Timelines::Auto;
     std::vector<std::string> files;  // files and folders, as given
     std::string filesFrom;           // a list of more (--files-from); "-" for standard input

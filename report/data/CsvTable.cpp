@@ -19,6 +19,7 @@ struct Row {
     std::string set;   // the name of the set a file is in, or the set's own
     std::string name;
     std::string path;             // a file's
+    std::string programme;        // the label of the programme measured, a file's or a set's
     std::optional<double> files;  // a set's
     bool measured;
     std::optional<double> status;  // a file's
@@ -98,6 +99,7 @@ const Column kColumns[] = {
     {"set", [](CsvWriter& csv, const Row& row) { csv.text(row.set); }},
     {"name", [](CsvWriter& csv, const Row& row) { csv.text(row.name); }},
     {"path", [](CsvWriter& csv, const Row& row) { csv.text(row.path); }},
+    {"programme", [](CsvWriter& csv, const Row& row) { csv.text(row.programme); }},
     {"files", [](CsvWriter& csv, const Row& row) { csv.number(row.files, 0); }},
     {"measured", [](CsvWriter& csv, const Row& row) { csv.flag(row.measured); }},
     {"status", [](CsvWriter& csv, const Row& row) { csv.number(row.status, 0); }},
@@ -221,6 +223,7 @@ Row FileRow(const ReportContents& report, const FileReport& file, const Verdict&
             std::move(set),
             lastPathComponent(file.path),
             file.path,
+            file.programme,
             std::nullopt,
             measured,
             file.status,
@@ -249,6 +252,7 @@ Row SetRow(const ReportContents& report, std::size_t i)
             set.name,
             set.name,
             "",
+            set.members.empty() ? "" : report.files->figures(set.members.front()).programme,
             static_cast<double>(set.members.size()),
             whole.measured(),
             std::nullopt,

@@ -56,11 +56,13 @@ Figures FiguresOf(const FileReport& programme, bool tooShort, const Target& targ
     figures.integrated = TenthsOrNone(programme.integrated);
     figures.range = TenthsOrNone(programme.range);
     figures.maxTruePeak = TenthsOrNone(peak);
-    figures.maxTruePeakSeconds = TimeOf(peak, programme.maxTruePeakSeconds);
+    figures.maxTruePeakSeconds = TimeOf(peak, programme.inFile(programme.maxTruePeakSeconds));
     figures.maxMomentary = TenthsOrNone(programme.maxMomentary);
-    figures.maxMomentarySeconds = TimeOf(programme.maxMomentary, programme.maxMomentarySeconds);
+    figures.maxMomentarySeconds =
+        TimeOf(programme.maxMomentary, programme.inFile(programme.maxMomentarySeconds));
     figures.maxShortTerm = TenthsOrNone(programme.maxShortTerm);
-    figures.maxShortTermSeconds = TimeOf(programme.maxShortTerm, programme.maxShortTermSeconds);
+    figures.maxShortTermSeconds =
+        TimeOf(programme.maxShortTerm, programme.inFile(programme.maxShortTermSeconds));
     figures.rangeLow = TenthsOrNone(programme.rangeLow);
     figures.rangeHigh = TenthsOrNone(programme.rangeHigh);
     figures.tooShort = tooShort;

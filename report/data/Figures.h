@@ -39,7 +39,8 @@ struct Figures {
 };
 
 // A file's or a set's figures: levels and times rounded to a tenth, as
-// printed, and the fields of hundredths and magnitudes as they say.
+// printed, and the fields of hundredths and magnitudes as they say; times in
+// seconds from the start of the file (of a set, for a set's).
 Figures FiguresOf(const FileReport& file, const Target& target);
 Figures FiguresOf(const SetReport& set, const Target& target);
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -63,6 +64,95 @@ void AddFigures(json& entry, const Figures& figures)
     }
 }
 
+// A number of seconds to the millisecond.
+double Milliseconds(double seconds)
+{
+    return std::rint(seconds * 1000.0) / 1000.0;
+}
+
+json TextOrNull(const std::string& text)
+{
+    return text.empty() ? json(nullptr) : json(ValidUtf8(text));
+}
+
+json AudioStreams(const FileReport& file)
+{
+    if (file.tracks.empty()) {
+        return nullptr;
+    }
+    json streams = json::array();
+    for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+        const AudioTrackInfo& info = file.tracks[i].info;
+        streams.push_back(
+            {{"track", i + 1},
+             {"codec", ValidUtf8(info.codec)},
+             {"channels", info.channels},
+             {"layout", TextOrNull(info.layout)},
+             {"sample_rate_hz", info.sampleRate},
+             {"language", TextOrNull(info.language)},
+             {"title", TextOrNull(info.title)},
+             {"duration_seconds",
+              info.durationSeconds > 0.0 ? json(Milliseconds(info.durationSeconds)) : json(nullptr)},
+             {"measured", file.tracks[i].measured}});
+    }
+    return streams;
+}
+
+// The tracks the measurement took channels of, in the order of their first
+// channel.
+json TracksUsed(const FileReport& file)
+{
+    json used = json::array();
+    std::vector<std::uint32_t> seen;
+    for (const ChannelSource& source : file.sources) {
+        if (std::find(seen.begin(), seen.end(), source.track) == seen.end()) {
+            seen.push_back(source.track);
+        }
+    }
+    if (seen.empty()) {
+        for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+            if (file.tracks[i].measured) {
+                seen.push_back(static_cast<std::uint32_t>(i + 1));
+            }
+        }
+    }
+    for (const std::uint32_t track : seen) {
+        used.push_back(track);
+    }
+    return seen.empty() ? json(nullptr) : used;
+}
+
+// What a file's row measured of it: its programme and channels, the part,
+// the timecode, each channel's true peak, and what is said beside the
+// verdict.
+void AddProgramme(json& entry, const FileReport& file)
+{
+    entry["programme"] = TextOrNull(file.programme);
+    entry["tracks"] = TracksUsed(file);
+    json sources = json::array();
+    for (const ChannelSource& source : file.sources) {
+        sources.push_back({{"track", source.track}, {"channel", source.channel}});
+    }
+    entry["channel_sources"] = file.sources.empty() ? json(nullptr) : sources;
+    entry["layout"] = file.measured() ? TextOrNull(file.format.layout) : json(nullptr);
+    entry["audio_streams"] = AudioStreams(file);
+    entry["range_start_seconds"] = file.measured() ? json(Milliseconds(file.startSeconds)) : json(nullptr);
+    entry["range_end_seconds"] =
+        file.measured() ? json(Milliseconds(file.inFile(file.format.durationSeconds))) : json(nullptr);
+    entry["start_timecode"] = TextOrNull(file.startTimecode);
+    entry["frame_rate"] =
+        file.frameRate.known()
+            ? json(static_cast<double>(file.frameRate.num) / static_cast<double>(file.frameRate.den))
+            : json(nullptr);
+    json peaks = json::array();
+    for (const double peak : file.channelPeaks) {
+        peaks.push_back(TenthsOrNull(peak));
+    }
+    entry["channel_true_peaks_dbtp"] = file.measured() ? peaks : json(nullptr);
+    entry["channel_names"] = file.measured() ? json(file.channelNames) : json(nullptr);
+    entry["notes"] = file.notes;
+}
+
 // The tags that say the file's album, and its gain tags audited; null for a
 // file not measured.
 json Tags(const FileReport& file, const TagAudit* audit)
@@ -110,14 +200,16 @@ json Series(const FileReport& file)
     for (const double peak : file.peaks) {
         truePeak.push_back(TenthsOrNull(peak));
     }
-    return {{"step_seconds", file.stepSeconds},
+    return {{"start_seconds", Milliseconds(file.startSeconds)},
+            {"step_seconds", file.stepSeconds},
             {"momentary_lufs", momentary},
             {"short_term_lufs", shortTerm},
             {"true_peak_dbtp", truePeak}};
 }
 
-// Each criterion with its figure and its limits; the overs with their count.
-void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> reasons)
+// Each criterion with its figure and its limits; the overs with their
+// count, each from start seconds on.
+void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> reasons, double start = 0.0)
 {
     json criteria = json::array();
     for (const Criterion& criterion : verdict.criteria) {
@@ -131,8 +223,8 @@ void AddVerdict(json& entry, const Verdict& verdict, std::vector<std::string> re
     }
     json overs = json::array();
     for (const Over& over : verdict.overs) {
-        overs.push_back({{"start_seconds", Tenths(over.start)},
-                         {"end_seconds", Tenths(over.end)},
+        overs.push_back({{"start_seconds", Tenths(start + over.start)},
+                         {"end_seconds", Tenths(start + over.end)},
                          {"peak_dbtp", TenthsOrNull(over.peak)}});
     }
     entry["verdict"] = OutcomeName(verdict.outcome);
@@ -157,8 +249,9 @@ json File(const FileReport& file, const Verdict& verdict, const TagAudit* audit,
                   {"modified", file.modified ? json(IsoTime(*file.modified)) : json(nullptr)},
                   {"reused", file.reused},
                   {"format", Format(file)}};
-    AddVerdict(entry, verdict, Reasons(verdict));
+    AddVerdict(entry, verdict, Reasons(verdict), file.startSeconds);
     AddFigures(entry, FiguresOf(file, target));
+    AddProgramme(entry, file);
     entry["tags"] = Tags(file, audit);
     if (series) {
         entry["series"] = file.measured() ? Series(file) : json(nullptr);
@@ -170,8 +263,12 @@ json Set(const SetReport& set, const Verdict& verdict, const ReportFiles& files,
 {
     json paths = json::array();
     json leftOut = json::array();
+    json programme = nullptr;  // the label of its files' programme
     for (const std::size_t member : set.members) {
         const FileReport file = files.figures(member);
+        if (member == set.members.front()) {
+            programme = TextOrNull(file.programme);
+        }
         paths.push_back(ValidUtf8(file.path));
         if (!file.measured()) {
             leftOut.push_back(ValidUtf8(file.path));
@@ -183,7 +280,8 @@ json Set(const SetReport& set, const Verdict& verdict, const ReportFiles& files,
                   {"measured_files", set.measuredMembers},
                   {"left_out", leftOut},
                   {"measured", whole.measured()},
-                  {"duration_seconds", std::rint(whole.format.durationSeconds * 1000.0) / 1000.0}};
+                  {"duration_seconds", std::rint(whole.format.durationSeconds * 1000.0) / 1000.0},
+                  {"programme", programme}};
     std::vector<std::string> reasons = Reasons(verdict);
     if (const std::string note = LeftOutNote(set); !note.empty()) {
         reasons.push_back(note);

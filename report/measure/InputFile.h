@@ -1,7 +1,9 @@
-// A file the run is to report on, as the command line gives it.
+// A file the run is to report on, as the command line gives it, and the
+// rows it makes of each.
 #pragma once
 
 #include "base/AudioStatus.h"
+#include "model/ProgrammeRequest.h"
 
 #include <string>
 
@@ -14,4 +16,14 @@ struct InputFile {
     // Not to be read, and reported with this status: a folder that cannot
     // be listed. 0 for a file to measure.
     AudioStatus refused = 0;
+};
+
+// One of the rows a run makes of each file: the file as a whole, or a
+// programme of its tracks (--programme), with the key a store keeps its
+// measurement by (ProgrammeKey: "" for the whole file).
+struct RowRequest {
+    const ProgrammeRequest* programme = nullptr;
+    std::string key;
+
+    std::string label() const { return programme ? programme->label : std::string(); }
 };

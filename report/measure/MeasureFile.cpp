@@ -2,7 +2,12 @@
 
 #include "base/OutOfMemory.h"
 #include "engine/ProgrammeMeasurement.h"
+#include "measure/ProgrammeChoice.h"
 #include "measure/SeriesSteps.h"
+#include "model/ChannelNames.h"
+#include "text/Words.h"
+
+#include <sys/stat.h>
 
 #include <optional>
 #include <utility>
@@ -44,18 +49,163 @@ TagTexts TagsOf(const FileTags& tags)
     return texts;
 }
 
-FileReport Measured(const std::string& path, bool dualMono, const ProgressSink& progress)
+// The size and time of a regular file as it is before it is read.
+void FindOnDisk(const std::string& path, FileReport* file)
 {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        file->bytes = static_cast<std::uint64_t>(status.st_size);
+        file->modified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    }
+}
+
+// A request the file cannot meet: not measured, with why.
+void Refused(FileReport* file, const std::string& problem)
+{
+    for (TrackReport& track : file->tracks) {
+        track.measured = false;
+    }
+    file->status = kAudioFileErr_NotInFile;
+    file->unmeasured = DescribeStatus(file->status).kind;
+    file->problem = problem;
+}
+
+void Failed(FileReport* file, AudioStatus status)
+{
+    file->status = status;
+    file->unmeasured = DescribeStatus(status).kind;
+}
+
+// The file's tracks and timecode into the report, each track marked where
+// the measurement took a channel of it: the chosen ones, or the one the file
+// is measured by.
+void TakeTracks(const FileTracks& tracks, const std::vector<ChannelSource>& sources, FileReport* file)
+{
+    file->tracks.clear();
+    for (std::size_t i = 0; i < tracks.tracks.size(); ++i) {
+        const auto number = static_cast<std::uint32_t>(i + 1);
+        const bool measured =
+            sources.empty() ? number == tracks.chosenTrack
+                            : std::any_of(sources.begin(), sources.end(), [&](const ChannelSource& source) {
+                                  return source.track == number;
+                              });
+        file->tracks.push_back({tracks.tracks[i], measured});
+    }
+    file->startTimecode = tracks.startTimecode;
+    file->frameRate = tracks.frameRate;
+}
+
+// What each channel is: its position, and for a programme of tracks the
+// track (and channel) it comes from.
+std::string ChannelName(const FileReport& file, std::size_t channel, ChannelPosition position)
+{
+    std::string name = PositionName(position);
+    if (name.empty()) {
+        name = "channel " + std::to_string(channel + 1);
+    }
+    if (channel >= file.sources.size()) {
+        return name;
+    }
+    const ChannelSource& source = file.sources[channel];
+    const bool several =
+        source.track <= file.tracks.size() && file.tracks[source.track - 1].info.channels > 1;
+    return name + " (track " + std::to_string(source.track) +
+           (several ? " channel " + std::to_string(source.channel) : std::string()) + ")";
+}
+
+// Where the tracks measured end, as their containers state it; 0 where none
+// states it.
+double TracksEnd(const FileReport& file)
+{
+    double end = 0.0;
+    for (const TrackReport& track : file.tracks) {
+        if (track.measured && track.info.durationSeconds > 0.0) {
+            end = end == 0.0 ? track.info.durationSeconds : std::min(end, track.info.durationSeconds);
+        }
+    }
+    return end;
+}
+
+void Notes(const ProgrammeMeasurement& measured, FileReport* file)
+{
+    if (file->tracks.size() > 1 && file->measuredTracks() < file->tracks.size()) {
+        file->notes.push_back(std::to_string(file->measuredTracks()) + " of " +
+                              Counted(file->tracks.size(), "audio track", "audio tracks") + " measured");
+    }
+    if (measured.span.shortestTrack != 0) {
+        file->notes.push_back(
+            "tracks of different lengths: measured over the shortest, to the end of track " +
+            std::to_string(measured.span.shortestTrack) + " at " +
+            Clock(file->inFile(file->format.durationSeconds)));
+    }
+}
+
+// The measurement that MeasureFile guards against memory that runs out.
+FileReport Measured(const MeasureRequest& request, const ProgressSink& progress)
+{
+    const std::string& path = request.path;
     FileReport file;
     file.path = path;
+    FindOnDisk(path, &file);
+    const RangeRequest& range = request.range;
+    file.ranged = range.any();
+    AudioSelection selection;
+    FileTracks tracks;
+    if (request.programme) {
+        file.programme = request.programme->label;
+    }
+    if (request.programme || range.needsTimecode()) {
+        if (!file.bytes) {
+            Refused(&file,
+                    "a programme of tracks, or a time in timecode, needs a file that can be read twice, "
+                    "not a pipe or a device");
+            return file;
+        }
+        if (const AudioStatus status = ListTracks(path, &tracks)) {
+            Failed(&file, status);
+            return file;
+        }
+        TakeTracks(tracks, {}, &file);
+        std::string problem;
+        if (request.programme && !ChooseProgramme(*request.programme, tracks, &selection, &problem)) {
+            Refused(&file, problem);
+            return file;
+        }
+        file.sources = selection.sources;
+    }
+    if (range.any()) {
+        std::string problem;
+        if (!ChooseRange(range, tracks, &selection, &problem)) {
+            Refused(&file, problem);
+            return file;
+        }
+    }
+
     ProgrammeMeasurement measured;
     ProgressSink sink = progress;
-    if (const AudioStatus status = MeasureProgramme(path, dualMono, TellProgress, &sink, &measured)) {
-        file.status = status;
-        file.unmeasured = DescribeStatus(status).kind;
+    const bool whole = !request.programme && !range.any();
+    if (const AudioStatus status =
+            whole ? MeasureProgramme(path, request.dualMono, TellProgress, &sink, &measured)
+                  : MeasureSelection({path, selection, request.dualMono}, TellProgress, &sink, &measured)) {
+        Failed(&file, status);
+        if (file.tracks.empty() && file.bytes && ListTracks(path, &tracks) == 0) {
+            TakeTracks(tracks, selection.sources, &file);
+        }
         return file;
     }
+    TakeTracks(measured.tracks, selection.sources, &file);
     file.format = FormatOf(measured.description);
+    if (range.any() && measured.description.framesRead == 0) {
+        Refused(&file, "the range starts at " + Clock(selection.startSeconds) +
+                           ", after the end of the file" +
+                           (TracksEnd(file) > 0.0 ? " at " + Clock(TracksEnd(file)) : std::string()));
+        return file;
+    }
+    file.startSeconds = measured.span.startSeconds;
+    for (const TrackReport& track : file.tracks) {
+        file.fileSeconds = std::max(file.fileSeconds, track.info.durationSeconds);
+    }
+    file.fileSeconds = std::max(file.fileSeconds, file.inFile(file.format.durationSeconds));
     file.tags = TagsOf(measured.tags);
     file.integrated = measured.integrated;
     file.range = measured.range;
@@ -67,6 +217,7 @@ FileReport Measured(const std::string& path, bool dualMono, const ProgressSink& 
     file.rangeHigh = measured.rangeLevels.high;
     file.stepSeconds = measured.stepSeconds;
     file.maxTruePeakSeconds = static_cast<double>(measured.peaks.loudestStep()) * measured.stepSeconds;
+    Notes(measured, &file);
 
     TakeSteps(measured.series, &file);
     // The peaks hold every step the series does, and a last one cut short.
@@ -75,22 +226,45 @@ FileReport Measured(const std::string& path, bool dualMono, const ProgressSink& 
     for (std::size_t step = 0; step < peaks.size(); ++step) {
         file.peaks.push_back(RoundedTruePeak(peaks.peak(step)));
     }
+    for (std::uint32_t channel = 0; channel < peaks.channels(); ++channel) {
+        file.channelPeaks.push_back(RoundedTruePeak(peaks.channelPeak(channel)));
+        file.channelNames.push_back(ChannelName(file, channel, measured.description.positions[channel]));
+    }
     return file;
 }
 
-}  // namespace
-
-FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
+// The row a measurement gives, or where memory runs out on the way, a row of
+// the file (and the programme asked) not measured for it.
+template <typename Measurement>
+FileReport Guarded(const std::string& path, const ProgrammeRequest* programme, Measurement&& measurement)
 {
-    std::optional<FileReport> measured = OutOfMemoryAs<std::optional<FileReport>>(
-        std::nullopt, [&] { return Measured(path, dualMono, progress); });
+    std::optional<FileReport> measured =
+        OutOfMemoryAs<std::optional<FileReport>>(std::nullopt, [&] { return measurement(); });
     if (measured) {
         return std::move(*measured);
     }
     // Everything the measurement held is let go of: the row is small.
     FileReport file;
     file.path = path;
+    if (programme) {
+        file.programme = programme->label;
+    }
+    FindOnDisk(path, &file);
     file.status = kAudioErr_OutOfMemory;
     file.unmeasured = DescribeStatus(file.status).kind;
     return file;
+}
+
+}  // namespace
+
+FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress)
+{
+    return Guarded(request.path, request.programme, [&] { return Measured(request, progress); });
+}
+
+FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
+{
+    return Guarded(path, nullptr, [&] {
+        return Measured(MeasureRequest{path, nullptr, {}, dualMono}, progress);
+    });
 }

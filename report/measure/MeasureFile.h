@@ -1,16 +1,29 @@
-// One file measured for the report.
+// One file measured for the report: as a whole, or a programme of its
+// tracks, over the whole or a part.
 #pragma once
 
 #include "measure/Scheduler.h"
 #include "model/FileReport.h"
+#include "model/ProgrammeRequest.h"
 
 #include <string>
 
-// Measures the file at path with quorl's engine: its figures, format and
-// tags, or why it could not be measured; and its energy, loudness and true
-// peak every 100 ms. With dualMono, a file of one channel counts as played
-// on two speakers. Where memory runs out, in the engine or here, the file is
-// not measured, its status kAudioErr_OutOfMemory; only where there is no
-// memory even for that row does std::bad_alloc come out. Where it is on
-// disk is the caller's to find.
+struct MeasureRequest {
+    std::string path;
+    const ProgrammeRequest* programme = nullptr;  // none: the file as quorl measures it
+    RangeRequest range;
+    bool dualMono = false;  // a file or programme of one channel counts as played on two speakers
+};
+
+// Measures what request asks of its file with quorl's engine: the file as a
+// whole in quorl's own pass, else the selection its programme and part make
+// (a programme, and a part given in timecode, are first checked against the
+// file's tracks, read without decoding, which a pipe cannot be read twice
+// for). Where memory runs out, in the engine or here, the file is not
+// measured, its status kAudioErr_OutOfMemory; only where there is no memory
+// even for that row does std::bad_alloc come out.
+FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress);
+
+// Measures the file at path as a whole, as that does; with dualMono, a file
+// of one channel counts as played on two speakers.
 FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -32,46 +33,55 @@ bool Under(const std::string& path, const std::string& folder)
 }  // namespace
 
 bool MergeStores(const std::vector<MeasurementStore*>& stores, const std::string& options,
-                 const std::vector<InputFile>& named, MergedFiles* merged, SkippedFiles* skipped,
-                 std::string* error)
+                 const std::vector<RowRequest>& rows, const std::vector<InputFile>& named,
+                 MergedFiles* merged, SkippedFiles* skipped, std::string* error)
 {
-    // The whole files only, while a file has one programme.
-    std::map<std::string, Found> latest;
+    // Of each path, the latest of each row asked, by the row's place.
+    std::map<std::string, std::vector<std::optional<Found>>> latest;
     for (std::uint32_t s = 0; s < stores.size(); ++s) {
         std::vector<StoredMeasurement> found;
         if (!stores[s]->list(options, &found, error)) {
             return false;
         }
         for (const StoredMeasurement& measurement : found) {
-            if (!measurement.programme.empty()) {
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const RowRequest& r) {
+                return r.key == measurement.programme;
+            });
+            if (row == rows.end()) {
                 continue;
             }
-            auto [at, added] = latest.try_emplace(
-                measurement.path,
-                Found{{s, measurement.row, true}, measurement.status, measurement.measuredAt});
-            if (!added && measurement.measuredAt >= at->second.measuredAt) {
-                at->second = {{s, measurement.row, true}, measurement.status, measurement.measuredAt};
+            auto& held = latest.try_emplace(measurement.path, rows.size()).first->second[row - rows.begin()];
+            if (!held || measurement.measuredAt >= held->measuredAt) {
+                held = Found{{s, measurement.row, true}, measurement.status, measurement.measuredAt};
             }
         }
     }
-    std::vector<std::string> walked;
-    const auto add = [&](const std::string& path, const Found& found) {
-        merged->files.push_back(found.shelved);
-        merged->paths.push_back(path);
+    using Held = std::vector<std::optional<Found>>;
+    const auto add = [&](const std::string& path, const Held& held) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (held[r]) {
+                merged->files.push_back(held[r]->shelved);
+                merged->paths.push_back(path);
+                merged->programmes.push_back(rows[r].label());
+            }
+        }
     };
     const auto addWalked = [&](std::vector<std::string> paths) {
         std::sort(paths.begin(), paths.end(), WalkOrder);
         for (const std::string& path : paths) {
-            const Found& found = latest.at(path);
-            if (DescribeStatus(found.status).kind == StatusKind::NotAudio) {
+            const Held& held = latest.at(path);
+            if (std::all_of(held.begin(), held.end(), [](const std::optional<Found>& found) {
+                    return !found || DescribeStatus(found->status).kind == StatusKind::NotAudio;
+                })) {
                 ++skipped->notAudio;
             } else {
-                add(path, found);
+                add(path, held);
             }
         }
     };
+    std::vector<std::string> walked;
     if (named.empty()) {
-        for (const auto& [path, found] : latest) {
+        for (const auto& [path, held] : latest) {
             walked.push_back(path);
         }
         addWalked(std::move(walked));
@@ -83,7 +93,7 @@ bool MergeStores(const std::vector<MeasurementStore*>& stores, const std::string
             continue;
         }
         walked.clear();
-        for (const auto& [path, found] : latest) {
+        for (const auto& [path, held] : latest) {
             if (Under(path, input.path)) {
                 walked.push_back(path);
             }

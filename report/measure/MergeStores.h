@@ -11,20 +11,22 @@
 #include <string>
 #include <vector>
 
-// The files reported on, in order, and where each is.
+// The rows reported on, in order, and where each is.
 struct MergedFiles {
     std::vector<Shelved> files;
     std::vector<std::string> paths;
+    std::vector<std::string> programmes;  // each row's programme label; empty for a whole file
 };
 
-// The measurements the stores hold of their files with options, the latest
-// of a file where two hold it (the later store's where both were measured
-// at once), chosen by named: each path named that a store holds; each
-// folder named, as the paths under it; everything, with none named. The
-// paths chosen by folder or by none come in the order a walk of the folders
-// gives them (by their components' bytes), and those not audio are left
-// out, counted in skipped. Paths named that no store holds are refused:
-// false, and *error says which.
+// The measurements the stores hold of their files with options, of the rows
+// asked (the whole file, or each programme, in the order of rows), the
+// latest of a row where two hold it (the later store's where both were
+// measured at once), chosen by named: each path named that a store holds;
+// each folder named, as the paths under it; everything, with none named. A
+// file's rows come together, those a store holds. The paths chosen by folder
+// or by none come in the order a walk of the folders gives them (by their
+// components' bytes), and those not audio are left out, counted in skipped.
+// Paths named that no store holds are refused: false, and *error says which.
 bool MergeStores(const std::vector<MeasurementStore*>& stores, const std::string& options,
-                 const std::vector<InputFile>& named, MergedFiles* merged, SkippedFiles* skipped,
-                 std::string* error);
+                 const std::vector<RowRequest>& rows, const std::vector<InputFile>& named,
+                 MergedFiles* merged, SkippedFiles* skipped, std::string* error);

@@ -3,9 +3,13 @@
 // the loudness and true peak every 100 ms that the timeline draws.
 #pragma once
 
+#include "base/AudioSelection.h"
 #include "base/AudioStatus.h"
+#include "base/AudioTracks.h"
+#include "base/Timecode.h"
 #include "model/TagTexts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -32,6 +36,13 @@ struct FileFormat {
     bool dualMono = false;
 };
 
+// One of the file's audio streams, and whether the measurement took any of
+// its channels.
+struct TrackReport {
+    AudioTrackInfo info;
+    bool measured = false;
+};
+
 // One 100 ms step of the programme, levels in LUFS. Loudness is -inf where
 // the window holds silence.
 struct LoudnessStep {
@@ -52,6 +63,32 @@ struct FileReport {
     // Why it was not measured: its status's kind; None when it was.
     StatusKind unmeasured = StatusKind::None;
     AudioStatus status = 0;  // the engine's status; its name and words are the status table's
+    // Why the programme or the part asked cannot be measured in this file,
+    // in words, for kAudioFileErr_NotInFile.
+    std::string problem;
+
+    // The programme asked for (--programme) by its label, and the channels
+    // it takes from the file's tracks, in order; empty for the file as a
+    // whole.
+    std::string programme;
+    std::vector<ChannelSource> sources;
+    // The file's audio streams, as far as they could be read, each marked
+    // where the measurement took a channel of it.
+    std::vector<TrackReport> tracks;
+    // The file's start timecode and the rate it counts at; empty and none
+    // where the file carries none.
+    std::string startTimecode;
+    FrameRate frameRate;
+    // Where the frames measured begin, in seconds from the start of the
+    // file: the times of the figures, steps and overs count from there.
+    double startSeconds = 0.0;
+    // Whether a part of the file was asked for (--start, --end), and the
+    // file's length then, in seconds, for the timeline to show where it lies.
+    bool ranged = false;
+    double fileSeconds = 0.0;
+    // Said beside the verdict: how many tracks were measured, a programme
+    // that ended with its shortest track.
+    std::vector<std::string> notes;
 
     // The file as found on disk when it was measured; nothing for a pipe or
     // a device, which have no size or time of their own.
@@ -73,6 +110,11 @@ struct FileReport {
     double maxTruePeakSeconds = 0.0;   // the start of the step where the maximum true peak falls
     double rangeLow = 0.0;             // 10th percentile of the short-term levels the range takes
     double rangeHigh = 0.0;            // 95th percentile
+    // The true peak of each channel in dBTP, rounded as the maximum is, and
+    // what each channel is ("L", "track 3 channel 2"); the maximum is the
+    // largest of them.
+    std::vector<double> channelPeaks;
+    std::vector<std::string> channelNames;
 
     // Unrounded, for the figures given to a hundredth: the integrated
     // loudness (LUFS; -inf for silence), and the largest magnitude of the
@@ -102,6 +144,15 @@ struct FileReport {
     bool measured() const { return unmeasured == StatusKind::None; }
     // The file's whole steps, held or counted.
     std::size_t wholeSteps() const { return steps.empty() ? stepCount : steps.size(); }
+    // A time of the programme (seconds from its first frame measured) as a
+    // time of the file.
+    double inFile(double seconds) const { return startSeconds + seconds; }
+    // The audio tracks the file has and of those, how many were measured.
+    std::size_t measuredTracks() const
+    {
+        return static_cast<std::size_t>(std::count_if(
+            tracks.begin(), tracks.end(), [](const TrackReport& track) { return track.measured; }));
+    }
     // Measured, but shorter than one gating block: no integrated loudness
     // can be taken, whatever the audio holds (a set's steps are its files'
     // joined: the same holds).

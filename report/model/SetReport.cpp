@@ -62,6 +62,35 @@ std::vector<std::size_t> SetOfEachFile(const std::vector<SetReport>& sets, std::
     return setOf;
 }
 
+std::vector<SetReport> SetsByProgramme(std::vector<SetReport> sets,
+                                       const std::vector<std::string>& programmes)
+{
+    std::vector<SetReport> split;
+    for (SetReport& set : sets) {
+        std::vector<std::string> labels;
+        for (const std::size_t member : set.members) {
+            if (std::find(labels.begin(), labels.end(), programmes[member]) == labels.end()) {
+                labels.push_back(programmes[member]);
+            }
+        }
+        if (labels.size() == 1 && labels.front().empty()) {
+            split.push_back(std::move(set));
+            continue;
+        }
+        for (const std::string& label : labels) {
+            SetReport programme;
+            programme.name = set.name + " \u00b7 " + label;
+            for (const std::size_t member : set.members) {
+                if (programmes[member] == label) {
+                    programme.members.push_back(member);
+                }
+            }
+            split.push_back(std::move(programme));
+        }
+    }
+    return split;
+}
+
 std::string LeftOutNote(const SetReport& set)
 {
     const std::size_t leftOut = set.members.size() - set.measuredMembers;

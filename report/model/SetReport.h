@@ -52,5 +52,12 @@ std::vector<SetReport> GroupSets(const std::vector<std::string>& paths, SetGroup
 // has it among its members; sets.size() for none.
 std::vector<std::size_t> SetOfEachFile(const std::vector<SetReport>& sets, std::size_t files);
 
+// The sets of rows that are programmes of files (--programme) split by
+// programme, in the order each label first appears: a set of a programme's
+// rows alone, named "NAME · LABEL". Sets of whole files stay as they are.
+// Programmes holds each row's label, empty for a whole file.
+std::vector<SetReport> SetsByProgramme(std::vector<SetReport> sets,
+                                       const std::vector<std::string>& programmes);
+
 // "2 of 5 files not measured, left out of its figures"; empty when none was.
 std::string LeftOutNote(const SetReport& set);

@@ -3,6 +3,7 @@
 #include "base/PathComponent.h"
 #include "model/ChannelNote.h"
 #include "page/Anchors.h"
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/LibrarySummary.h"
 #include "page/PageParts.h"
@@ -127,7 +128,7 @@ void FailingList(std::string& html, const ReportContents& report)
         if (report.outcomes[i] != Outcome::Pass) {
             ++files;
             const FileReport file = report.files->figures(i);
-            items += FailingItem("", FileAnchor(i), FileName(file), Judge(file, report.target));
+            items += FailingItem("", FileAnchor(i), RowName(file), Judge(file, report.target));
         }
     }
     if (items.empty()) {
@@ -161,7 +162,7 @@ void Summary(std::ostream& out, const ReportContents& report)
     const std::vector<std::size_t> setOf = SetOfEachFile(report.sets, report.files->size());
     for (std::size_t i = 0; i < report.files->size(); ++i) {
         const FileReport file = report.files->figures(i);
-        SummaryRow(html, FileAnchor(i), FileName(file), file, Judge(file, report.target),
+        SummaryRow(html, FileAnchor(i), RowName(file), file, Judge(file, report.target),
                    AuditFile(file, i, report.sets, setOf).stale());
         out << html;
         html.clear();
@@ -169,12 +170,84 @@ void Summary(std::ostream& out, const ReportContents& report)
     out << html << "</tbody></table>\n";
 }
 
-void Format(std::string& html, const FileFormat& format)
+void Format(std::string& html, const FileFormat& format, const std::string& more)
 {
     html += "<dl class=\"format\">" + Term("Container", EscapeHtml(format.container)) +
             Term("Codec", EscapeHtml(format.codec)) + Term("Sample rate", RateText(format.sampleRate)) +
-            Term("Channels", ChannelsText(format)) + Term("Duration", Clock(format.durationSeconds)) +
+            Term("Channels", ChannelsText(format)) + Term("Duration", Clock(format.durationSeconds)) + more +
             "</dl>\n";
+}
+
+// What is said beside the verdict: how many tracks were measured, a
+// programme that ended with its shortest track.
+void Notes(std::string& html, const FileReport& file)
+{
+    for (const std::string& note : file.notes) {
+        html += "<p class=\"note\">" + EscapeHtml(UpperFirst(note)) + "</p>";
+    }
+}
+
+// The part measured, where one was asked: from its first frame to its last.
+std::string RangeTerm(const FileReport& file)
+{
+    if (!file.ranged) {
+        return "";
+    }
+    return Term("Range", FileTime(file, file.startSeconds) + " to " +
+                             FileTimeUp(file, file.inFile(file.format.durationSeconds)));
+}
+
+// The start timecode and the rate it counts at, where the file has one.
+std::string TimecodeTerm(const FileReport& file)
+{
+    if (file.startTimecode.empty()) {
+        return "";
+    }
+    const double rate = static_cast<double>(file.frameRate.num) / static_cast<double>(file.frameRate.den);
+    return Term("Start timecode", file.startTimecode + " at " + Shortest(rate, 4) + " fps");
+}
+
+// The true peak of each channel, so that a channel that clips can be found.
+void ChannelPeaks(std::string& html, const FileReport& file)
+{
+    if (file.channelPeaks.size() < 2) {
+        return;
+    }
+    html += "<dl class=\"channel-peaks\"><div><dt>True peak by channel</dt></div>";
+    for (std::size_t c = 0; c < file.channelPeaks.size(); ++c) {
+        const std::string name = c < file.channelNames.size() ? file.channelNames[c] : std::to_string(c + 1);
+        html += Term(EscapeHtml(name), Level(file.channelPeaks[c], true) + " dBTP");
+    }
+    html += "</dl>\n";
+}
+
+// Every audio track of the file, in file order, with which were measured.
+void Tracks(std::string& html, const FileReport& file)
+{
+    if (file.tracks.empty()) {
+        return;
+    }
+    html += "<table class=\"tracks\"><caption>" + Counted(file.tracks.size(), "audio track", "audio tracks") +
+            "</caption><thead><tr><th>#</th><th>Codec</th><th>Channels</th><th>Rate</th><th>Language</th>"
+            "<th>Title</th><th>Duration</th><th>Measured</th></tr></thead><tbody>";
+    for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+        const TrackReport& track = file.tracks[i];
+        const AudioTrackInfo& info = track.info;
+        FileFormat format;
+        format.channels = info.channels;
+        format.layout = info.layout;
+        const auto cell = [](const char* label, const std::string& value) {
+            return std::string("<td data-label=\"") + label + "\">" + value + "</td>";
+        };
+        html += std::string("<tr class=\"") + (track.measured ? "measured" : "unmeasured") + "\">" +
+                cell("Track", std::to_string(i + 1)) + cell("Codec", EscapeHtml(info.codec)) +
+                cell("Channels", ChannelsText(format)) + cell("Rate", RateText(info.sampleRate)) +
+                cell("Language", EscapeHtml(info.language)) + cell("Title", EscapeHtml(info.title)) +
+                cell("Duration",
+                     info.durationSeconds > 0.0 ? Clock(info.durationSeconds) : std::string("\u2013")) +
+                cell("Measured", track.measured ? "\u2713 yes" : "no") + "</tr>";
+    }
+    html += "</tbody></table>\n";
 }
 
 // The file's section; its timeline as choice decides. setOf is the set each
@@ -196,7 +269,8 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
     if (file.measured() && file.format.dualMono) {
         under += "<p class=\"note\">Mono, counted as played on two speakers (dual mono, +3.01 dB)</p>";
     }
-    SectionHead(html, "file", FileAnchor(index), index, files.size(), FileName(file), under, verdict);
+    SectionHead(html, "file", FileAnchor(index), index, files.size(), RowName(file), under, verdict);
+    Notes(html, file);
     if (file.measured()) {
         const Target judged = TargetFor(file, target);
         Criteria(html, verdict);
@@ -213,11 +287,13 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
     }
     html += "</div>\n";
     if (file.measured()) {
-        FigureList(html, file, file.tooShort(), target, "", "");
-        Format(html, file.format);
+        FigureList(html, file, file.tooShort(), target, "", RangeTerm(file));
+        ChannelPeaks(html, file);
+        Format(html, file.format, TimecodeTerm(file));
         GainTags(html, AuditFile(file, index, report.sets, setOf));
-        OversTable(html, verdict, target, OversOneARow(files.size()));
+        OversTable(html, verdict, target, file, OversOneARow(files.size()));
     }
+    Tracks(html, file);
     html += "</section>\n";
     out << html;
 }

@@ -1,6 +1,7 @@
 #include "page/LibrarySummary.h"
 
 #include "page/Anchors.h"
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/SummaryTable.h"
@@ -164,7 +165,7 @@ void WriteLibrarySummary(const ReportContents& report, std::ostream& out)
         if (inSet) {
             row += " data-set=\"" + std::to_string(setOf[i]) + "\"";
         }
-        row += "><td class=\"name\"><a href=\"#" + FileAnchor(i) + "\">" + FileName(file) + "</a>" +
+        row += "><td class=\"name\"><a href=\"#" + FileAnchor(i) + "\">" + RowName(file) + "</a>" +
                RowNotes(file, AuditFile(file, i, report.sets, setOf).stale()) + "</td>";
         if (sets) {
             row += "<td class=\"set\" data-label=\"Set\">" +

@@ -1,5 +1,6 @@
 #include "page/PageParts.h"
 
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/OverRuns.h"
 #include "page/Timeline.h"
@@ -76,12 +77,15 @@ void Chart(std::string& html, const std::string& svg, const FileReport& file, co
     if (joins) {
         html += "<li><i class=\"join\"></i>where the next file starts</li>";
     }
+    if (file.ranged) {
+        html += "<li><i class=\"outside\"></i>not measured (outside the range)</li>";
+    }
     html += "</ul>\n</figure>";
 }
 
-std::string Term(const char* term, const std::string& value)
+std::string Term(const std::string& term, const std::string& value)
 {
-    return std::string("<div><dt>") + term + "</dt><dd>" + value + "</dd></div>";
+    return "<div><dt>" + term + "</dt><dd>" + value + "</dd></div>";
 }
 
 void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
@@ -94,19 +98,25 @@ void FigureList(std::string& html, const FileReport& file, bool tooShort, const 
         note = " (silent)";
     }
     const double peak = file.maxTruePeak;
+    const auto at = [&](double level, double seconds) {
+        return std::isfinite(level) ? " at " + FileTime(file, file.inFile(seconds)) : std::string();
+    };
     html += "<dl class=\"figures\">" +
             Term("Integrated loudness", Figure("il", Level(file.integrated, true), target.unit) + note) +
             Term("Loudness range", Figure("lra", Level(file.range), "LU")) +
-            Term("Maximum true peak",
-                 Figure("tp", Level(peak, true), "dBTP") +
-                     (std::isfinite(peak) ? " at " + Clock(file.maxTruePeakSeconds) + peakWhere
-                                          : std::string())) +
+            Term("Maximum true peak", Figure("tp", Level(peak, true), "dBTP") +
+                                          at(peak, file.maxTruePeakSeconds) +
+                                          (std::isfinite(peak) ? peakWhere : std::string())) +
             Term("Maximum sample peak", Level(SamplePeak(file), true) + " dBFS") +
-            Term("Maximum momentary", Level(file.maxMomentary, true) + " " + target.unit) +
-            Term("Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit) + more + "</dl>\n";
+            Term("Maximum momentary", Level(file.maxMomentary, true) + " " + target.unit +
+                                          at(file.maxMomentary, file.maxMomentarySeconds)) +
+            Term("Maximum short-term", Level(file.maxShortTerm, true) + " " + target.unit +
+                                           at(file.maxShortTerm, file.maxShortTermSeconds)) +
+            more + "</dl>\n";
 }
 
-void OversTable(std::string& html, const Verdict& verdict, const Target& target, std::size_t oneARow)
+void OversTable(std::string& html, const Verdict& verdict, const Target& target, const FileReport& file,
+                std::size_t oneARow)
 {
     const std::size_t count = verdict.overs.size();
     if (count == 0) {
@@ -122,7 +132,8 @@ void OversTable(std::string& html, const Verdict& verdict, const Target& target,
             "</caption><thead><tr><th>From</th><th>To</th>" + (grouped ? "<th>Overs</th>" : "") +
             "<th>Peak (dBTP)</th></tr></thead><tbody>";
     for (const OverRun& run : runs) {
-        html += "<tr><td>" + Clock(run.start) + "</td><td>" + ClockUp(run.end) + "</td>" +
+        html += "<tr><td>" + FileTimeCell(file, file.inFile(run.start), false) + "</td><td>" +
+                FileTimeCell(file, file.inFile(run.end), true) + "</td>" +
                 (grouped ? "<td>" + std::to_string(run.count) + "</td>" : "") + "<td>" +
                 Level(run.peak, true) + "</td></tr>";
     }

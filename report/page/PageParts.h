@@ -35,18 +35,18 @@ void Chart(std::string& html, const std::string& svg, const FileReport& file, co
            bool joins, std::size_t points = kMaxCurvePoints);
 
 // The figures of a file or a set as a list of terms (the page's <dl
-// class="figures">), too short or not as the file or set tells; peakWhere
-// (as HTML) follows the time of the maximum true peak, and more (terms as
-// HTML) the rest.
+// class="figures">), too short or not as the file or set tells, their times
+// in the file's own (FileTimes.h); peakWhere (as HTML) follows the time of
+// the maximum true peak, and more (terms as HTML) the rest.
 void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
                 const std::string& peakWhere, const std::string& more);
 
 // One term of such a list.
-std::string Term(const char* term, const std::string& value);
+std::string Term(const std::string& term, const std::string& value);
 
 // Every over of the verdict, grouped into runs where there are many
-// (OverRuns.h), with their count, so that paper keeps them; nothing without
-// overs.
-// oneARow is the most listed one a row (kOversOneARow on a page of few files).
-void OversTable(std::string& html, const Verdict& verdict, const Target& target,
+// (OverRuns.h), with their count, so that paper keeps them, at their times
+// in file (its start and timecode); nothing without overs. oneARow is the
+// most listed one a row (kOversOneARow on a page of few files).
+void OversTable(std::string& html, const Verdict& verdict, const Target& target, const FileReport& file,
                 std::size_t oneARow = kOversOneARow);

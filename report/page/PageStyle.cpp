@@ -12,7 +12,7 @@ const char kPageStyle[] = R"css(
   --plot: #ffffff; --frame: #5d6874; --grid: #757e87; --axis-text: #39424b;
   --target-fill: #e9f5ec; --target-edge: #1d7a3c; --range-fill: #eef0f3; --range-edge: #5d6874;
   --momentary: #3f6fae; --momentary-fill: #e4edf8; --short-term: #1a3f7a; --short-term-fill: #d9e4f4;
-  --integrated: #a85200; --limit: #8442ad; --peak: #c0262b; --join: #2b3138; }
+  --integrated: #a85200; --limit: #8442ad; --peak: #c0262b; --join: #2b3138; --outside: #dfe3e8; }
 @media screen and (prefers-color-scheme: dark) {
   :root { --page: #0f1216; --ink: #e3e8ed; --muted: #a9b3bd; --rule: #323a43; --link: #8cbcff;
     --pass: #5fd38d; --fail: #ff8a80; --not-measured: #e2c14a;
@@ -20,7 +20,7 @@ const char kPageStyle[] = R"css(
     --plot: #15191e; --frame: #a2adb9; --grid: #7f8a96; --axis-text: #c9d1d9;
     --target-fill: #16301e; --target-edge: #4cc574; --range-fill: #22272e; --range-edge: #a2adb9;
     --momentary: #6aa6e8; --momentary-fill: #1b2838; --short-term: #c4dcff; --short-term-fill: #223450;
-    --integrated: #f2a24c; --limit: #c79bf0; --peak: #ff6e6e; --join: #dde3e9; }
+    --integrated: #f2a24c; --limit: #c79bf0; --peak: #ff6e6e; --join: #dde3e9; --outside: #2a3038; }
 }
 * { box-sizing: border-box; }
 body { font: 15px/1.45 system-ui, "DejaVu Sans", sans-serif; color: var(--ink); background: var(--page);
@@ -91,6 +91,9 @@ svg .integrated { stroke: var(--integrated); stroke-width: 1.8px; stroke-dasharr
 svg .short-term-limit { stroke: var(--limit); stroke-width: 1.5px; stroke-dasharray: 2 3; }
 svg .peak-marks rect { fill: var(--peak); }
 svg .join { stroke: var(--join); stroke-width: 1.5px; stroke-dasharray: 5 3; }
+svg .outside { fill: var(--outside); }
+svg .range-limit { stroke: var(--join); stroke-width: 2px; }
+svg .timecode-label { fill: var(--muted); }
 .legend { list-style: none; padding: 0; margin: 6px 0 0; font-size: 13px; color: var(--muted); }
 .legend li { display: inline-block; margin-right: 16px; }
 .legend i { display: inline-block; width: 18px; height: 10px; margin-right: 5px; vertical-align: middle; }
@@ -102,6 +105,15 @@ svg .join { stroke: var(--join); stroke-width: 1.5px; stroke-dasharray: 5 3; }
 .legend .range { background: var(--range-fill); border: 1px dashed var(--range-edge); border-width: 1px 0; }
 .legend .peak-marks { background: var(--peak); height: 6px; }
 .legend .join { border-left: 2px dashed var(--join); width: 0; height: 14px; margin-left: 8px; margin-right: 13px; }
+.legend .outside { background: var(--outside); border-left: 2px solid var(--join); }
+.note { color: var(--muted); margin: 2px 0; font-size: 14px; }
+h2 .programme { color: var(--muted); font-weight: normal; }
+.tracks { font-size: 13px; }
+.tracks caption { text-align: left; color: var(--muted); padding-bottom: 2px; }
+.tracks td { overflow-wrap: anywhere; }
+.tracks tr.unmeasured { color: var(--muted); }
+.overs td { white-space: normal; }
+.overs .timecode { white-space: nowrap; color: var(--muted); }
 footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px solid var(--rule); }
 .provenance { padding-left: 1.2em; }
 .provenance li { overflow-wrap: anywhere; }
@@ -122,6 +134,13 @@ footer { margin-top: 28px; color: var(--muted); font-size: 12px; border-top: 1px
   .members td.name { flex: 1 0 calc(100% - 3.2em); }
   .members td.from, .members td.left-out { margin-left: 3em; }
   .listing td[data-label] { text-align: left; }
+  .tracks, .tracks tbody { display: block; }
+  .tracks thead { display: none; }
+  .tracks tr { display: flex; flex-wrap: wrap; column-gap: 1em; padding: 4px 0; border-bottom: 1px solid var(--rule); }
+  .tracks td { border: 0; padding: 0; }
+  .tracks td[data-label]::before { content: attr(data-label) " "; color: var(--muted); }
+  .tracks td:empty { display: none; }
+  .tracks caption { display: block; }
   .listing td[data-label]::before { content: attr(data-label) " "; color: var(--muted); }
 }
 @media print {

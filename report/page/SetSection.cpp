@@ -2,6 +2,7 @@
 
 #include "base/PathComponent.h"
 #include "page/Anchors.h"
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "page/SummaryTable.h"
@@ -24,7 +25,7 @@ void Members(std::string& html, const SetReport& set, const ReportFiles& files,
     for (std::size_t i = 0; i < set.members.size(); ++i) {
         const FileReport file = files.figures(set.members[i]);
         html += "<tr><td class=\"number\">" + std::to_string(i + 1) + "</td><td class=\"name\"><a href=\"#" +
-                FileAnchor(set.members[i]) + "\">" + EscapeHtml(lastPathComponent(file.path)) + "</a></td>";
+                FileAnchor(set.members[i]) + "\">" + RowName(file) + "</a></td>";
         if (file.measured()) {
             html += "<td class=\"from\" data-label=\"From\">" + Clock(starts[i]) +
                     "</td><td class=\"il\" data-label=\"IL\">" + Level(file.integrated, true) + "</td>";
@@ -84,7 +85,7 @@ void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std:
         }
         Members(html, set, files, starts, report.target.unit);
         if (whole.measured()) {
-            OversTable(html, verdict, report.target, OversOneARow(files.size()));
+            OversTable(html, verdict, report.target, whole, OversOneARow(files.size()));
         }
         html += "</section>\n";
         out << html;

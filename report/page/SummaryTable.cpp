@@ -1,15 +1,9 @@
 #include "page/SummaryTable.h"
 
-#include "base/PathComponent.h"
 #include "page/HtmlEscape.h"
 #include "page/PageParts.h"
 #include "text/Words.h"
 #include "verdict/Judge.h"
-
-std::string FileName(const FileReport& file)
-{
-    return EscapeHtml(lastPathComponent(file.path));
-}
 
 std::string LevelCell(const FileReport& file, const char* cssClass, const char* label, double value,
                       bool signedLevel)

@@ -9,9 +9,6 @@
 #include <cstddef>
 #include <string>
 
-// A file's name as the page shows it: its last component, as HTML.
-std::string FileName(const FileReport& file);
-
 // A figure's cell: the level signed as everywhere on the page, a dash where
 // the file or set was not measured.
 std::string LevelCell(const FileReport& file, const char* cssClass, const char* label, double value,

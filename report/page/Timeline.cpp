@@ -2,6 +2,7 @@
 
 #include "base/PathComponent.h"
 #include "page/Envelope.h"
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "text/Words.h"
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,8 @@ namespace {
 // size of its text in these units for the width it is shown at.
 constexpr double kWidth = 960.0;
 constexpr double kHeight = 310.0;
+// Room below for a line of timecode labels under the time labels.
+constexpr double kTimecodeLine = 26.0;
 constexpr double kLeft = 78.0;
 constexpr double kRight = 940.0;
 constexpr double kTop = 14.0;
@@ -68,7 +72,7 @@ LevelAxis MakeLevelAxis(const FileReport& file, const Target& target)
 }
 
 struct TimeAxis {
-    double seconds;  // the whole width
+    double seconds;  // the whole width, from the start of the file
 
     double x(double at) const { return kLeft + at / seconds * (kRight - kLeft); }
 };
@@ -108,7 +112,7 @@ void LevelGrid(std::string& svg, std::string& labels, const LevelAxis& axis, con
               ")\" text-anchor=\"middle\">" + unit + "</text>";
 }
 
-void TimeGrid(std::string& svg, std::string& labels, const TimeAxis& axis)
+void TimeGrid(std::string& svg, std::string& labels, const TimeAxis& axis, const FileReport& file)
 {
     const double spacing = TickSpacing(axis.seconds);
     const bool hours = axis.seconds >= 3600.0;
@@ -124,6 +128,16 @@ void TimeGrid(std::string& svg, std::string& labels, const TimeAxis& axis)
                   (last ? Number(kRight) : x) + "\" y=\"" + Number(kBottom + 10.0) +
                   "\" dy=\"1em\" text-anchor=\"" + (last ? "end" : "middle") + "\">" + TickLabel(at, hours) +
                   "</text>";
+        // A label of timecode is twice as wide: one under every other tick,
+        // every fourth where the page shows the text large; the first starts
+        // at its tick.
+        const std::string timecode = index % 2 ? std::string() : TimecodeAt(file, at);
+        if (!timecode.empty()) {
+            const char* anchor = last ? "end" : index == 0 ? "start" : "middle";
+            labels += std::string("<text class=\"timecode-label") + (index % 4 ? " minor" : "") + "\" x=\"" +
+                      (last ? Number(kRight) : x) + "\" y=\"" + Number(kBottom + 10.0 + kTimecodeLine) +
+                      "\" dy=\"1em\" text-anchor=\"" + anchor + "\">" + timecode + "</text>";
+        }
     }
 }
 
@@ -153,7 +167,8 @@ void Curve(std::string& bands, std::string& lines, const char* cssClass, const F
     const bool whole = runs.size() == file.steps.size();
     const auto x = [&](const EnvelopeRun& run) {
         // A run's middle, as the end of a step: a step alone at its end.
-        return Number(time.x((static_cast<double>(run.first + run.end) / 2.0 + 0.5) * file.stepSeconds));
+        return Number(
+            time.x(file.inFile((static_cast<double>(run.first + run.end) / 2.0 + 0.5) * file.stepSeconds)));
     };
     const auto add = [](std::string& list, const std::string& across, double up) {
         if (!list.empty()) {
@@ -183,7 +198,8 @@ void Curve(std::string& bands, std::string& lines, const char* cssClass, const F
 
 // A mark along the top for every over; overs closer than a unit share one,
 // so that a long programme with many keeps a small page.
-void PeakMarks(std::string& svg, const std::vector<Over>& overs, const Target& target, const TimeAxis& time)
+void PeakMarks(std::string& svg, const std::vector<Over>& overs, const Target& target, const TimeAxis& time,
+               const FileReport& file)
 {
     constexpr double kMinWidth = 2.0;
     svg += "<g class=\"peak-marks\">";
@@ -193,12 +209,13 @@ void PeakMarks(std::string& svg, const std::vector<Over>& overs, const Target& t
         while (last + 1 < overs.size() && time.x(overs[last + 1].start) - time.x(overs[last].end) < 1.0) {
             peak = std::max(peak, overs[++last].peak);
         }
-        const double x = time.x(overs[first].start);
-        const double width = std::max(time.x(overs[last].end) - x, kMinWidth);
+        const double x = time.x(file.inFile(overs[first].start));
+        const double width = std::max(time.x(file.inFile(overs[last].end)) - x, kMinWidth);
         svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(kTop) + "\" width=\"" + Number(width) +
                "\" height=\"" + Number(kMarkHeight) + "\"><title>true peak " + Level(peak, true) +
-               " dBTP, above " + Level(target.maxTruePeak, true) + " dBTP, " + Clock(overs[first].start) +
-               "\u2013" + ClockUp(overs[last].end) + "</title></rect>";
+               " dBTP, above " + Level(target.maxTruePeak, true) + " dBTP, " +
+               FileTime(file, file.inFile(overs[first].start)) + "\u2013" +
+               FileTimeUp(file, file.inFile(overs[last].end)) + "</title></rect>";
         first = last + 1;
     }
     svg += "</g>";
@@ -220,11 +237,46 @@ void JoinMarks(std::string& svg, const std::vector<Join>& joins, const TimeAxis&
     svg += "</g>";
 }
 
+// Where a part of the file was measured: the rest of the file shaded as
+// not measured, and the part's edges marked.
+void RangeMarks(std::string& svg, const FileReport& file, const TimeAxis& time)
+{
+    if (!file.ranged) {
+        return;
+    }
+    const double start = file.startSeconds;
+    const double end = file.inFile(file.format.durationSeconds);
+    svg += "<g class=\"range-marks\">";
+    const auto outside = [&](double from, double to) {
+        if (to - from <= 0.0) {
+            return;
+        }
+        svg += "<rect class=\"outside\" x=\"" + Number(time.x(from)) + "\" y=\"" + Number(kTop) +
+               "\" width=\"" + Number(time.x(to) - time.x(from)) + "\" height=\"" + Number(kBottom - kTop) +
+               "\"><title>not measured, " + FileTime(file, from) + "\u2013" + FileTimeUp(file, to) +
+               "</title></rect>";
+    };
+    outside(0.0, start);
+    outside(end, time.seconds);
+    for (const auto& [at, words] : {std::pair{start, "measured from "}, std::pair{end, "measured to "}}) {
+        const std::string x = Number(time.x(at));
+        svg += "<line class=\"range-limit\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Number(kTop) +
+               "\" y2=\"" + Number(kBottom) + "\"><title>" + words +
+               (at == start ? FileTime(file, at) : FileTimeUp(file, at)) + "</title></line>";
+    }
+    svg += "</g>";
+}
+
 // What the drawing shows, in words, for a reader that cannot see it.
 std::string Description(const FileReport& file, const Verdict& verdict, const Target& target, double seconds,
                         std::size_t joins)
 {
-    std::string text = "Loudness timeline of " + lastPathComponent(file.path) + ", " + Clock(seconds);
+    std::string text = "Loudness timeline of " + lastPathComponent(file.path) +
+                       (file.programme.empty() ? "" : " \u00b7 " + file.programme) + ", " + Clock(seconds);
+    if (file.ranged) {
+        text += ", measured from " + FileTime(file, file.startSeconds) + " to " +
+                FileTimeUp(file, file.inFile(file.format.durationSeconds));
+    }
     if (joins > 0) {
         text += ", " + std::to_string(joins + 1) + " files one after another";
     }
@@ -251,11 +303,13 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
                         const std::vector<Join>& joins, std::size_t points)
 {
     const LevelAxis level = MakeLevelAxis(file, target);
-    const TimeAxis time{std::max({file.format.durationSeconds,
-                                  static_cast<double>(file.steps.size()) * file.stepSeconds, kStepSeconds})};
+    const TimeAxis time{std::max({file.inFile(file.format.durationSeconds),
+                                  file.inFile(static_cast<double>(file.steps.size()) * file.stepSeconds),
+                                  file.ranged ? file.fileSeconds : 0.0, kStepSeconds})};
+    const double height = kHeight + (TimecodeAt(file, 0.0).empty() ? 0.0 : kTimecodeLine);
 
     std::string svg = "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                      Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" aria-label=\"" +
+                      Number(kWidth) + " " + Number(height) + "\" role=\"img\" aria-label=\"" +
                       Description(file, verdict, target, time.seconds, joins.size()) + "\">";
     svg += "<rect class=\"plot\" x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop) + "\" width=\"" +
            Number(kRight - kLeft) + "\" height=\"" + Number(kBottom - kTop) + "\"/>";
@@ -271,7 +325,7 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
              Level(target.tolerance) + " LU");
     std::string labels;
     LevelGrid(svg, labels, level, target.unit);
-    TimeGrid(svg, labels, time);
+    TimeGrid(svg, labels, time, file);
     std::string lines;
     Curve(svg, lines, "momentary", file, &LoudnessStep::momentary, points, time, level);
     Curve(svg, lines, "short-term", file, &LoudnessStep::shortTerm, points, time, level);
@@ -288,7 +342,8 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
     svg += "<rect class=\"frame\" x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop) + "\" width=\"" +
            Number(kRight - kLeft) + "\" height=\"" + Number(kBottom - kTop) + "\"/>";
     svg += edges;
-    PeakMarks(svg, verdict.overs, target, time);
+    RangeMarks(svg, file, time);
+    PeakMarks(svg, verdict.overs, target, time, file);
     JoinMarks(svg, joins, time);
     svg += labels + "</svg>";
     return svg;

@@ -1,5 +1,6 @@
 #include "store/MeasurementStore.h"
 
+#include "store/DetailsBlob.h"
 #include "store/SeriesBlob.h"
 #include "store/Sqlite.h"
 #include "store/StoreSchema.h"
@@ -21,7 +22,7 @@ constexpr int kCacheKibibytes = 2048;
 
 // The columns a measurement is kept in, in the order they are bound (from
 // ?1) and read back; a measurement's energies last, read only when asked for.
-constexpr std::array<const char*, 51> kColumns = {
+constexpr std::array<const char*, 60> kColumns = {
     "path",
     "programme",
     "options",
@@ -71,6 +72,15 @@ constexpr std::array<const char*, 51> kColumns = {
     "r128_track_gain",
     "r128_album_gain",
     "header_gain_db",
+    "programme_label",
+    "problem",
+    "start_timecode",
+    "frame_rate_num",
+    "frame_rate_den",
+    "start_seconds",
+    "ranged",
+    "file_seconds",
+    "details",
     "peaks",
     "energies",
 };
@@ -419,6 +429,7 @@ bool MeasurementStore::put(const MeasurementKey& key, std::int64_t measuredAt, c
 {
     const std::string energies = EnergiesBlob(file.energies);
     const std::string peaks = PeaksBlob(file.peaks);
+    const std::string details = DetailsBlob(file);
     Database& db = *database_;
     const std::lock_guard lock(db.mutex);
     Statement& insert = *db.insert;
@@ -468,6 +479,15 @@ bool MeasurementStore::put(const MeasurementKey& key, std::int64_t measuredAt, c
         bind.text(*tag);
     }
     bind.real(tags.headerGain);
+    bind.text(file.programme);
+    bind.text(file.problem);
+    bind.text(file.startTimecode);
+    bind.integer(file.frameRate.num);
+    bind.integer(file.frameRate.den);
+    bind.real(file.startSeconds);
+    bind.integer(file.ranged);
+    bind.real(file.fileSeconds);
+    bind.blob(details);
     bind.blob(peaks);
     bind.blob(energies);
     bool done = Execute(db.handle.get(), "BEGIN IMMEDIATE");
@@ -551,11 +571,20 @@ bool MeasurementStore::load(std::int64_t row, bool energies, FileReport* file, s
         *tag = column.text();
     }
     tags.headerGain = column.optionalReal();
+    read.programme = column.text();
+    read.problem = column.text();
+    read.startTimecode = column.text();
+    read.frameRate.num = column.integer();
+    read.frameRate.den = column.integer();
+    read.startSeconds = column.real();
+    read.ranged = column.integer() != 0;
+    read.fileSeconds = column.real();
+    const bool detailsRead = DetailsFromBlob(column.blob(), &read);
     const bool peaksRead = PeaksFromBlob(column.blob(), &read.peaks);
     const bool energiesRead = !energies || (EnergiesFromBlob(column.blob(), &read.energies) &&
                                             read.energies.size() == read.stepCount);
-    if (!peaksRead || !energiesRead) {
-        *error = Refusal(db.path, "a damaged store (the series of " + read.path + " is cut short)");
+    if (!detailsRead || !peaksRead || !energiesRead) {
+        *error = Refusal(db.path, "a damaged store (what it holds of " + read.path + " is cut short)");
         return false;
     }
     *file = std::move(read);

@@ -5,7 +5,8 @@
 namespace {
 
 // The first version: the measurements, one of each file, programme and set
-// of options. The figures' columns have no type: a column of REAL would keep
+// of options (a programme by its label and its tracks, "" for the whole
+// file). The figures' columns have no type: a column of REAL would keep
 // -0.0 (a peak just below zero, rounded) as 0.
 const char kFirstVersion[] = R"sql(
 CREATE TABLE measurement (
@@ -59,6 +60,15 @@ CREATE TABLE measurement (
   r128_track_gain TEXT NOT NULL,
   r128_album_gain TEXT NOT NULL,
   header_gain_db,
+  programme_label TEXT NOT NULL,
+  problem TEXT NOT NULL,
+  start_timecode TEXT NOT NULL,
+  frame_rate_num INTEGER NOT NULL,
+  frame_rate_den INTEGER NOT NULL,
+  start_seconds,
+  ranged INTEGER NOT NULL,
+  file_seconds,
+  details BLOB NOT NULL,
   peaks BLOB NOT NULL,
   energies BLOB NOT NULL
 );

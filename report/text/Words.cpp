@@ -22,6 +22,14 @@ std::string Fixed(double value, int decimals)
     return error == std::errc() ? std::string(digits.data(), end) : std::string("nan");
 }
 
+std::string Shortest(double value, int digits)
+{
+    std::array<char, 64> text;
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, digits);
+    return error == std::errc() ? std::string(text.data(), end) : std::string("nan");
+}
+
 std::string LevelInHundredths(double value, bool withPlus)
 {
     if (!std::isfinite(value)) {

@@ -17,6 +17,10 @@ std::string LevelInHundredths(double value, bool withPlus = false);
 // decimal is "-23.0".
 std::string Fixed(double value, int decimals);
 
+// value in at most digits significant digits, with no trailing zeros, and a
+// point whatever the locale: 29.97 at 4 digits for 30000/1001, 44.1, 48.
+std::string Shortest(double value, int digits);
+
 // value rounded to a tenth, as every figure of the report is judged and
 // written; infinities and nan as they are.
 double Tenths(double value);

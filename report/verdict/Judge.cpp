@@ -88,7 +88,8 @@ Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target
 {
     Verdict verdict;
     if (!file.measured()) {
-        verdict.note = UnmeasuredReason(file.status);
+        // A request the file cannot meet says which, in words of its own.
+        verdict.note = file.problem.empty() ? UnmeasuredReason(file.status) : file.problem;
         return verdict;
     }
     verdict.overs = std::move(overs);

@@ -70,6 +70,7 @@ enum class Call {
     GetChannelPositions,
     GetLength,
     GetNames,
+    GetTracks,  // the file's tracks, and where the frames read lay
     SetClientFormat,
     Read,
     ConverterNew,
@@ -198,7 +199,9 @@ AudioStatus __wrap_ExtAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePro
     const Call call = id == kExtAudioFileProperty_FileDataFormat     ? Call::GetFileFormat
                       : id == kExtAudioFileProperty_ChannelPositions ? Call::GetChannelPositions
                       : id == kExtAudioFileProperty_FileLengthFrames ? Call::GetLength
-                                                                     : Call::GetNames;
+                      : id == kExtAudioFileProperty_FileTracks || id == kExtAudioFileProperty_SelectionSpan
+                          ? Call::GetTracks
+                          : Call::GetNames;
     return InjectFault(call) ? kInjected : __real_ExtAudioFileGetProperty(file, id, size, data);
 }
 
@@ -473,12 +476,14 @@ protected:
 
     // The same through the report's entry. Its results are let go of before
     // the calls stop counting, and copied to the reading where there are any.
-    static Reading MeasureReportWith(Call call, int on)
+    // Progress is posted unless a procedure is given to tell it to.
+    static Reading MeasureReportWith(Call call, int on, const std::filesystem::path& file = File(),
+                                     ProgressProc progress = nullptr)
     {
         injector = Injector{};
         injector.faultCall = call;
         injector.faultOn = on;
-        const std::string path = File().string();
+        const std::string path = file.string();
         Reading reading;
         injector.armed = true;
         {
@@ -486,7 +491,7 @@ protected:
             report.integrated = Reading::kUntouched;
             report.range = Reading::kUntouched;
             report.maxTruePeak = static_cast<float>(Reading::kUntouched);
-            reading.status = MeasureProgramme(path, nullptr, nullptr, &report);
+            reading.status = MeasureProgramme(path, progress, nullptr, &report);
             reading.il = report.integrated;
             reading.lra = report.range;
             reading.tp = report.maxTruePeak;
@@ -531,9 +536,11 @@ TEST_F(FaultTest, SuccessReleasesEverythingInOrder)
     EXPECT_EQ(report.lra, r.lra);
     EXPECT_EQ(injector.heldCount, 0);
     EXPECT_EQ(Released(), kReportReleaseOrder);
-    // The series and the peaks grow once each, and the names are read.
+    // The series and the peaks grow once each, and the names, the tracks
+    // and the span are read.
     EXPECT_EQ(injector.calls[static_cast<int>(Call::Realloc)], 4);
     EXPECT_EQ(injector.calls[static_cast<int>(Call::GetNames)], 3);
+    EXPECT_EQ(injector.calls[static_cast<int>(Call::GetTracks)], 2);
 }
 
 TEST_P(FaultTest, FailingStepReturnsItsStatusAndReleasesWhatWasAcquired)
@@ -701,6 +708,32 @@ TEST_F(FaultTest, MemoryThatRunsOutInThePlatformIsAStatus)
     }
 }
 
+// The same through the report's entry, whose file service describes the
+// file's tracks and which copies them: each allocation that fails is a
+// status, the outputs untouched, nothing held. The progress is told to the
+// caller, so that no notification is posted (a notification whose number
+// cannot be made is only lost).
+TEST_F(FaultTest, MemoryThatRunsOutInTheReportsEntryIsAStatus)
+{
+    const auto path = dir_->file("short.wav");
+    WriteWav(path, 48000, 2, Interleave({Sine(440, 0.5, 0.5, 48000), Sine(660, 0.5, 0.5, 48000)}));
+    const ProgressProc told = [](float, void*) {};
+    int allocations = 0;
+    for (int nth = 1; allocations == 0; ++nth) {
+        SCOPED_TRACE(testing::Message() << "allocation " << nth);
+        const Reading r = MeasureReportWith(Call::New, nth, path, told);
+        if (!injector.injected) {
+            EXPECT_EQ(r.status, 0);
+            allocations = nth - 1;
+            break;
+        }
+        EXPECT_EQ(r.status, kAudioErr_OutOfMemory);
+        EXPECT_TRUE(r.untouched());
+        EXPECT_EQ(injector.heldCount, 0) << "something acquired was not released";
+    }
+    EXPECT_GT(allocations, 8);
+}
+
 // The frames after the last whole step are measured once the file has
 // ended, with one more window of the meter's: its failing fails the
 // measurement as any step's does.
@@ -779,7 +812,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"report_container_name", Call::GetNames, 1, kInjected, Entry::Report},
         FaultCase{"report_layout_name", Call::GetNames, 3, kInjected, Entry::Report},
         FaultCase{"report_description_format", Call::GetFileFormat, 2, kInjected, Entry::Report},
-        FaultCase{"report_description_positions", Call::GetChannelPositions, 2, kInjected, Entry::Report}),
+        FaultCase{"report_description_positions", Call::GetChannelPositions, 2, kInjected, Entry::Report},
+        FaultCase{"report_description_channels", Call::GetChannelPositions, 3, kInjected, Entry::Report},
+        FaultCase{"report_tracks", Call::GetTracks, 1, kInjected, Entry::Report},
+        FaultCase{"report_span", Call::GetTracks, 2, kInjected, Entry::Report}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.step); });
 
 }  // namespace

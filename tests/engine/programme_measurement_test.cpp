@@ -302,6 +302,29 @@ TEST(StepPeaks, StepsAcrossPiecesAndTheFirstOfEqualPeaks)
     EXPECT_EQ(peaks.size(), 3u) << "nothing left to keep";
 }
 
+// Each channel's peak over every step, the last one cut short too, each
+// channel its own: the loudest of one in the first step, of another in the
+// middle one, of the third in the last frame; the maximum is the largest.
+TEST(StepPeaks, EachChannelsPeakOverEveryStep)
+{
+    const float frames[] = {-0.9f, 0.1f, 0.0f, /**/ 0.2f, 0.0f,      -0.1f, /**/ 0.0f, -0.7f,
+                            0.1f,  0.1f, 0.2f, 0.0f,      /**/ 0.0f, 0.0f,  -0.3f};
+    StepPeaks peaks;
+    peaks.start(2);
+    ASSERT_TRUE(peaks.scan(frames, 3, 3));
+    ASSERT_TRUE(peaks.scan(frames + 9, 2, 3));
+    ASSERT_TRUE(peaks.finish());
+    ASSERT_EQ(peaks.size(), 3u);
+    ASSERT_EQ(peaks.channels(), 3u);
+    EXPECT_EQ(peaks.channelPeak(0), 0.9f);
+    EXPECT_EQ(peaks.channelPeak(1), 0.7f);
+    EXPECT_EQ(peaks.channelPeak(2), 0.3f);
+    EXPECT_EQ(peaks.peak(0), 0.9f);
+    EXPECT_EQ(peaks.peak(1), 0.7f);
+    EXPECT_EQ(peaks.peak(2), 0.3f);
+    EXPECT_EQ(peaks.maximum(), 0.9f);
+}
+
 TEST_F(ReportEntryTest, AFailureLeavesTheReportUntouched)
 {
     ProgrammeMeasurement report;

@@ -18,6 +18,7 @@ import time
 import unittest
 from pathlib import Path
 
+import masters
 from report_reading import scripts_allowed
 from support import SANITIZED, TempDirTest, ffmpeg, sine, write_wav
 
@@ -384,6 +385,73 @@ class StoreTest(LibraryTest):
         _, after, _ = self.run_report("--store", store, "Music")
         self.assertEqual(after["store"]["measured"], 0)
         self.assertEqual(same_report(after), same_report(documents[0]))
+
+
+@unittest.skipUnless(masters.ffmpeg_available(), "ffmpeg makes the masters")
+class ProgrammesTest(TempDirTest):
+    """Programmes of tracks over a part given in timecode, kept each as its
+    own measurement."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls._tree = tempfile.TemporaryDirectory(prefix="quorl-masters-")
+        cls.root = Path(cls._tree.name)
+        masters.mxf_eight_tracks(cls.root)
+        masters.mov_short_track(cls.root)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tree.cleanup()
+
+    PROGRAMMES = ["--programme", "stereo=1,2", "--programme", "5.1=3-8@5.1", "--programme", "none=9"]
+    FILES = ["eight-tracks.mxf", "short-track.mov"]
+
+    def run_report(self, *args):
+        for name in ("r.html", "r.json", "r.csv"):
+            (self.dir / name).unlink(missing_ok=True)
+        result = report("-o", self.dir / "r.html", "--json", self.dir / "r.json", "--csv", self.dir / "r.csv",
+                        "--set", "--series", "--start", "10:00:04:00", *args, cwd=self.root)
+        self.assertEqual(result.returncode, 3, result.stderr)  # no track 9
+        return ((self.dir / "r.html").read_text(), json.loads((self.dir / "r.json").read_text()),
+                (self.dir / "r.csv").read_bytes())
+
+    def test_each_programme_kept_and_taken_back_as_measured(self):
+        store = self.dir / "s.db"
+        first = self.run_report("--store", store, *self.PROGRAMMES, *self.FILES)
+        rows = len(self.FILES) * 3
+        self.assertEqual(first[1]["store"]["measured"], rows)
+        self.assertEqual([(e["path"], e["programme"]) for e in first[1]["files"]],
+                         [(f, p) for f in self.FILES for p in ("stereo", "5.1", "none")])
+        entry = first[1]["files"][0]
+        self.assertEqual(entry["start_timecode"], "10:00:00:00")
+        self.assertTrue(entry["measured"] and len(entry["channel_true_peaks_dbtp"]) == 2, entry)
+        self.assertTrue(first[1]["files"][3]["notes"], "the short track is said")
+        self.assertEqual(len(first[1]["sets"]), 3, "a set for each programme")
+        second = self.run_report("--store", store, *self.PROGRAMMES, *self.FILES)
+        self.assertEqual(second[1]["store"]["measured"], 0, "the rows refused are kept too")
+        self.assertEqual(same_report(second[1]), same_report(first[1]))
+        self.assertEqual(same_page(second[0]), same_page(first[0]))
+        self.assertEqual(second[2], first[2])
+        fresh = self.run_report(*self.PROGRAMMES, *self.FILES)
+        self.assertEqual(same_report(fresh[1]), same_report(first[1]))
+        self.assertEqual(same_page(fresh[0]), same_page(first[0]))
+        self.assertEqual(fresh[2], first[2])
+        # From the store alone, the programmes given.
+        stored = self.run_report("--from-store", store, *self.PROGRAMMES)
+        self.assertEqual(same_report(stored[1]), same_report(first[1]))
+        self.assertEqual(same_page(stored[0]), same_page(first[0]))
+        self.assertEqual(stored[2], first[2])
+
+    def test_a_programme_of_other_tracks_or_another_part_is_measured_again(self):
+        store = self.dir / "s.db"
+        self.run_report("--store", store, *self.PROGRAMMES, *self.FILES)
+        swapped = ["--programme", "stereo=2,1", *self.PROGRAMMES[2:]]
+        _, document, _ = self.run_report("--store", store, *swapped, *self.FILES)
+        self.assertEqual([(e["programme"], e["reused"]) for e in document["files"][:3]],
+                         [("stereo", False), ("5.1", True), ("none", True)],
+                         "the same label of other tracks is another programme")
+        _, document, _ = self.run_report("--store", store, "--end", "10:00:12:00", *self.PROGRAMMES, *self.FILES)
+        self.assertEqual(document["store"]["measured"], len(self.FILES) * 3, "another part, other figures")
 
 
 class KilledRunTest(TempDirTest):

@@ -125,7 +125,8 @@ class PageTest(TempDirTest):
                      ".summary td.verdict", ".sets td.name", ".sets td.verdict", ".failing li", ".criteria li",
                      "section.file h2", "section.set h2", "section.set .left-out", "dl div", ".overs",
                      "svg.timeline", "section.set svg.timeline", ".legend li", ".members td.name",
-                     ".members td.from", ".members td.il", ".members td.left-out", ".provenance li", ".banner"]
+                     ".members td.from", ".members td.il", ".members td.left-out", ".provenance li", ".banner",
+                     ".note", "h2 .programme", ".tracks td", ".channel-peaks div", ".overs td"]
         for width in (1400, 400):
             with self.subTest(width=width):
                 self.open(self.deliveries, width)
@@ -209,6 +210,7 @@ class PageTest(TempDirTest):
             };
             return {
               grounds: {plot: style('svg .plot', 'fill'), target: style('svg .target-band', 'fill'),
+                        outside: style('svg .outside', 'fill'),
                         range: style('svg .range-band', 'fill'), momentary: style('svg .momentary-band', 'fill'),
                         shortTerm: style('svg .short-term-band', 'fill')},
               marks: {momentary: style('svg .momentary', 'stroke'), shortTerm: style('svg .short-term', 'stroke'),
@@ -218,19 +220,22 @@ class PageTest(TempDirTest):
                       range: style('svg .range-edge', 'stroke'), peak: style('svg .peak-marks rect', 'fill'),
                       grid: style('svg .level-tick', 'stroke'), frame: style('svg .frame', 'stroke'),
                       limit: style('svg .short-term-limit', 'stroke'),
-                      join: style('svg .join', 'stroke'), text: style('svg text', 'fill')},
+                      join: style('svg .join', 'stroke'), rangeLimit: style('svg .range-limit', 'stroke'),
+                      timecode: style('svg .timecode-label', 'fill'), text: style('svg text', 'fill')},
               legend: {momentary: style('.legend .momentary', 'borderTopColor'),
                        shortTerm: style('.legend .short-term', 'borderTopColor'),
                        integrated: style('.legend .integrated', 'borderTopColor'),
                        target: style('.legend .target', 'borderTopColor'),
                        limit: style('.legend .short-term-limit', 'borderTopColor'),
                        peak: style('.legend .peak-marks', 'backgroundColor'),
-                       join: style('.legend .join', 'borderLeftColor')},
+                       join: style('.legend .join', 'borderLeftColor'),
+                       rangeLimit: style('.legend .outside', 'borderLeftColor')},
               page: style('body', 'backgroundColor'),
               plots: [...new Set([...document.querySelectorAll('svg .plot')].map(e => getComputedStyle(e).fill))],
               text: [...new Set([...document.querySelectorAll(
                         'body, .path, .about, .ordinal, .legend, dt, footer, .outcome, .banner, .criteria .mark, ' +
-                        '.failing .kind, .failing .why, .left-out, .members td, .members th')]
+                        '.failing .kind, .failing .why, .left-out, .members td, .members th, .note, ' +
+                        '.programme, .tracks td, .tracks caption, .tracks tr.unmeasured td')]
                         .map(e => getComputedStyle(e).color))],
             };"""
         plots = {}

@@ -20,6 +20,7 @@ TEST(StatusTableTest, EveryStatusHasItsKindNameAndWords)
         {kAudioFileErr_NotAudio, StatusKind::NotAudio, "not_audio", "not audio"},
         {kAudioFileErr_DamagedData, StatusKind::DamagedData, "damaged_data", "damaged data"},
         {kAudioFileErr_LayoutChanged, StatusKind::LayoutChanged, "layout_changed", "a layout that changes"},
+        {kAudioFileErr_NotInFile, StatusKind::NotInFile, "bad_request", "not in the file"},
         {kAudioErr_UnsupportedSampleRate, StatusKind::UnsupportedSampleRate, "unsupported_sample_rate",
          "a sample rate that cannot be measured"},
         {kAudioErr_UnsupportedChannelCount, StatusKind::UnsupportedChannelCount, "unsupported_channel_count",

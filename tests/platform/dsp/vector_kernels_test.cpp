@@ -226,6 +226,62 @@ TEST_P(VectorSetTest, NaNNeverRaisesThePeak)
     EXPECT_EQ(kernels().scanPeak(infinite.data(), infinite.size(), 0.0f), INFINITY);
 }
 
+// Each channel's peak as a plain loop over the frames.
+std::vector<float> PlainChannelPeaks(const std::vector<float>& frames, std::size_t channels, float peak)
+{
+    std::vector<float> peaks(channels, peak);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const float v = std::fabs(frames[i]);
+        if (v > peaks[i % channels]) {
+            peaks[i % channels] = v;
+        }
+    }
+    return peaks;
+}
+
+// Every channel count a block of vectors can split in (one, a few, more
+// than a vector holds, the most), over lengths that end inside a block and
+// on its edge: each channel's own peak, wherever it falls, and none raised
+// by another's.
+TEST_P(VectorSetTest, ChannelScanKeepsEachChannelApart)
+{
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> level(-0.5f, 0.5f);
+    for (const std::size_t channels : {1, 2, 3, 5, 6, 8, 12, 16, 17, 24, 64}) {
+        for (const std::size_t frames : kLengths) {
+            SCOPED_TRACE(testing::Message() << channels << " channels, " << frames << " frames");
+            std::vector<float> samples(frames * channels);
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                samples[i] =
+                    level(random) * static_cast<float>(1 + i % channels) / static_cast<float>(channels);
+            }
+            std::vector<float> peaks(channels, 0.0f);
+            kernels().scanChannelPeaks(samples.data(), frames, channels, peaks.data());
+            EXPECT_EQ(peaks, PlainChannelPeaks(samples, channels, 0.0f));
+            for (std::size_t loudest = 0; loudest < samples.size(); loudest += 1 + samples.size() / 5) {
+                auto probe = samples;
+                probe[loudest] = (loudest % 2) ? -0.9f : 0.9f;
+                std::vector<float> raised(channels, 0.0f);
+                kernels().scanChannelPeaks(probe.data(), frames, channels, raised.data());
+                EXPECT_EQ(raised, PlainChannelPeaks(probe, channels, 0.0f)) << "at " << loudest;
+                EXPECT_EQ(raised[loudest % channels], 0.9f);
+            }
+            std::vector<float> earlier(channels, 2.0f);
+            kernels().scanChannelPeaks(samples.data(), frames, channels, earlier.data());
+            EXPECT_EQ(earlier, std::vector<float>(channels, 2.0f)) << "an earlier peak stands";
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> withNan(3 * 100, 0.25f);
+    for (std::size_t i = 0; i < withNan.size(); i += 4) {
+        withNan[i] = nan;
+    }
+    withNan[31] = -0.5f;
+    std::vector<float> peaks(3, 0.0f);
+    kernels().scanChannelPeaks(withNan.data(), 100, 3, peaks.data());
+    EXPECT_EQ(peaks, (std::vector<float>{0.25f, 0.5f, 0.25f}));
+}
+
 std::string ParamName(const ::testing::TestParamInfo<VectorSet>& set)
 {
     return SetName(set.param);
@@ -283,6 +339,8 @@ TEST(VectorChoiceTest, TheWidestSetRuns)
                 EXPECT_NE(KernelsFor(set).halfbandStage, KernelsFor(other).halfbandStage)
                     << SetName(set) << " and " << SetName(other);
                 EXPECT_NE(KernelsFor(set).scanPeak, KernelsFor(other).scanPeak)
+                    << SetName(set) << " and " << SetName(other);
+                EXPECT_NE(KernelsFor(set).scanChannelPeaks, KernelsFor(other).scanChannelPeaks)
                     << SetName(set) << " and " << SetName(other);
             }
         }

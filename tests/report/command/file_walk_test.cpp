@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -133,6 +134,56 @@ TEST(FiguresFingerprint, OnlyWhatChangesTheFigures)
     EXPECT_EQ(FiguresFingerprint(options), "");
     options.dualMono = true;
     EXPECT_EQ(FiguresFingerprint(options), "dual-mono");
+}
+
+// The options as the command line gives them: each that changes the
+// figures in one spelling, whatever spelling it was given in.
+Options Parsed(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "quorl-report");
+    args.push_back("a.wav");
+    Options options;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ParseOptions(static_cast<int>(args.size()), args.data(), 1, "1.0", &options, out, err), -1)
+        << err.str();
+    return options;
+}
+
+TEST(FiguresFingerprint, TheRangeInOneSpelling)
+{
+    const struct {
+        std::vector<const char*> args;
+        const char* fingerprint;
+    } cases[] = {
+        {{"--start", "10"}, "start=10"},
+        {{"--start", "10.0", "--end", "01:35.5"}, "start=10 end=95.5"},
+        {{"--end", "0.1"}, "end=0.1"},
+        {{"--dual-mono", "--start", "10:00:50:00", "--end", "10:59:59;29"},
+         "dual-mono start=10:00:50:00 end=10:59:59;29"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FiguresFingerprint(Parsed(c.args)), c.fingerprint) << c.args[1];
+    }
+}
+
+TEST(ProgrammeKey, ItsLabelAndItsChannelsInOneSpelling)
+{
+    EXPECT_EQ(ProgrammeKey(nullptr), "");
+    const struct {
+        const char* programme;
+        const char* key;
+    } cases[] = {
+        {"stereo=1,2", "stereo=1,2"},
+        {"all=1-3", "all=1,2,3"},
+        {"dialogue=1:3-4,2:5-5,3@stereo", "dialogue=1:3-4,2:5,3@stereo"},
+        {"M&E=9,10@5.1(side)", "M&E=9,10@5.1(side)"},
+    };
+    for (const auto& c : cases) {
+        const Options options = Parsed({"--programme", c.programme});
+        ASSERT_EQ(options.programmes.size(), 1u) << c.programme;
+        EXPECT_EQ(ProgrammeKey(&options.programmes[0]), c.key) << c.programme;
+    }
 }
 
 }  // namespace

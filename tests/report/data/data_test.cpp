@@ -143,9 +143,8 @@ TEST(Csv, OneColumnTableForTheHeaderFilesAndSets)
     // The identifying columns first, in order; each column once.
     const std::vector<std::string>& header = lines[0];
     const std::vector<std::string> first = {
-        "kind",     "set",    "name",        "path",    "files",
-        "measured", "status", "status_name", "verdict", "failing_criteria",
-        "reasons"};
+        "kind",     "set",    "name",        "path",    "programme",        "files",
+        "measured", "status", "status_name", "verdict", "failing_criteria", "reasons"};
     ASSERT_GE(header.size(), first.size());
     EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + static_cast<long>(first.size())),
               first);

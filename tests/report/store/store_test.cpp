@@ -18,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -154,6 +155,117 @@ TEST(Store, KeepsAMeasurementBitForBit)
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].path, file.path);
     EXPECT_EQ(listed[0].measuredAt, 1'790'000'000);
+}
+
+// A programme of a file's tracks over a part of it, refused or measured:
+// its label, tracks, channels, notes and times come back as they went in.
+TEST(Store, KeepsAProgrammesTracksChannelsAndTimes)
+{
+    const fixtures::TempDir dir;
+    std::string error;
+    FileReport file = Measured("master.mxf");
+    file.programme = "M&E \xff";
+    file.problem = "track 9 has 2 channels, not 3";
+    file.sources = {{1, 2}, {3, 1}, {65535, 65535}};
+    file.tracks = {{{"PCM signed 24-bit", 2, "stereo", 48000.0, "eng", "Stereo \xff", 3600.04, true}, true},
+                   {{"", 0, "", 0.0, "", "", 0.0, false}, false},
+                   {{"Opus", 6, "5.1", 48000.0, "", "", 0.0, true}, true}};
+    file.startTimecode = "09:59:59;28";
+    file.frameRate = {30000, 1001};
+    file.startSeconds = 50.000020833;
+    file.ranged = true;
+    file.fileSeconds = 3600.04;
+    file.notes = {"2 of 3 audio tracks measured", ""};
+    file.channelPeaks = {-0.0, -std::numeric_limits<double>::infinity(), 0.3};
+    file.channelNames = {"L (track 1 channel 2)", "C (track 3)", "\xff"};
+    MeasurementKey key = Key(file.path);
+    key.programme = "M&E \xff=1:2,3:1@stereo";
+    std::int64_t row = 0;
+    {
+        const auto store = Open(dir.file("s.db"), MeasurementStore::Access::Write, &error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->put(key, 1, file, &row, &error)) << error;
+    }
+    const auto store = Open(dir.file("s.db"), MeasurementStore::Access::Read, &error);
+    ASSERT_TRUE(store) << error;
+    FileReport back;
+    ASSERT_TRUE(store->load(row, false, &back, &error)) << error;
+    EXPECT_EQ(back.programme, file.programme) << "the label, not the key";
+    EXPECT_EQ(back.problem, file.problem);
+    ASSERT_EQ(back.sources.size(), file.sources.size());
+    for (std::size_t i = 0; i < file.sources.size(); ++i) {
+        EXPECT_EQ(back.sources[i].track, file.sources[i].track) << i;
+        EXPECT_EQ(back.sources[i].channel, file.sources[i].channel) << i;
+    }
+    ASSERT_EQ(back.tracks.size(), file.tracks.size());
+    for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+        const AudioTrackInfo& a = back.tracks[i].info;
+        const AudioTrackInfo& b = file.tracks[i].info;
+        EXPECT_EQ(std::tie(a.codec, a.channels, a.layout, a.language, a.title, a.decodable),
+                  std::tie(b.codec, b.channels, b.layout, b.language, b.title, b.decodable))
+            << i;
+        EXPECT_TRUE(Same(a.sampleRate, b.sampleRate) && Same(a.durationSeconds, b.durationSeconds)) << i;
+        EXPECT_EQ(back.tracks[i].measured, file.tracks[i].measured) << i;
+    }
+    EXPECT_EQ(back.startTimecode, file.startTimecode);
+    EXPECT_EQ(back.frameRate.num, 30000);
+    EXPECT_EQ(back.frameRate.den, 1001);
+    EXPECT_TRUE(Same(back.startSeconds, file.startSeconds));
+    EXPECT_TRUE(back.ranged);
+    EXPECT_TRUE(Same(back.fileSeconds, file.fileSeconds));
+    EXPECT_EQ(back.notes, file.notes);
+    ASSERT_EQ(back.channelPeaks.size(), file.channelPeaks.size());
+    for (std::size_t i = 0; i < file.channelPeaks.size(); ++i) {
+        EXPECT_TRUE(Same(back.channelPeaks[i], file.channelPeaks[i])) << i;
+    }
+    EXPECT_EQ(back.channelNames, file.channelNames);
+    std::vector<StoredMeasurement> listed;
+    ASSERT_TRUE(store->list("", &listed, &error)) << error;
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].programme, key.programme) << "listed by its key";
+}
+
+// What a store holds of a file's tracks, cut short or running on, is a
+// damaged store, not a row read wrong.
+TEST(Store, TracksCutShortAreADamagedStore)
+{
+    const fixtures::TempDir dir;
+    std::string error;
+    FileReport file = Measured("a.wav");
+    file.notes = {"a note"};
+    std::int64_t row = 0;
+    {
+        const auto store = Open(dir.file("s.db"), MeasurementStore::Access::Write, &error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->put(Key("a.wav"), 1, file, &row, &error)) << error;
+    }
+    sqlite3* opened = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("s.db").c_str(), &opened), SQLITE_OK);
+    std::string details;
+    {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(opened, "SELECT details FROM measurement", -1, &statement, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        details.assign(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    for (const std::string& damaged : {details.substr(0, details.size() - 1), details + '\0'}) {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(opened, "UPDATE measurement SET details = ?1", -1, &statement, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_blob(statement, 1, damaged.data(), static_cast<int>(damaged.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+        const auto store = Open(dir.file("s.db"), MeasurementStore::Access::Read, &error);
+        ASSERT_TRUE(store) << error;
+        FileReport back;
+        EXPECT_FALSE(store->load(row, false, &back, &error)) << damaged.size();
+        EXPECT_NE(error.find("a damaged store (what it holds of a.wav is cut short)"), std::string::npos)
+            << error;
+    }
+    sqlite3_close(opened);
 }
 
 TEST(Store, FindsOnlyTheFileAsItWasMeasured)

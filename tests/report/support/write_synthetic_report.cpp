@@ -71,6 +71,40 @@ int main(int argc, char* argv[])
     ending.maxTruePeak = 0.8f;
     ending.maxTruePeakSeconds = 12.0;
     ending.format.durationSeconds = 12.05;
+    // The 5.1 of a broadcast master from its tracks 3 to 8, measured from
+    // 50 s into it, with its start timecode.
+    FileReport master = synthetic::Programme("takes/MASTER_PGM_R128.mxf", 1500, -23.1, 5.0, -3.0, 700, -0.6);
+    master.programme = "5.1";
+    master.format.container = "MXF (Material eXchange Format)";
+    master.format.codec = "PCM signed 24-bit little-endian";
+    master.format.channels = 6;
+    master.format.layout = "5.1";
+    master.format.durationSeconds = 150.0;
+    master.startTimecode = "10:00:00:00";
+    master.frameRate = {25, 1};
+    master.startSeconds = 50.0;
+    master.ranged = true;
+    master.fileSeconds = 260.0;
+    const char* names[] = {"FL", "FR", "FC", "LFE", "BL", "BR"};
+    for (std::uint32_t track = 1; track <= 8; ++track) {
+        AudioTrackInfo info{"PCM signed 24-bit little-endian",
+                            1,
+                            "",
+                            48000.0,
+                            "eng",
+                            track <= 2 ? "Stereo " + std::string(track == 1 ? "L" : "R")
+                                       : "5.1 " + std::string(names[track - 3]),
+                            260.0,
+                            true};
+        master.tracks.push_back({info, track >= 3});
+        if (track >= 3) {
+            master.sources.push_back({track, 1});
+            master.channelNames.push_back(std::string(names[track - 3]) + " (track " + std::to_string(track) +
+                                          ")");
+            master.channelPeaks.push_back(track == 6 ? master.maxTruePeak : -9.0);
+        }
+    }
+    master.notes = {"6 of 8 audio tracks measured"};
     // 28 overs, one every 10 s: each on its own row.
     FileReport reel = synthetic::Programme("takes/reel-2.wav", 3000, -23.0, 2.0, -3.0, 0, -3.0);
     for (std::size_t over = 0; over < 28; ++over) {
@@ -99,6 +133,7 @@ int main(int argc, char* argv[])
         synthetic::Programme("takes/night \xff\xfe.flac", 10 * 36000, -24.0, 8.0, -4.0, 250000, 0.4),
         reel,
         pumping,
+        master,
     };
     // The interview's gain tags, one of them stale, an Opus header's gain;
     // the sting a mono file counted as two; the quoted one of twelve
