@@ -27,7 +27,8 @@ namespace {
 
 // Frame counts around the vector widths (8 and 16 floats, and four vectors at
 // a time), the taps of the two stages (6 and 24), the oversampler's blocks
-// (256 frames) and the input it moves into a stage at once (2048).
+// (256 frames, also the input it moves into a stage at once), and a few
+// blocks and more.
 constexpr std::size_t kLengths[] = {1,   2,   3,   5,   6,   7,   8,    9,    15,   16,   17,  23,
                                     24,  25,  31,  32,  33,  47,  63,   64,   65,   127,  128, 129,
                                     255, 256, 257, 511, 513, 767, 1025, 2047, 2048, 2049, 4097};
