@@ -67,13 +67,13 @@ void Chart(std::string& html, const std::string& svg, const FileReport& file, co
             (bands ? ", its lowest to highest" : "") +
             "</li><li><i class=\"integrated\"></i>integrated</li>"
             "<li><i class=\"target\"></i>target \u00b1" +
-            Level(target.tolerance) +
+            Limit(target.tolerance) +
             " LU</li><li><i class=\"range\"></i>loudness range (10th to 95th percentile)</li>";
     if (target.maxShortTerm) {
         html += "<li><i class=\"short-term-limit\"></i>short-term limit</li>";
     }
     html +=
-        "<li><i class=\"peak-marks\"></i>true peak above " + Level(target.maxTruePeak, true) + " dBTP</li>";
+        "<li><i class=\"peak-marks\"></i>true peak above " + Limit(target.maxTruePeak, true) + " dBTP</li>";
     if (joins) {
         html += "<li><i class=\"join\"></i>where the next file starts</li>";
     }
@@ -125,7 +125,7 @@ void OversTable(std::string& html, const Verdict& verdict, const Target& target,
     const std::vector<OverRun> runs = OverRuns(verdict.overs, oneARow);
     const bool grouped = count > oneARow;
     html += "<table class=\"overs\"><caption>" + Counted(count, "true-peak over", "true-peak overs") +
-            " above " + Level(target.maxTruePeak, true) + " dBTP" +
+            " above " + Limit(target.maxTruePeak, true) + " dBTP" +
             (grouped ? ", in " + Counted(runs.size(), "run", "runs") + " of overs less than " +
                            std::to_string(static_cast<int>(kRunGapSeconds)) + " s apart"
                      : std::string()) +

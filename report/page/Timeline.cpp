@@ -213,7 +213,7 @@ void PeakMarks(std::string& svg, const std::vector<Over>& overs, const Target& t
         const double width = std::max(time.x(file.inFile(overs[last].end)) - x, kMinWidth);
         svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(kTop) + "\" width=\"" + Number(width) +
                "\" height=\"" + Number(kMarkHeight) + "\"><title>true peak " + Level(peak, true) +
-               " dBTP, above " + Level(target.maxTruePeak, true) + " dBTP, " +
+               " dBTP, above " + Limit(target.maxTruePeak, true) + " dBTP, " +
                FileTime(file, file.inFile(overs[first].start)) + "\u2013" +
                FileTimeUp(file, file.inFile(overs[last].end)) + "</title></rect>";
         first = last + 1;
@@ -286,10 +286,10 @@ std::string Description(const FileReport& file, const Verdict& verdict, const Ta
     if (std::isfinite(file.integrated)) {
         text += "; integrated " + Level(file.integrated, true) + " " + target.unit;
     }
-    text += "; target " + Level(target.integrated, true) + " " + target.unit + " \u00b1" +
-            Level(target.tolerance) + " LU; ";
+    text += "; target " + Limit(target.integrated, true) + " " + target.unit + " \u00b1" +
+            Limit(target.tolerance) + " LU; ";
     text += Counted(verdict.overs.size(), "true-peak over", "true-peak overs");
-    return EscapeHtml(text + " above " + Level(target.maxTruePeak, true) + " dBTP");
+    return EscapeHtml(text + " above " + Limit(target.maxTruePeak, true) + " dBTP");
 }
 
 }  // namespace
@@ -321,8 +321,8 @@ std::string TimelineSvg(const FileReport& file, const Verdict& verdict, const Ta
     }
     Band(svg, edges, "target", level, target.integrated + target.tolerance,
          target.integrated - target.tolerance,
-         "target " + Level(target.integrated, true) + " " + target.unit + " \u00b1" +
-             Level(target.tolerance) + " LU");
+         "target " + Limit(target.integrated, true) + " " + target.unit + " \u00b1" +
+             Limit(target.tolerance) + " LU");
     std::string labels;
     LevelGrid(svg, labels, level, target.unit);
     TimeGrid(svg, labels, time, file);

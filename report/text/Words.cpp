@@ -73,6 +73,22 @@ std::string Level(double value, bool withPlus)
     return sign + Fixed(std::fabs(tenths), 1);
 }
 
+std::string Limit(double value, bool withPlus)
+{
+    if (!std::isfinite(value) || Tenths(value) == value) {
+        return Level(value, withPlus);
+    }
+    // The shortest decimals that read back as value: those it was given in.
+    std::array<char, 352> digits;
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(value),
+                                            std::chars_format::fixed);
+    if (error != std::errc()) {
+        return Level(value, withPlus);
+    }
+    const std::string sign = value < 0.0 ? kMinus : withPlus ? "+" : "";
+    return sign + std::string(digits.data(), end);
+}
+
 std::string AsciiMinus(const std::string& words)
 {
     const std::string minus = kMinus;

@@ -9,6 +9,11 @@
 // "−23.0", "0.4", "+1.5" with plus; "−inf" for minus infinity.
 std::string Level(double value, bool withPlus = false);
 
+// A limit or a target as it was given: as Level writes it where it is a
+// whole tenth, else with the decimals it has, so that a limit of -1.25 is
+// not read as the -1.2 judged above it: "−1.0", "−1.25", "±0.25".
+std::string Limit(double value, bool withPlus = false);
+
 // value with two decimals, as Level has one: "−6.54", "+12.00" with plus.
 std::string LevelInHundredths(double value, bool withPlus = false);
 

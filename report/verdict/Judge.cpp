@@ -39,7 +39,7 @@ Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target
     criterion.pass = std::fabs(difference) <= target.tolerance + kMargin;
     const double tenths = Tenths(difference);
     const std::string aim = mono
-                                ? "the target for mono (" + Level(target.integrated) + " " + target.unit + ")"
+                                ? "the target for mono (" + Limit(target.integrated) + " " + target.unit + ")"
                                 : std::string("the target");
     if (tenths == 0.0) {
         criterion.words = figure + (mono ? "on " + aim : std::string("on target"));
@@ -47,7 +47,7 @@ Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target
     }
     criterion.words = figure + Level(std::fabs(difference)) + (tenths > 0.0 ? " LU above " : " LU below ") +
                       aim + ", " + (criterion.pass ? "within \u00b1" : "outside \u00b1") +
-                      Level(target.tolerance) + " LU";
+                      Limit(target.tolerance) + " LU";
     return criterion;
 }
 
@@ -62,7 +62,7 @@ Criterion TruePeak(const FileReport& file, const Target& target, std::size_t ove
                         target.maxTruePeak,
                         "dBTP",
                         ""};
-    const std::string limit = Level(target.maxTruePeak, true) + " dBTP";
+    const std::string limit = Limit(target.maxTruePeak, true) + " dBTP";
     criterion.words = criterion.pass ? Level(peak, true) + " dBTP: at most " + limit
                                      : Level(peak, true) + " dBTP at " + Clock(file.maxTruePeakSeconds) +
                                            ": above " + limit + ", " + Counted(overs, "over", "overs");
@@ -76,7 +76,7 @@ Criterion AtMost(const char* name, const char* label, double value, double limit
 {
     Criterion criterion{name, label, !AboveLimit(value, limit), Tenths(value), std::nullopt, limit, unit, ""};
     const std::string figure = Level(value, unit != "LU") + " " + unit;
-    const std::string bound = Level(limit, unit != "LU") + " " + unit;
+    const std::string bound = Limit(limit, unit != "LU") + " " + unit;
     criterion.words = criterion.pass
                           ? figure + ": at most " + bound
                           : figure + (seconds ? " at " + Clock(*seconds) : "") + ": above " + bound;

@@ -92,17 +92,17 @@ std::string TargetOrigin(const Target& target)
 
 std::string DescribeTarget(const Target& target)
 {
-    std::string text = TargetOrigin(target) + ": " + Level(target.integrated) + " " + target.unit + " ±" +
-                       Level(target.tolerance) + " LU";
+    std::string text = TargetOrigin(target) + ": " + Limit(target.integrated) + " " + target.unit + " ±" +
+                       Limit(target.tolerance) + " LU";
     if (target.monoIntegrated) {
-        text += " (mono " + Level(*target.monoIntegrated) + " " + target.unit + ")";
+        text += " (mono " + Limit(*target.monoIntegrated) + " " + target.unit + ")";
     }
-    text += ", true peak at most " + Level(target.maxTruePeak, true) + " dBTP";
+    text += ", true peak at most " + Limit(target.maxTruePeak, true) + " dBTP";
     if (target.maxRange) {
-        text += ", loudness range at most " + Level(*target.maxRange) + " LU";
+        text += ", loudness range at most " + Limit(*target.maxRange) + " LU";
     }
     if (target.maxShortTerm) {
-        text += ", short-term at most " + Level(*target.maxShortTerm, true) + " " + target.unit;
+        text += ", short-term at most " + Limit(*target.maxShortTerm, true) + " " + target.unit;
     }
     return text;
 }

@@ -42,6 +42,10 @@ TEST(Words, LevelsAndClocks)
     EXPECT_EQ(Level(1.25, true), "+1.2");
     EXPECT_EQ(Level(0.0, true), "0.0");
     EXPECT_EQ(Level(-kInf), "\u2212inf");
+    EXPECT_EQ(Limit(-1.0, true), "\u22121.0");
+    EXPECT_EQ(Limit(-1.25, true), "\u22121.25");
+    EXPECT_EQ(Limit(0.25, true), "+0.25");
+    EXPECT_EQ(Limit(0.5), "0.5");
     EXPECT_EQ(Fixed(-23.04, 1), "-23.0");
     EXPECT_EQ(Fixed(78.0, 2), "78.00");
     EXPECT_EQ(Fixed(0.125, 2), "0.12") << "an exact half, to even as printf rounds it";

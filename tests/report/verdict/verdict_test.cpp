@@ -125,6 +125,9 @@ TEST(Target, ChangedPresetsAndLevelsAreCustom)
         {{.level = "-14", .maxTruePeak = 0.5, .title = "Stream"},
          "custom",
          "Stream (custom): \u221214.0 LUFS ±1.0 LU, true peak at most +0.5 dBTP"},
+        {{.level = "-23.5", .tolerance = 0.25, .maxTruePeak = -1.25},
+         "custom",
+         "Custom: \u221223.5 LUFS ±0.25 LU, true peak at most \u22121.25 dBTP"},
         {{.level = "0", .tolerance = 0.0},
          "custom",
          "Custom: 0.0 LUFS ±0.0 LU, true peak at most \u22121.0 dBTP"},
@@ -361,6 +364,13 @@ TEST(Verdict, TruePeakAtMostTheMaximum)
     const Target zero = Make({.level = "-16", .maxTruePeak = 0.0});
     EXPECT_TRUE(Find(Judge(Measured(-16.0, 0.0f), zero), "true_peak").pass);
     EXPECT_FALSE(Find(Judge(Measured(-16.0, 0.1f), zero), "true_peak").pass);
+    // A limit in hundredths is written as given: -1.2 fails a limit of
+    // -1.25, and the words must not read "above -1.2".
+    const Target hundredths = Make({.level = "ebu", .maxTruePeak = -1.25});
+    FileReport near = Measured(-23.0, -1.22f);
+    near.peaks[5] = -1.22;
+    EXPECT_EQ(Find(Judge(near, hundredths), "true_peak").words,
+              "\u22121.2 dBTP at 02:13.4: above \u22121.25 dBTP, 1 over");
 }
 
 TEST(Verdict, OptionalLimitsOfRangeAndShortTerm)
