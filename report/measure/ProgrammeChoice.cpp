@@ -1,5 +1,6 @@
 #include "measure/ProgrammeChoice.h"
 
+#include "engine/ChannelRoles.h"
 #include "text/Words.h"
 
 #include <algorithm>
@@ -11,17 +12,12 @@ namespace {
 
 std::string RateText(double rate)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g kHz", rate / 1000.0);
-    return text;
+    return Shortest(rate / 1000.0, 6) + " kHz";
 }
 
 std::string FrameRateText(const FrameRate& rate)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g fps",
-                  static_cast<double>(rate.num) / static_cast<double>(rate.den));
-    return text;
+    return Shortest(static_cast<double>(rate.num) / static_cast<double>(rate.den), 4) + " fps";
 }
 
 // The seconds from the file's start timecode to point's label, or why there
@@ -90,6 +86,13 @@ bool ChooseProgramme(const ProgrammeRequest& request, const FileTracks& tracks, 
         }
         rate = track.sampleRate;
         rateTrack = pick.track;
+        // A damaged header can claim billions of channels: none is taken
+        // before the count is known to fit.
+        if (chosen.sources.size() + std::uint64_t{last - first} + 1 > kMeterMaxChannels) {
+            *problem = "tracks " + request.tracks + " give more than " + std::to_string(kMeterMaxChannels) +
+                       " channels, the most a programme can have";
+            return false;
+        }
         for (std::uint32_t channel = first; channel <= last; ++channel) {
             chosen.sources.push_back({pick.track, channel});
         }

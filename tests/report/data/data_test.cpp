@@ -8,6 +8,7 @@
 #include "data/JsonDocument.h"
 #include "measure/SetMeasurement.h"
 #include "page/HtmlPage.h"
+#include "support/ProcessLocale.h"
 #include "support/Render.h"
 #include "support/SyntheticReport.h"
 #include "support/Targets.h"
@@ -297,20 +298,6 @@ TEST(Json, ASetNamesTheFileOfItsLoudestPeakWhereItHasOne)
             << name;
     }
 }
-
-// The process's locale set for as long as it lives, and the C locale again
-// after.
-class ProcessLocale {
-public:
-    explicit ProcessLocale(const char* name) : set_(std::setlocale(LC_ALL, name) != nullptr) {}
-    ~ProcessLocale() { std::setlocale(LC_ALL, "C"); }
-    ProcessLocale(const ProcessLocale&) = delete;
-    ProcessLocale& operator=(const ProcessLocale&) = delete;
-    bool set() const { return set_; }
-
-private:
-    bool set_;
-};
 
 TEST(Writers, TheSameReportUnderADecimalCommaLocale)
 {

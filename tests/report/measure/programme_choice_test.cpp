@@ -2,6 +2,7 @@
 // positions, the part in seconds, or why the file cannot give them.
 
 #include "measure/ProgrammeChoice.h"
+#include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,48 @@ TEST(ProgrammeChoiceTest, ChannelsPositionsOrWhy)
     std::string problem;
     EXPECT_FALSE(ChooseProgramme(Request("1", {{1}}), none, &selection, &problem));
     EXPECT_EQ(problem, "no audio track 1: the file has 0 audio tracks");
+}
+
+// Whatever calls setlocale(LC_ALL, ""): the words keep their points.
+TEST(ProgrammeChoiceTest, RatesWithAPointUnderADecimalCommaLocale)
+{
+    FileTracks tracks = Master();
+    tracks.frameRate = {30000, 1001};
+    const ProcessLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.set()) << "scripts/install-deps --test makes the locale";
+    AudioSelection selection;
+    std::string problem;
+    EXPECT_FALSE(ChooseProgramme(Request("1,4", {{1}, {4}}), tracks, &selection, &problem));
+    EXPECT_EQ(problem, "the tracks have different sample rates: 48 kHz (track 1), 44.1 kHz (track 4)");
+    tracks.startTimecode = "10:00:00;00";
+    const RangeRequest range{TimePoint{"10:01:00;00", 0.0, ParseTimecode("10:01:00;00")}, std::nullopt};
+    EXPECT_FALSE(ChooseRange(range, tracks, &selection, &problem));
+    EXPECT_EQ(problem, "10:01:00;00 is no frame of the file's timecode at 29.97 fps");
+}
+
+// A damaged header can claim billions of channels: a programme takes at
+// most 64, and is refused before any is taken.
+TEST(ProgrammeChoiceTest, AtMostSixtyFourChannels)
+{
+    FileTracks claimed;
+    claimed.tracks = {Track(1903435808), Track(40), Track(40)};
+    const std::string tooMany = " give more than 64 channels, the most a programme can have";
+    const struct {
+        ProgrammeRequest request;
+        std::string problem;
+    } cases[] = {
+        {Request("1", {{1}}), "tracks 1" + tooMany},
+        {Request("1:1-65", {{1, 1, 65}}), "tracks 1:1-65" + tooMany},
+        {Request("2,3", {{2}, {3}}), "tracks 2,3" + tooMany},
+        {Request("1:1-64", {{1, 1, 64}}), "64 channels and no layout for them: give one, as p=1:1-64@5.1"},
+    };
+    for (const auto& c : cases) {
+        AudioSelection selection;
+        std::string problem;
+        EXPECT_FALSE(ChooseProgramme(c.request, claimed, &selection, &problem));
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_TRUE(selection.sources.empty());
+    }
 }
 
 TimePoint Seconds(double seconds)
