@@ -1,14 +1,19 @@
-// Fuzz target: the bytes are a file, measured as a file that can seek and
-// again as a stream that cannot. Any crash, hang, leak or sanitizer report
-// is a fault; a failed measurement is not.
+// Fuzz target: the bytes are a file, measured as a file that can seek, as
+// a stream that cannot, and as a programme of its first two tracks' first
+// channels (or of its one track's first 64) from a tenth of a second in,
+// read by the decoder of several streams at once. Any crash, hang, leak or
+// sanitizer report is a fault; a failed measurement is not.
 
 #include "MeasureBytes.h"
+#include "engine/ChannelRoles.h"
 #include "engine/ExtAudioProcessor.h"
+#include "engine/ProgrammeMeasurement.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,13 +46,41 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-bool MeasureAsFile(const std::uint8_t* data, std::size_t size)
+// Two tracks' first channels as a stereo pair where the file has two
+// tracks or more; else its one track whole.
+bool MeasureAsProgramme(const std::string& path)
+{
+    FileTracks tracks;
+    if (ListTracks(path, &tracks) != 0 || tracks.tracks.empty()) {
+        return false;
+    }
+    SelectionRequest request{path, {}, false};
+    if (tracks.tracks.size() >= 2) {
+        request.selection.sources = {{1, 1}, {2, 1}};
+        request.selection.positions = {ChannelPosition::FrontLeft, ChannelPosition::FrontRight};
+        request.selection.layout = "stereo";
+    } else {
+        // As many of its channels as a programme can have: a damaged
+        // header can claim billions.
+        const std::uint32_t channels = std::min(tracks.tracks[0].channels, kMeterMaxChannels);
+        for (std::uint32_t channel = 1; channel <= channels; ++channel) {
+            request.selection.sources.push_back({1, channel});
+        }
+    }
+    request.selection.startSeconds = 0.1;
+    ProgrammeMeasurement measurement;
+    return MeasureSelection(request, nullptr, nullptr, &measurement) == 0;
+}
+
+// Measured as a file, and as a programme of its tracks.
+int MeasureAsFile(const std::uint8_t* data, std::size_t size)
 {
     static const int fd = memfd_create("quorl-fuzz", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, data, size)) {
-        return false;
+        return 0;
     }
-    return MeasurePath(FdPath(fd));
+    const std::string path = FdPath(fd);
+    return int{MeasurePath(path)} + int{MeasureAsProgramme(path)};
 }
 
 // The whole input waits in the pipe, so that no writer has to run beside
@@ -77,7 +110,7 @@ bool MeasureAsStream(const std::uint8_t* data, std::size_t size)
 
 int MeasureBytes(const std::uint8_t* data, std::size_t size)
 {
-    return int{MeasureAsFile(data, size)} + int{MeasureAsStream(data, size)};
+    return MeasureAsFile(data, size) + int{MeasureAsStream(data, size)};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -1,7 +1,7 @@
 // Runs the fuzz target's measurement on each file named, without libFuzzer,
 // in any build: the inputs that once found a fault, and with --measured the
-// seeds, which must also measure both as files and as streams, so that
-// fuzzing starts from inputs that reach the decoders.
+// seeds, which must also measure as files, as streams and as programmes,
+// so that fuzzing starts from inputs that reach the decoders.
 
 #include "MeasureBytes.h"
 
@@ -27,8 +27,8 @@ int main(int argc, char** argv)
         }
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const int measured = MeasureBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        std::printf("%s: measured %d of 2\n", argv[i], measured);
-        if (mustMeasure && measured != 2) {
+        std::printf("%s: measured %d of 3\n", argv[i], measured);
+        if (mustMeasure && measured != 3) {
             ++failures;
         }
     }
