@@ -11,7 +11,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from support import HEADER, QUORL, interleave, row_lines, run, sine, write_wav
+from support import HEADER, QUORL, interleave, parallel_env, row_lines, run, sine, write_wav
 
 README = Path(__file__).resolve().parents[2] / "README.md"
 
@@ -26,20 +26,6 @@ def readme_blocks():
     definitions = [b for b in blocks if b.startswith("rows()")]
     assert len(definitions) == 1, "one definition of rows in the README"
     return definitions[0], [b for b in blocks if b not in definitions]
-
-
-# Stands in for ssh to the machines the README names: runs the command here,
-# through a shell, as sshd does, and with the login shell in SHELL, as sshd
-# sets it (parallel's remote wrapper runs under $SHELL, and a caller's
-# environment, CI's among them, may have none).
-FAKE_SSH = """#!/bin/sh
-echo "$1" >> "$HOME/ssh-hosts"
-SHELL=$(getent passwd "$(id -u)" | cut -d: -f7)
-export SHELL="${SHELL:-/bin/sh}"
-shift
-[ "$1" = -- ] && shift
-exec sh -c "$*"
-"""
 
 
 class LibraryTest(unittest.TestCase):
@@ -76,12 +62,7 @@ class LibraryTest(unittest.TestCase):
         cls.table = HEADER + b"".join(row_lines(serial.stdout))
         assert len(cls.paths) > 10 * 32 and b"        nan\n" in cls.table
 
-        ssh = cls.home / "ssh"
-        ssh.write_text(FAKE_SSH)
-        ssh.chmod(0o755)
-        cls.env = dict(os.environ, HOME=str(cls.home), LC_ALL="C", PARALLEL_SSH=str(ssh),
-                       PATH=os.path.dirname(os.path.abspath(QUORL)) + os.pathsep
-                       + os.environ["PATH"])
+        cls.env = parallel_env(cls.home, QUORL)
         cls.definition, cls.commands = readme_blocks()
 
     @classmethod

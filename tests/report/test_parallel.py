@@ -12,22 +12,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from support import interleave, sine, write_wav
+from support import interleave, parallel_env, sine, write_wav
 
 REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
 README = Path(__file__).resolve().parents[2] / "README.md"
-
-# Stands in for ssh to the machines the README names, as in
-# tests/cli/test_parallel.py: runs the command here, through a shell.
-FAKE_SSH = """#!/bin/sh
-echo "$1" >> "$HOME/ssh-hosts"
-SHELL=$(getent passwd "$(id -u)" | cut -d: -f7)
-export SHELL="${SHELL:-/bin/sh}"
-shift
-[ "$1" = -- ] && shift
-exec sh -c "$*"
-"""
-
 
 def readme_merge():
     """The shell block of the README's section on a library that merges."""
@@ -71,11 +59,7 @@ class MergedLibraryTest(unittest.TestCase):
             shutil.copy(music / "Album 00" / "000.wav", odd / name)
         (odd / "cover.jpg").write_bytes(b"\xff\xd8\xff\xe0 not really")
         (odd / "empty.wav").write_bytes(b"")
-        ssh = cls.home / "ssh"
-        ssh.write_text(FAKE_SSH)
-        ssh.chmod(0o755)
-        cls.env = dict(os.environ, HOME=str(cls.home), LC_ALL="C", PARALLEL_SSH=str(ssh),
-                       PATH=os.path.dirname(os.path.abspath(REPORT)) + os.pathsep + os.environ["PATH"])
+        cls.env = parallel_env(cls.home, REPORT)
 
     @classmethod
     def tearDownClass(cls):

@@ -119,6 +119,32 @@ def ffmpeg(*args):
     subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", *map(str, args)], check=True)
 
 
+# Stands in for ssh to the machines the README names: runs the command here,
+# through a shell, as sshd does, and with the login shell in SHELL, as sshd
+# sets it (parallel's remote wrapper runs under $SHELL, and a caller's
+# environment, CI's among them, may have none). Each host reached is added
+# to $HOME/ssh-hosts.
+FAKE_SSH = """#!/bin/sh
+echo "$1" >> "$HOME/ssh-hosts"
+SHELL=$(getent passwd "$(id -u)" | cut -d: -f7)
+export SHELL="${SHELL:-/bin/sh}"
+shift
+[ "$1" = -- ] && shift
+exec sh -c "$*"
+"""
+
+
+def parallel_env(home, program):
+    """The environment of the README's GNU parallel commands, run from home:
+    the stand-in ssh written there and given to parallel, and program's
+    folder first on the PATH."""
+    ssh = home / "ssh"
+    ssh.write_text(FAKE_SSH)
+    ssh.chmod(0o755)
+    return dict(os.environ, HOME=str(home), LC_ALL="C", PARALLEL_SSH=str(ssh),
+                PATH=os.path.dirname(os.path.abspath(program)) + os.pathsep + os.environ["PATH"])
+
+
 class TempDirTest(unittest.TestCase):
     """A test with a fresh folder of its own in self.dir."""
 
