@@ -1,6 +1,7 @@
 // The command line, the output files, the interrupts and the progress bar
 // of quorl-report.
 
+#include "ParsedOptions.h"
 #include "command/Interrupts.h"
 #include "command/Options.h"
 #include "command/OutputFile.h"
@@ -24,26 +25,6 @@
 #include <sstream>
 
 namespace {
-
-struct Parsed {
-    int status;
-    Options options;
-    std::string out;
-    std::string err;
-};
-
-Parsed Parse(std::vector<const char*> args)
-{
-    args.insert(args.begin(), "quorl-report");
-    Parsed parsed;
-    std::ostringstream out;
-    std::ostringstream err;
-    parsed.status =
-        ParseOptions(static_cast<int>(args.size()), args.data(), 7, "1.2.3", &parsed.options, out, err);
-    parsed.out = out.str();
-    parsed.err = err.str();
-    return parsed;
-}
 
 TEST(Options, DefaultsAndValues)
 {

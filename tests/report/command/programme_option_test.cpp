@@ -1,6 +1,7 @@
 // The values of --programme, --start and --end as the user writes them,
 // and the options as the command line takes them.
 
+#include "ParsedOptions.h"
 #include "command/Options.h"
 #include "command/ProgrammeOption.h"
 
@@ -164,24 +165,6 @@ TEST(ProgrammeOptionTest, TimesInEveryForm)
             EXPECT_EQ(TimecodeText(*point.timecode), c.timecode);
         }
     }
-}
-
-struct Parsed {
-    int status;
-    Options options;
-    std::string err;
-};
-
-Parsed Parse(std::vector<const char*> args)
-{
-    args.insert(args.begin(), "quorl-report");
-    Parsed parsed;
-    std::ostringstream out;
-    std::ostringstream err;
-    parsed.status =
-        ParseOptions(static_cast<int>(args.size()), args.data(), 1, "1", &parsed.options, out, err);
-    parsed.err = err.str();
-    return parsed;
 }
 
 // Each --programme takes one value, in the order given, with the layout
