@@ -83,12 +83,14 @@ TEST(NotificationCenterTest, ThreadsPostWhileObserversComeAndGo)
     Counter throughout;
     center.addObserver(&throughout, &Counter::update, "test.threads", nullptr);
     std::atomic<bool> posting{true};
+    std::atomic<bool> churning{false};
     std::thread churn([&] {
         std::vector<Counter> passing(8);
         while (posting) {
             for (Counter& counter : passing) {
                 center.addObserver(&counter, &Counter::update, "test.threads", nullptr);
             }
+            churning = true;
             for (Counter& counter : passing) {
                 center.removeObserver(&counter);
             }
@@ -97,6 +99,10 @@ TEST(NotificationCenterTest, ThreadsPostWhileObserversComeAndGo)
     std::vector<std::thread> posters;
     for (int i = 0; i < kThreads; ++i) {
         posters.emplace_back([&] {
+            // The posts begin once the list is changing under them.
+            while (!churning) {
+                std::this_thread::yield();
+            }
             for (int post = 0; post < kPosts; ++post) {
                 center.post("test.threads", nullptr);
             }

@@ -143,17 +143,23 @@ TEST(Scheduler, ATicksExceptionEndsTheRunOnceEveryThreadHasEnded)
 {
     std::mutex mutex;
     std::condition_variable changed;
+    int begun = 0;
     bool ticked = false;
     std::atomic<int> finished{0};
     const Job job = [&](std::size_t, const ProgressSink&) {
         // Held until the tick, so that it comes while files are measured.
         std::unique_lock lock(mutex);
+        ++begun;
+        changed.notify_all();
         changed.wait_for(lock, std::chrono::seconds(60), [&] { return ticked; });
         ++finished;
     };
     const auto tick = [&](const ProgressBoard::Snapshot&) {
         {
-            const std::lock_guard lock(mutex);
+            // However slow the threads are to start, a file is being
+            // measured when the tick throws.
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(60), [&] { return begun > 0; });
             ticked = true;
         }
         changed.notify_all();
