@@ -10,7 +10,6 @@
 #include "decode/FfmpegStreamLength.h"
 #include "decode/FfmpegTracks.h"
 #include "decode/FileSource.h"
-#include "decode/ProbeName.h"
 
 #include <optional>
 #include <utility>

@@ -64,6 +64,15 @@ const LoggedErrors& FfmpegErrorsLogged()
     return logged;
 }
 
+ErrorCounts ErrorsSince(const LoggedErrors& now, const LoggedErrors& before)
+{
+    ErrorCounts counts{};
+    for (std::size_t i = 0; i < kErrorSources; ++i) {
+        counts[i] = now.bySource[i] - before.bySource[i];
+    }
+    return counts;
+}
+
 void FfmpegTallyErrorPositions()
 {
     earliestDemuxerError = std::numeric_limits<std::int64_t>::max();

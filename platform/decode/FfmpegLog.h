@@ -16,13 +16,16 @@ void InstallFfmpegLog();
 // once on threads of their own, and that is right because everything that
 // reads one file logs on the thread that reads it: its demuxer, its
 // parser and resampler, and its decoder, which is opened with one thread
-// (FfmpegDecoder.cpp; the decoders the demuxer opens to probe a stream are
+// (FfmpegStreamDecoder.cpp; the decoders the demuxer opens to probe a stream are
 // opened with one by the libraries themselves).
 struct LoggedErrors {
     ErrorCounts bySource{};
     std::uint64_t total = 0;
 };
 const LoggedErrors& FfmpegErrorsLogged();
+
+// The errors logged between before and now, by who logged them.
+ErrorCounts ErrorsSince(const LoggedErrors& now, const LoggedErrors& before);
 
 // Starts a tally of how far demuxers had read their input when they logged
 // an error on this thread (FfmpegEarliestDemuxerError).

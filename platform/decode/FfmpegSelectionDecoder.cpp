@@ -8,7 +8,6 @@
 // the time of each one's first, and the chosen channels interleaved.
 
 #include "decode/AudioDecoder.h"
-#include "decode/FfmpegChannelLayout.h"
 #include "decode/FfmpegOpen.h"
 #include "decode/FfmpegStreamDecoder.h"
 #include "decode/FfmpegStreamLength.h"
@@ -62,15 +61,6 @@ private:
     std::vector<Queued> items_;
     std::size_t first_ = 0;
 };
-
-ErrorCounts Since(const LoggedErrors& now, const LoggedErrors& before)
-{
-    ErrorCounts counts{};
-    for (std::size_t i = 0; i < kErrorSources; ++i) {
-        counts[i] = now.bySource[i] - before.bySource[i];
-    }
-    return counts;
-}
 
 // One demuxer's packets shared among the chosen streams, each in a queue of
 // its own, in the order read, with what the libraries logged while each was
@@ -143,7 +133,7 @@ private:
         }
         const int result = av_read_frame(demuxer_.format.get(), packet.get());
         const LoggedErrors& now = FfmpegErrorsLogged();
-        const ErrorCounts logged = Since(now, *seen_);
+        const ErrorCounts logged = ErrorsSince(now, *seen_);
         *seen_ = now;
         const bool anyLogged =
             std::any_of(logged.begin(), logged.end(), [](std::uint64_t n) { return n > 0; });

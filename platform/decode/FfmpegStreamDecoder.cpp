@@ -99,9 +99,7 @@ AudioStatus FfmpegStreamDecoder::open(const FileSource& source, bool estimated,
     judge_.emplace(length, FixedFrameBytes(parameters));
     OpenReport report;
     const LoggedErrors& now = FfmpegErrorsLogged();
-    for (std::size_t i = 0; i < kErrorSources; ++i) {
-        report.errors[i] = now.bySource[i] - before.bySource[i];
-    }
+    report.errors = ErrorsSince(now, before);
     report.earliestDemuxerError = FfmpegEarliestDemuxerError();
     report.readInOrderTo = avio_tell(format.pb);
     *seen_ = now;
@@ -123,9 +121,7 @@ void FfmpegStreamDecoder::reportLogged()
     if (now.total == seen_->total) {
         return;
     }
-    for (std::size_t i = 0; i < kErrorSources; ++i) {
-        judge_->errorsLogged(static_cast<ErrorSource>(i), now.bySource[i] - seen_->bySource[i]);
-    }
+    reportErrors(ErrorsSince(now, *seen_));
     *seen_ = now;
 }
 
