@@ -1,33 +1,25 @@
 #include "engine/Handles.h"
 
-#include "base/AudioStatus.h"
 #include "engine/ChannelRoles.h"
-#include "services/FileURL.h"
 
 AudioStatus OpenFile(const std::string& path, FilePtr* file)
 {
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
-    if (!url) {
-        return kAudioErr_OutOfMemory;
-    }
-    ExtAudioFileRef opened = nullptr;
-    const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
-    CFRelease(url);
-    file->reset(opened);
-    return err;
+    return WithFileURL(path, [&](CFURLRef url) {
+        ExtAudioFileRef opened = nullptr;
+        const AudioStatus err = ExtAudioFileOpenURL(url, &opened);
+        file->reset(opened);
+        return err;
+    });
 }
 
 AudioStatus OpenSelection(const std::string& path, const AudioSelection& selection, FilePtr* file)
 {
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
-    if (!url) {
-        return kAudioErr_OutOfMemory;
-    }
-    ExtAudioFileRef opened = nullptr;
-    const AudioStatus err = OpenAudioFileSelection(url, selection, &opened);
-    CFRelease(url);
-    file->reset(opened);
-    return err;
+    return WithFileURL(path, [&](CFURLRef url) {
+        ExtAudioFileRef opened = nullptr;
+        const AudioStatus err = OpenAudioFileSelection(url, selection, &opened);
+        file->reset(opened);
+        return err;
+    });
 }
 
 AudioStatus CreateMeter(ExtAudioFileRef file, double rate, std::uint32_t channels, bool dualMono,

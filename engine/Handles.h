@@ -3,8 +3,10 @@
 // engine does.
 #pragma once
 
+#include "base/AudioStatus.h"
 #include "services/AudioConverter.h"
 #include "services/ExtAudioFile.h"
+#include "services/FileURL.h"
 
 #include <ebur128.h>
 
@@ -39,6 +41,20 @@ using FilePtr = std::unique_ptr<ExtAudioFile, FileDispose>;
 using ConverterPtr = std::unique_ptr<AudioConverter, ConverterDispose>;
 using MeterPtr = std::unique_ptr<ebur128_state, MeterDestroy>;
 using BufferPtr = std::unique_ptr<void, BufferFree>;
+
+// Makes a file URL from path, gives it to call and releases it after: call's
+// status, or kAudioErr_OutOfMemory where the URL cannot be made.
+template <typename Call>
+AudioStatus WithFileURL(const std::string& path, Call call)
+{
+    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
+    if (!url) {
+        return kAudioErr_OutOfMemory;
+    }
+    const AudioStatus err = call(url);
+    CFRelease(url);
+    return err;
+}
 
 // Makes a file URL from path and opens the file; the URL is released once the
 // open has been tried. Returns the open's status, or kAudioErr_OutOfMemory

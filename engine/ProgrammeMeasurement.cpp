@@ -1,6 +1,6 @@
 #include "engine/ProgrammeMeasurement.h"
 
-#include "services/FileURL.h"
+#include "engine/Handles.h"
 
 #include <utility>
 
@@ -42,12 +42,6 @@ AudioStatus MeasureWith(const std::string& path, const AudioSelection* selection
 
 }  // namespace
 
-AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
-                             ProgrammeMeasurement* outReport)
-{
-    return MeasureWith(path, nullptr, false, progress, progressData, outReport);
-}
-
 AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressProc progress,
                              void* progressData, ProgrammeMeasurement* outReport)
 {
@@ -62,13 +56,7 @@ AudioStatus MeasureSelection(const SelectionRequest& request, ProgressProc progr
 
 AudioStatus ListTracks(const std::string& path, FileTracks* outTracks)
 {
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
-    if (!url) {
-        return kAudioErr_OutOfMemory;
-    }
-    const AudioStatus err = ListAudioFileTracks(url, outTracks);
-    CFRelease(url);
-    return err;
+    return WithFileURL(path, [&](CFURLRef url) { return ListAudioFileTracks(url, outTracks); });
 }
 
 AudioStatus LayoutPositions(const std::string& name, std::vector<ChannelPosition>* outPositions,

@@ -37,14 +37,11 @@ struct ProgrammeMeasurement {
 };
 
 // Measures the file at path as ExtAudioReader does, in the same single pass,
-// telling progress (when not null) the percentage read as it goes, on the
-// calling thread; nothing is posted. On success returns 0 and fills
-// *outReport; on failure returns the failing call's status, as
-// ExtAudioReader does, and leaves *outReport untouched.
-AudioStatus MeasureProgramme(const std::string& path, ProgressProc progress, void* progressData,
-                             ProgrammeMeasurement* outReport);
-// The same, a file of one channel counted as played on two speakers where
-// dualMono is set (+3.01 dB, ChannelRoles.h).
+// a file of one channel counted as played on two speakers where dualMono is
+// set (+3.01 dB, ChannelRoles.h), telling progress (when not null) the
+// percentage read as it goes, on the calling thread; nothing is posted. On
+// success returns 0 and fills *outReport; on failure returns the failing
+// call's status, as ExtAudioReader does, and leaves *outReport untouched.
 AudioStatus MeasureProgramme(const std::string& path, bool dualMono, ProgressProc progress,
                              void* progressData, ProgrammeMeasurement* outReport);
 

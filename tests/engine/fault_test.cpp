@@ -491,7 +491,7 @@ protected:
             report.integrated = Reading::kUntouched;
             report.range = Reading::kUntouched;
             report.maxTruePeak = static_cast<float>(Reading::kUntouched);
-            reading.status = MeasureProgramme(path, progress, nullptr, &report);
+            reading.status = MeasureProgramme(path, false, progress, nullptr, &report);
             reading.il = report.integrated;
             reading.lra = report.range;
             reading.tp = report.maxTruePeak;

@@ -66,7 +66,7 @@ TEST_F(ReportEntryTest, FiguresAreQuorlsAndPeaksFallInTheirSteps)
     Posted& posted = Posted::observer();
     const int postedBefore = posted.count;
     ProgrammeMeasurement report;
-    ASSERT_EQ(MeasureProgramme(path.string(), Progress::Tell, &progress, &report), 0);
+    ASSERT_EQ(MeasureProgramme(path.string(), false, Progress::Tell, &progress, &report), 0);
     EXPECT_EQ(posted.count, postedBefore) << "the report's progress is not posted";
     const Reading quorl = Measure(path);
     ASSERT_EQ(quorl.status, 0);
@@ -112,7 +112,7 @@ TEST_F(ReportEntryTest, StepsAtRatesThatAreNoMultipleOfTen)
     const auto path = dir_.file("odd-rate.wav");
     WriteWav(path, kRate, 1, tone);
     ProgrammeMeasurement report;
-    ASSERT_EQ(MeasureProgramme(path.string(), nullptr, nullptr, &report), 0);
+    ASSERT_EQ(MeasureProgramme(path.string(), false, nullptr, nullptr, &report), 0);
     EXPECT_EQ(report.series.size(), 30u);
     EXPECT_EQ(report.peaks.size(), 31u);
     EXPECT_DOUBLE_EQ(report.stepSeconds, 1102.0 / 11025.0);
@@ -170,7 +170,7 @@ TEST_P(ChannelWeightsTest, DescriptionSaysWhatCounts)
     WriteWav(path, 48000, c.channels, Interleave(std::vector<std::vector<float>>(c.channels, tone)),
              {SampleFormat::Float32, c.mask});
     ProgrammeMeasurement report;
-    ASSERT_EQ(MeasureProgramme(path.string(), nullptr, nullptr, &report), 0);
+    ASSERT_EQ(MeasureProgramme(path.string(), false, nullptr, nullptr, &report), 0);
     EXPECT_EQ(report.description.weights.positionsNamed, c.named);
     EXPECT_EQ(report.description.weights.uncounted, c.uncounted);
     EXPECT_STREQ(report.description.assumedOrder, c.order);
@@ -242,7 +242,7 @@ TEST_F(ReportEntryTest, TagsOfTheAlbumAndTheGain)
                            Quoted(dir_.file(name))),
                   0);
         ProgrammeMeasurement report;
-        ASSERT_EQ(MeasureProgramme(dir_.file(name).string(), nullptr, nullptr, &report), 0);
+        ASSERT_EQ(MeasureProgramme(dir_.file(name).string(), false, nullptr, nullptr, &report), 0);
         EXPECT_STREQ(report.tags.album, "Träume");
         EXPECT_STREQ(report.tags.albumArtist, "The Band");
         EXPECT_STREQ(report.tags.artist, "Someone");
@@ -255,7 +255,7 @@ TEST_F(ReportEntryTest, TagsOfTheAlbumAndTheGain)
         EXPECT_FALSE(report.tags.hasHeaderGain);
     }
     ProgrammeMeasurement plain;
-    ASSERT_EQ(MeasureProgramme(dir_.file("tone.wav").string(), nullptr, nullptr, &plain), 0);
+    ASSERT_EQ(MeasureProgramme(dir_.file("tone.wav").string(), false, nullptr, nullptr, &plain), 0);
     EXPECT_STREQ(plain.tags.album, "");
     EXPECT_STREQ(plain.tags.replayGainTrack, "");
 }
@@ -329,7 +329,7 @@ TEST_F(ReportEntryTest, AFailureLeavesTheReportUntouched)
 {
     ProgrammeMeasurement report;
     report.integrated = 7.0;
-    EXPECT_NE(MeasureProgramme(dir_.file("missing.wav").string(), nullptr, nullptr, &report), 0);
+    EXPECT_NE(MeasureProgramme(dir_.file("missing.wav").string(), false, nullptr, nullptr, &report), 0);
     EXPECT_EQ(report.integrated, 7.0);
     EXPECT_EQ(report.series.size(), 0u);
     EXPECT_EQ(report.peaks.size(), 0u);

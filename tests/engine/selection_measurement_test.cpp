@@ -50,7 +50,7 @@ protected:
     static ProgrammeMeasurement Whole(const std::filesystem::path& path)
     {
         ProgrammeMeasurement measured{};
-        EXPECT_EQ(MeasureProgramme(path.string(), nullptr, nullptr, &measured), 0) << path;
+        EXPECT_EQ(MeasureProgramme(path.string(), false, nullptr, nullptr, &measured), 0) << path;
         return measured;
     }
 

@@ -96,7 +96,7 @@ TEST_P(SetLoudnessTest, IsTheLoudnessOfTheProgrammesJoined)
                                   static_cast<std::uint32_t>(programme.channels)),
                   0);
         reports.emplace_back();
-        ASSERT_EQ(MeasureProgramme(path.string(), nullptr, nullptr, &reports.back()), 0);
+        ASSERT_EQ(MeasureProgramme(path.string(), false, nullptr, nullptr, &reports.back()), 0);
         energies.push_back(reports.back().series.steps());
     }
     double integrated = 0.0;
@@ -309,7 +309,7 @@ TEST(SetLoudness, OfOneProgrammeIsTheProgrammes)
     const Programme programme{44100, 2, kAlbumTrack, 8.05};
     WriteWav(dir.file("one.wav"), programme.rate, programme.channels, Samples(programme, 7));
     ProgrammeMeasurement report{};
-    ASSERT_EQ(MeasureProgramme(dir.file("one.wav").string(), nullptr, nullptr, &report), 0);
+    ASSERT_EQ(MeasureProgramme(dir.file("one.wav").string(), false, nullptr, nullptr, &report), 0);
     const StepEnergies one = report.series.steps();
     EXPECT_NEAR(one.tailSteps, 0.5, 1e-12) << "8.05 s: 80 steps and half of one";
     SetLoudness set{};
