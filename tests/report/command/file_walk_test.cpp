@@ -2,6 +2,7 @@
 // them only, what is not a file left out and counted, lists read, the run's
 // own files left out; and the options that change figures, as one text.
 
+#include "ParsedOptions.h"
 #include "command/FiguresFingerprint.h"
 #include "command/FileWalk.h"
 #include "support/Fixtures.h"
@@ -138,16 +139,12 @@ TEST(FiguresFingerprint, OnlyWhatChangesTheFigures)
 
 // The options as the command line gives them: each that changes the
 // figures in one spelling, whatever spelling it was given in.
-Options Parsed(std::vector<const char*> args)
+Options ParsedOptions(std::vector<const char*> args)
 {
-    args.insert(args.begin(), "quorl-report");
     args.push_back("a.wav");
-    Options options;
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(ParseOptions(static_cast<int>(args.size()), args.data(), 1, "1.0", &options, out, err), -1)
-        << err.str();
-    return options;
+    const Parsed parsed = Parse(args);
+    EXPECT_EQ(parsed.status, -1) << parsed.err;
+    return parsed.options;
 }
 
 TEST(FiguresFingerprint, TheRangeInOneSpelling)
@@ -163,7 +160,7 @@ TEST(FiguresFingerprint, TheRangeInOneSpelling)
          "dual-mono start=10:00:50:00 end=10:59:59;29"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FiguresFingerprint(Parsed(c.args)), c.fingerprint) << c.args[1];
+        EXPECT_EQ(FiguresFingerprint(ParsedOptions(c.args)), c.fingerprint) << c.args[1];
     }
 }
 
@@ -180,7 +177,7 @@ TEST(ProgrammeKey, ItsLabelAndItsChannelsInOneSpelling)
         {"M&E=9,10@5.1(side)", "M&E=9,10@5.1(side)"},
     };
     for (const auto& c : cases) {
-        const Options options = Parsed({"--programme", c.programme});
+        const Options options = ParsedOptions({"--programme", c.programme});
         ASSERT_EQ(options.programmes.size(), 1u) << c.programme;
         EXPECT_EQ(ProgrammeKey(&options.programmes[0]), c.key) << c.programme;
     }
