@@ -21,8 +21,7 @@ from pathlib import Path
 import masters
 from report_reading import scripts_allowed
 from support import SANITIZED, TempDirTest, ffmpeg, sine, write_wav
-
-REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
+from test_report import REPORT, report
 
 # The tracks of the library: (path, seconds, level of the tone, in dB).
 TRACKS = [
@@ -45,11 +44,6 @@ WALKED = ["Album A/01 Intro.flac", "Album A/02 Single.flac", "Album A/03 Ballad.
 NOT_AUDIO_FILES = ["Album A/album.cue", "Album A/cover.jpg", "Album A/playlist.m3u", "Album B/notes.txt"]
 NOT_AUDIO = len(NOT_AUDIO_FILES)
 NOT_FOLLOWED = 4
-
-
-def report(*args, cwd=None, stdin=None, timeout=600):
-    return subprocess.run([REPORT, *[os.fsencode(a) for a in args]], cwd=cwd, input=stdin, capture_output=True,
-                          timeout=timeout)
 
 
 def make_library(root):

@@ -4,7 +4,6 @@ it over a tree of a few hundred files, it writes the report one
 quorl-report over the folder writes, every file taken from a store."""
 
 import json
-import os
 import re
 import shutil
 import subprocess
@@ -13,8 +12,9 @@ import unittest
 from pathlib import Path
 
 from support import interleave, parallel_env, sine, write_wav
+from test_library import same_report
+from test_report import REPORT
 
-REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
 README = Path(__file__).resolve().parents[2] / "README.md"
 
 def readme_merge():
@@ -25,13 +25,6 @@ def readme_merge():
     blocks = [b for b in re.findall(r"```sh\n(.*?)```", section, re.S) if "--merge" in b]
     assert len(blocks) == 1, "one command with --merge in the README"
     return blocks[0]
-
-
-def same_report(document):
-    document = dict(document)
-    del document["analysed_at"], document["store"]
-    document["files"] = [{k: v for k, v in entry.items() if k != "reused"} for entry in document["files"]]
-    return document
 
 
 @unittest.skipUnless(shutil.which("parallel"), "GNU parallel is not installed")

@@ -8,32 +8,19 @@ options refused before anything is measured."""
 import csv
 import io
 import json
-import math
-import os
 import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
 import masters
-from report_reading import ReportPage
-from support import SANITIZED, ffmpeg, rows, run
+from support import ffmpeg, rows, run
+from test_report import REPORT, report, validate
 
-REPORT = os.environ.get("QUORL_REPORT", "quorl-report")
-SCHEMA = Path(__file__).resolve().parents[2] / "report" / "data" / "quorl-report.schema.json"
 
 LOUDNESS = 0.1
 RANGE = 0.3
 PEAK = 0.1
-
-
-def report(*args, cwd=None):
-    return subprocess.run([REPORT, *map(str, args)], cwd=cwd, capture_output=True, timeout=600)
-
-
-def validate(document):
-    import jsonschema
-    jsonschema.Draft7Validator(json.loads(SCHEMA.read_text())).validate(document)
 
 
 def tracks_text(picks, mono):
@@ -103,7 +90,7 @@ class ProgrammeTest(unittest.TestCase):
         self.assertIn(result.returncode, (0, 1), result.stderr)
         self.assertEqual(result.stderr, b"")
         document = json.loads((out / "r.json").read_text())
-        validate(document)
+        validate(self, document)
         return document, (out / "r.html").read_text(), (out / "r.csv").read_text()
 
     def programme_option(self, master, programme):
@@ -237,7 +224,7 @@ class ProgrammeTest(unittest.TestCase):
         eight = self.masters[1]
         surround = eight.programmes[1]
         document, html, _ = self.measure(eight.path, "--programme", self.programme_option(eight, surround),
-                                         "--start", surround.start, "--end", surround.end)
+                                         "--start", str(surround.start), "--end", str(surround.end))
         (entry,) = document["files"]
         # Each channel's sine peaks at its level; the LFE's, the loudest, is the maximum.
         expected = [max(p.level for p in channel if p.end > surround.start) for channel in surround.channels]
@@ -249,7 +236,8 @@ class ProgrammeTest(unittest.TestCase):
 
     def test_tracks_of_different_lengths_are_measured_over_the_shortest(self):
         programme = self.short.programmes[0]
-        document, html, _ = self.measure(self.short.path, "--programme", "stereo=1,2", "--start", programme.start)
+        document, html, _ = self.measure(self.short.path, "--programme", "stereo=1,2", "--start",
+                                         str(programme.start))
         (entry,) = document["files"]
         self.assertAgrees(entry, masters.reference(self.short.path, programme.picks, programme.layout,
                                                    programme.start, programme.end), "short track 5 s on")
@@ -266,7 +254,7 @@ class ProgrammeTest(unittest.TestCase):
                         "--programme", "stereo=1,2", "--programme", "5.1=3-8@5.1", eight.path, sixteen.path)
         self.assertIn(result.returncode, (0, 1), result.stderr)
         document = json.loads((out / "r.json").read_text())
-        validate(document)
+        validate(self, document)
         self.assertEqual([(e["name"], e["programme"]) for e in document["files"]],
                          [(eight.path.name, "stereo"), (eight.path.name, "5.1"),
                           (sixteen.path.name, "stereo"), (sixteen.path.name, "5.1")])
@@ -307,7 +295,7 @@ class RequestTest(unittest.TestCase):
         result = report("-o", out / "r.html", "--json", out / "r.json", *args)
         self.assertEqual(result.returncode, expect, result.stderr)
         document = json.loads((out / "r.json").read_text())
-        validate(document)
+        validate(self, document)
         return document["files"], (out / "r.html").read_text()
 
     def test_requests_a_file_cannot_meet(self):

@@ -29,10 +29,11 @@ LIBRARY_FILES = 100
 ARTIFACTS = os.environ.get("QUORL_ARTIFACTS")
 
 
-def report(*args, cwd=None, stderr=None, timeout=600):
-    """Runs quorl-report; returns the completed process (bytes)."""
-    return subprocess.run([REPORT, *[os.fsencode(a) for a in args]], cwd=cwd, capture_output=stderr is None,
-                          stderr=stderr, timeout=timeout)
+def report(*args, cwd=None, stdin=None, stderr=None, timeout=600):
+    """Runs quorl-report, stdin (bytes) on its standard input; returns the
+    completed process (bytes)."""
+    return subprocess.run([REPORT, *[os.fsencode(a) for a in args]], cwd=cwd, input=stdin,
+                          capture_output=stderr is None, stderr=stderr, timeout=timeout)
 
 
 def figure(value):
