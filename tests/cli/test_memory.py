@@ -1,40 +1,20 @@
 """Memory over a long run, and memcheck over odd and damaged files."""
 
-import os
 import shutil
 import subprocess
-import sys
 import unittest
 from pathlib import Path
 
-from support import QUORL, SANITIZED, SHARED, TempDirTest, ffmpeg, make_failures, nan_row, row_lines, split_output
+from support import (QUORL, SANITIZED, SHARED, TempDirTest, ffmpeg, make_failures, nan_row, peak_rss, row_lines,
+                     split_output)
 
 
 class FlatMemoryTest(TempDirTest):
     """Nothing a file leaves behind adds up over a long run."""
 
-    # The peak a process reports keeps, across exec, that of the process it
-    # was forked from: this one, which holds the fixtures it wrote. quorl is
-    # forked from a fresh interpreter instead, which stays far below it.
-    LAUNCHER = ("import os, subprocess, sys\n"
-                "process = subprocess.Popen(sys.argv[1:], stdout=open('out', 'wb'),\n"
-                "                           stderr=open('err', 'wb'))\n"
-                "pid, status, usage = os.wait4(process.pid, 0)\n"
-                "print(os.waitstatus_to_exitcode(status), usage.ru_maxrss)\n")
-
     def run_measured(self, arguments):
         """quorl's own peak resident set (KiB) and its standard output."""
-        # glibc raises its mmap threshold each time a mapped block is freed;
-        # later blocks of that size then come from the heap, which keeps up
-        # to twice the threshold: a one-off step of up to 2 MiB some dozens
-        # of files into a run (about 70 into a run of M4A files alone), not
-        # growth. A fixed threshold takes the step out and leaves what quorl
-        # itself keeps.
-        env = dict(os.environ, MALLOC_MMAP_THRESHOLD_="131072")
-        launched = subprocess.run([sys.executable, "-c", self.LAUNCHER, QUORL, *arguments],
-                                  cwd=self.dir, env=env, capture_output=True, check=True,
-                                  timeout=300)
-        status, peak = map(int, launched.stdout.split())
+        status, peak = peak_rss(QUORL, arguments, self.dir, timeout=300)
         self.assertEqual(status, 0)
         self.assertEqual((self.dir / "err").read_bytes(), b"")
         return peak, (self.dir / "out").read_bytes()

@@ -12,7 +12,6 @@ import shutil
 import signal
 import sqlite3
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -20,7 +19,7 @@ from pathlib import Path
 
 import masters
 from report_reading import scripts_allowed
-from support import SANITIZED, TempDirTest, ffmpeg, sine, write_wav
+from support import SANITIZED, TempDirTest, ffmpeg, peak_rss, sine, write_wav
 from test_report import REPORT, report
 
 # The tracks of the library: (path, seconds, level of the tone, in dB).
@@ -499,19 +498,10 @@ class KilledRunTest(TempDirTest):
 class FlatMemoryTest(TempDirTest):
     """The files of a run are in its store, not in its memory."""
 
-    LAUNCHER = ("import os, subprocess, sys\n"
-                "process = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=open('err', 'wb'))\n"
-                "pid, status, usage = os.wait4(process.pid, 0)\n"
-                "print(os.waitstatus_to_exitcode(status), usage.ru_maxrss)\n")
-
     def peak(self, *arguments):
         """quorl-report's peak resident set (KiB), forked from a fresh
-        interpreter (test_memory.FlatMemoryTest says why), with glibc's mmap
-        threshold fixed."""
-        env = dict(os.environ, MALLOC_MMAP_THRESHOLD_="131072")
-        launched = subprocess.run([sys.executable, "-c", self.LAUNCHER, REPORT, *map(str, arguments)],
-                                  cwd=self.dir, env=env, capture_output=True, check=True, timeout=900)
-        status, peak = map(int, launched.stdout.split())
+        interpreter, with glibc's mmap threshold fixed (support.peak_rss)."""
+        status, peak = peak_rss(REPORT, arguments, self.dir, timeout=900)
         self.assertEqual(status, 1)
         self.assertEqual((self.dir / "err").read_bytes(), b"")
         return peak

@@ -6,6 +6,7 @@ import os
 import re
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -143,6 +144,32 @@ def parallel_env(home, program):
     ssh.chmod(0o755)
     return dict(os.environ, HOME=str(home), LC_ALL="C", PARALLEL_SSH=str(ssh),
                 PATH=os.path.dirname(os.path.abspath(program)) + os.pathsep + os.environ["PATH"])
+
+
+# The peak a process reports keeps, across exec, that of the process it was
+# forked from: a test's, which holds the fixtures it wrote. The program is
+# forked from a fresh interpreter instead, which stays far below it.
+PEAK_LAUNCHER = ("import os, subprocess, sys\n"
+                 "process = subprocess.Popen(sys.argv[1:], stdout=open('out', 'wb'),\n"
+                 "                           stderr=open('err', 'wb'))\n"
+                 "pid, status, usage = os.wait4(process.pid, 0)\n"
+                 "print(os.waitstatus_to_exitcode(status), usage.ru_maxrss)\n")
+
+
+def peak_rss(program, arguments, cwd, timeout):
+    """Runs program with arguments in cwd, its output in cwd/out and cwd/err;
+    returns its exit status and its own peak resident set (KiB)."""
+    # glibc raises its mmap threshold each time a mapped block is freed;
+    # later blocks of that size then come from the heap, which keeps up to
+    # twice the threshold: a one-off step of up to 2 MiB some dozens of
+    # files into a run (about 70 into a run of M4A files alone), not growth.
+    # A fixed threshold takes the step out and leaves what the program
+    # itself keeps.
+    env = dict(os.environ, MALLOC_MMAP_THRESHOLD_="131072")
+    launched = subprocess.run([sys.executable, "-c", PEAK_LAUNCHER, program, *map(os.fsencode, arguments)],
+                              cwd=cwd, env=env, capture_output=True, check=True, timeout=timeout)
+    status, peak = map(int, launched.stdout.split())
+    return status, peak
 
 
 class TempDirTest(unittest.TestCase):
