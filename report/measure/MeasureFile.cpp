@@ -113,19 +113,6 @@ std::string ChannelName(const FileReport& file, std::size_t channel, ChannelPosi
            (several ? " channel " + std::to_string(source.channel) : std::string()) + ")";
 }
 
-// Where the tracks measured end, as their containers state it; 0 where none
-// states it.
-double TracksEnd(const FileReport& file)
-{
-    double end = 0.0;
-    for (const TrackReport& track : file.tracks) {
-        if (track.measured && track.info.durationSeconds > 0.0) {
-            end = end == 0.0 ? track.info.durationSeconds : std::min(end, track.info.durationSeconds);
-        }
-    }
-    return end;
-}
-
 void Notes(const ProgrammeMeasurement& measured, FileReport* file)
 {
     if (file->tracks.size() > 1 && file->measuredTracks() < file->tracks.size()) {
@@ -196,9 +183,8 @@ FileReport Measured(const MeasureRequest& request, const ProgressSink& progress)
     TakeTracks(measured.tracks, selection.sources, &file);
     file.format = FormatOf(measured.description);
     if (range.any() && measured.description.framesRead == 0) {
-        Refused(&file, "the range starts at " + Clock(selection.startSeconds) +
-                           ", after the end of the file" +
-                           (TracksEnd(file) > 0.0 ? " at " + Clock(TracksEnd(file)) : std::string()));
+        Refused(&file, StartsAfterTheEnd(selection.startSeconds,
+                                         MeasuredTracksEnd(measured.tracks, selection.sources)));
         return file;
     }
     file.startSeconds = measured.span.startSeconds;
