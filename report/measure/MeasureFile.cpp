@@ -247,10 +247,3 @@ FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progre
 {
     return Guarded(request.path, request.programme, [&] { return Measured(request, progress); });
 }
-
-FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
-{
-    return Guarded(path, nullptr, [&] {
-        return Measured(MeasureRequest{path, nullptr, {}, dualMono}, progress);
-    });
-}

@@ -23,7 +23,3 @@ struct MeasureRequest {
 // measured, its status kAudioErr_OutOfMemory; only where there is no memory
 // even for that row does std::bad_alloc come out.
 FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress);
-
-// Measures the file at path as a whole, as that does; with dualMono, a file
-// of one channel counts as played on two speakers.
-FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress);
