@@ -49,13 +49,12 @@ TagTexts TagsOf(const FileTags& tags)
     return texts;
 }
 
-// The size and time of a regular file as it is before it is read.
-void FindOnDisk(const std::string& path, FileReport* file)
+// The size and time of a regular file as it was found before it is read.
+void TakeDisk(const std::optional<DiskIdentity>& disk, FileReport* file)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        file->bytes = static_cast<std::uint64_t>(status.st_size);
-        file->modified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    if (disk) {
+        file->bytes = disk->size;
+        file->modified = disk->modifiedSeconds;
     }
 }
 
@@ -133,7 +132,7 @@ FileReport Measured(const MeasureRequest& request, const ProgressSink& progress)
     const std::string& path = request.path;
     FileReport file;
     file.path = path;
-    FindOnDisk(path, &file);
+    TakeDisk(request.disk, &file);
     const RangeRequest& range = request.range;
     file.ranged = range.any();
     AudioSelection selection;
@@ -222,7 +221,7 @@ FileReport Measured(const MeasureRequest& request, const ProgressSink& progress)
 // The row a measurement gives, or where memory runs out on the way, a row of
 // the file (and the programme asked) not measured for it.
 template <typename Measurement>
-FileReport Guarded(const std::string& path, const ProgrammeRequest* programme, Measurement&& measurement)
+FileReport Guarded(const MeasureRequest& request, Measurement&& measurement)
 {
     std::optional<FileReport> measured =
         OutOfMemoryAs<std::optional<FileReport>>(std::nullopt, [&] { return measurement(); });
@@ -231,11 +230,11 @@ FileReport Guarded(const std::string& path, const ProgrammeRequest* programme, M
     }
     // Everything the measurement held is let go of: the row is small.
     FileReport file;
-    file.path = path;
-    if (programme) {
-        file.programme = programme->label;
+    file.path = request.path;
+    if (request.programme) {
+        file.programme = request.programme->label;
     }
-    FindOnDisk(path, &file);
+    TakeDisk(request.disk, &file);
     file.status = kAudioErr_OutOfMemory;
     file.unmeasured = DescribeStatus(file.status).kind;
     return file;
@@ -243,7 +242,19 @@ FileReport Guarded(const std::string& path, const ProgrammeRequest* programme, M
 
 }  // namespace
 
+std::optional<DiskIdentity> FindOnDisk(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return DiskIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::uint64_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                        static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
+}
+
 FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress)
 {
-    return Guarded(request.path, request.programme, [&] { return Measured(request, progress); });
+    return Guarded(request, [&] { return Measured(request, progress); });
 }

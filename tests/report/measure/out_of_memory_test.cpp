@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <new>
 #include <utility>
 #include <vector>
@@ -75,9 +76,10 @@ TEST(OutOfMemory, AFileThatRunsOutIsARowOutOfMemory)
     const std::string path = dir.file("take.wav").string();
     fixtures::WriteWav(path, 48000, 2, fixtures::Sine(997, 0.25, 1.0, 48000));
     const ProgressSink progress = [](float) {};
-    const MeasureRequest request{path, nullptr, {}, false};
+    const MeasureRequest request{path, nullptr, {}, false, FindOnDisk(path)};
     const FileReport whole = MeasureFile(request, progress);
     ASSERT_TRUE(whole.measured());
+    ASSERT_EQ(whole.bytes, std::filesystem::file_size(path)) << "its size as found on disk";
 
     int allocations = 0;
     for (int nth = 1; allocations == 0; ++nth) {
@@ -107,7 +109,7 @@ TEST(OutOfMemory, ASetThatRunsOutIsFalse)
     for (const char* name : {"a.wav", "b.wav"}) {
         const std::string path = dir.file(name).string();
         fixtures::WriteWav(path, 48000, 1, fixtures::Sine(997, 0.25, 1.0, 48000));
-        measured.push_back(MeasureFile({path, nullptr, {}, false}, [](float) {}));
+        measured.push_back(MeasureFile({path, nullptr, {}, false, FindOnDisk(path)}, [](float) {}));
     }
     const FileList files(std::move(measured));
     SetReport whole;
