@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -63,10 +62,9 @@ bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const 
     const std::size_t perFile = shelving.rows.size();
     std::vector<RowResult> outcomes(inputs.size() * perFile);
     std::atomic<bool> failed{false};
-    std::mutex failure;
     const std::uint32_t kept = shelving.store ? 1 : 0;
+    // The first failure alone writes *error, read once every job has ended.
     const auto fail = [&](const std::string& why) {
-        const std::lock_guard lock(failure);
         if (!failed.exchange(true)) {
             *error = why;
         }
