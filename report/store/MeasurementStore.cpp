@@ -295,9 +295,8 @@ bool Inspect(const std::string& path, bool mayBeEmpty, std::string* error)
     }
     const std::int64_t count = tables.integer(0);
     Statement application(database.get(), "PRAGMA application_id");
-    Statement version(database.get(), "PRAGMA user_version");
-    if (!application.ok() || application.step() != SQLITE_ROW || !version.ok() ||
-        version.step() != SQLITE_ROW) {
+    int schema = 0;
+    if (!application.ok() || application.step() != SQLITE_ROW || !ReadVersion(database.get(), &schema)) {
         *error = Refusal(path, LastError(database.get()));
         return false;
     }
@@ -312,11 +311,8 @@ bool Inspect(const std::string& path, bool mayBeEmpty, std::string* error)
         *error = Refusal(path, "another program's database, not a quorl-report store");
         return false;
     }
-    const std::int64_t schema = version.integer(0);
     if (schema > SchemaVersion()) {
-        *error = Refusal(path, "written by a newer quorl-report (its store is of version " +
-                                   std::to_string(schema) + ", this one knows up to " +
-                                   std::to_string(SchemaVersion()) + ")");
+        *error = Refusal(path, NewerVersion(schema, SchemaVersion()));
         return false;
     }
     if (schema < SchemaVersion() && !mayBeEmpty) {
