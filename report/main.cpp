@@ -83,19 +83,16 @@ bool NamedPaths(const Options& options, std::vector<std::string>* paths, std::st
     return true;
 }
 
-// What grouping by album reads of each file: its path, whether it was
+// What grouping by album reads of a file: its path, whether it was
 // measured, and its tags.
-std::vector<FileReport> AlbumsOf(const ReportFiles& files)
+FileReport AlbumOf(FileReport&& file)
 {
-    std::vector<FileReport> albums(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        FileReport file = files.figures(i);
-        albums[i].path = std::move(file.path);
-        albums[i].unmeasured = file.unmeasured;
-        albums[i].status = file.status;
-        albums[i].tags = std::move(file.tags);
-    }
-    return albums;
+    FileReport album;
+    album.path = std::move(file.path);
+    album.unmeasured = file.unmeasured;
+    album.status = file.status;
+    album.tags = std::move(file.tags);
+    return album;
 }
 
 // The run: the options, the files measured, the outputs written.
@@ -239,13 +236,21 @@ int Report(int argc, char* argv[])
 
     const StoredFiles files(stores, std::move(shelved));
     report.files = &files;
+    // Each file read once, for its verdict and, to group by album, its tags.
+    const bool byAlbum = options.sets == SetGrouping::ByAlbum;
+    std::vector<FileReport> albums;
     report.outcomes.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        report.outcomes.push_back(Judge(files.figures(i), options.target).outcome);
+        FileReport file = files.figures(i);
+        report.outcomes.push_back(Judge(file, options.target).outcome);
+        if (byAlbum) {
+            albums.push_back(AlbumOf(std::move(file)));
+        }
     }
-    report.sets = SetsByProgramme(options.sets == SetGrouping::ByAlbum ? GroupSetsByAlbum(AlbumsOf(files))
-                                                                       : GroupSets(reported, options.sets),
-                                  programmes);
+    report.sets =
+        SetsByProgramme(byAlbum ? GroupSetsByAlbum(albums) : GroupSets(reported, options.sets), programmes);
+    albums.clear();
+    albums.shrink_to_fit();
     reported.clear();
     reported.shrink_to_fit();
     programmes.clear();

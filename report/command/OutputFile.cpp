@@ -156,12 +156,6 @@ std::streamsize OutputFile::Buffer::xsputn(const char* text, std::streamsize cou
     return count;
 }
 
-bool OutputFile::commit(const std::string& contents, std::string* error)
-{
-    stream_ << contents;
-    return commit(error);
-}
-
 bool OutputFile::commit(std::string* error)
 {
     if (!buffer_.drain()) {

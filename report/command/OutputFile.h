@@ -33,8 +33,6 @@ public:
     // Puts what was written in place. On failure returns false, says why in
     // *error, and leaves no partial file at the path.
     bool commit(std::string* error);
-    // Writes contents, and puts them in place.
-    bool commit(const std::string& contents, std::string* error);
 
 private:
     // Holds what is written until there is enough to write to the file.

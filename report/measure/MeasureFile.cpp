@@ -49,13 +49,12 @@ TagTexts TagsOf(const FileTags& tags)
     return texts;
 }
 
-// The size and time of a regular file as it is before it is read.
-void FindOnDisk(const std::string& path, FileReport* file)
+// The size and time of a regular file as it was found before it is read.
+void TakeDisk(const std::optional<DiskIdentity>& disk, FileReport* file)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        file->bytes = static_cast<std::uint64_t>(status.st_size);
-        file->modified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    if (disk) {
+        file->bytes = disk->size;
+        file->modified = disk->modifiedSeconds;
     }
 }
 
@@ -113,19 +112,6 @@ std::string ChannelName(const FileReport& file, std::size_t channel, ChannelPosi
            (several ? " channel " + std::to_string(source.channel) : std::string()) + ")";
 }
 
-// Where the tracks measured end, as their containers state it; 0 where none
-// states it.
-double TracksEnd(const FileReport& file)
-{
-    double end = 0.0;
-    for (const TrackReport& track : file.tracks) {
-        if (track.measured && track.info.durationSeconds > 0.0) {
-            end = end == 0.0 ? track.info.durationSeconds : std::min(end, track.info.durationSeconds);
-        }
-    }
-    return end;
-}
-
 void Notes(const ProgrammeMeasurement& measured, FileReport* file)
 {
     if (file->tracks.size() > 1 && file->measuredTracks() < file->tracks.size()) {
@@ -146,7 +132,7 @@ FileReport Measured(const MeasureRequest& request, const ProgressSink& progress)
     const std::string& path = request.path;
     FileReport file;
     file.path = path;
-    FindOnDisk(path, &file);
+    TakeDisk(request.disk, &file);
     const RangeRequest& range = request.range;
     file.ranged = range.any();
     AudioSelection selection;
@@ -196,9 +182,8 @@ FileReport Measured(const MeasureRequest& request, const ProgressSink& progress)
     TakeTracks(measured.tracks, selection.sources, &file);
     file.format = FormatOf(measured.description);
     if (range.any() && measured.description.framesRead == 0) {
-        Refused(&file, "the range starts at " + Clock(selection.startSeconds) +
-                           ", after the end of the file" +
-                           (TracksEnd(file) > 0.0 ? " at " + Clock(TracksEnd(file)) : std::string()));
+        Refused(&file, StartsAfterTheEnd(selection.startSeconds,
+                                         MeasuredTracksEnd(measured.tracks, selection.sources)));
         return file;
     }
     file.startSeconds = measured.span.startSeconds;
@@ -236,7 +221,7 @@ FileReport Measured(const MeasureRequest& request, const ProgressSink& progress)
 // The row a measurement gives, or where memory runs out on the way, a row of
 // the file (and the programme asked) not measured for it.
 template <typename Measurement>
-FileReport Guarded(const std::string& path, const ProgrammeRequest* programme, Measurement&& measurement)
+FileReport Guarded(const MeasureRequest& request, Measurement&& measurement)
 {
     std::optional<FileReport> measured =
         OutOfMemoryAs<std::optional<FileReport>>(std::nullopt, [&] { return measurement(); });
@@ -245,11 +230,11 @@ FileReport Guarded(const std::string& path, const ProgrammeRequest* programme, M
     }
     // Everything the measurement held is let go of: the row is small.
     FileReport file;
-    file.path = path;
-    if (programme) {
-        file.programme = programme->label;
+    file.path = request.path;
+    if (request.programme) {
+        file.programme = request.programme->label;
     }
-    FindOnDisk(path, &file);
+    TakeDisk(request.disk, &file);
     file.status = kAudioErr_OutOfMemory;
     file.unmeasured = DescribeStatus(file.status).kind;
     return file;
@@ -257,14 +242,19 @@ FileReport Guarded(const std::string& path, const ProgrammeRequest* programme, M
 
 }  // namespace
 
-FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress)
+std::optional<DiskIdentity> FindOnDisk(const std::string& path)
 {
-    return Guarded(request.path, request.programme, [&] { return Measured(request, progress); });
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return DiskIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::uint64_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                        static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
 }
 
-FileReport MeasureFile(const std::string& path, bool dualMono, const ProgressSink& progress)
+FileReport MeasureFile(const MeasureRequest& request, const ProgressSink& progress)
 {
-    return Guarded(path, nullptr, [&] {
-        return Measured(MeasureRequest{path, nullptr, {}, dualMono}, progress);
-    });
+    return Guarded(request, [&] { return Measured(request, progress); });
 }

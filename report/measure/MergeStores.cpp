@@ -24,9 +24,16 @@ struct Found {
     std::int64_t measuredAt;
 };
 
-bool Under(const std::string& path, const std::string& folder)
+// What the paths under folder begin with: the folder and a slash.
+std::string FolderPrefix(const std::string& folder)
 {
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+// Whether path is under the folder whose paths begin with prefix: the
+// folder's own path, and an empty one's, are not.
+bool Under(const std::string& path, const std::string& prefix)
+{
     return !prefix.empty() && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -92,10 +99,14 @@ bool MergeStores(const std::vector<MeasurementStore*>& stores, const std::string
             add(input.path, found->second);
             continue;
         }
+        // The paths that begin with the folder's prefix sort together, from
+        // the prefix on.
         walked.clear();
-        for (const auto& [path, held] : latest) {
-            if (Under(path, input.path)) {
-                walked.push_back(path);
+        const std::string prefix = FolderPrefix(input.path);
+        for (auto at = latest.lower_bound(prefix);
+             at != latest.end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at) {
+            if (Under(at->first, prefix)) {
+                walked.push_back(at->first);
             }
         }
         if (walked.empty()) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -149,25 +148,36 @@ bool ChooseRange(const RangeRequest& range, const FileTracks& tracks, AudioSelec
         *problem = "the range ends at " + Clock(end) + ", not after its start at " + Clock(start);
         return false;
     }
-    // Where the tracks measured end, as their containers state it.
-    double tracksEnd = std::numeric_limits<double>::infinity();
-    const auto ends = [&](std::uint32_t track) {
-        if (track >= 1 && track <= tracks.tracks.size() && tracks.tracks[track - 1].durationSeconds > 0.0) {
-            tracksEnd = std::min(tracksEnd, tracks.tracks[track - 1].durationSeconds);
-        }
-    };
-    if (selection->sources.empty()) {
-        ends(tracks.chosenTrack);
-    }
-    for (const ChannelSource& source : selection->sources) {
-        ends(source.track);
-    }
-    if (start >= tracksEnd) {
-        *problem =
-            "the range starts at " + Clock(start) + ", after the end of the file at " + Clock(tracksEnd);
+    const double tracksEnd = MeasuredTracksEnd(tracks, selection->sources);
+    if (tracksEnd > 0.0 && start >= tracksEnd) {
+        *problem = StartsAfterTheEnd(start, tracksEnd);
         return false;
     }
     selection->startSeconds = start;
     selection->endSeconds = end;
     return true;
+}
+
+double MeasuredTracksEnd(const FileTracks& tracks, const std::vector<ChannelSource>& sources)
+{
+    double end = 0.0;
+    const auto ends = [&](std::uint32_t track) {
+        if (track >= 1 && track <= tracks.tracks.size() && tracks.tracks[track - 1].durationSeconds > 0.0) {
+            const double seconds = tracks.tracks[track - 1].durationSeconds;
+            end = end == 0.0 ? seconds : std::min(end, seconds);
+        }
+    };
+    if (sources.empty()) {
+        ends(tracks.chosenTrack);
+    }
+    for (const ChannelSource& source : sources) {
+        ends(source.track);
+    }
+    return end;
+}
+
+std::string StartsAfterTheEnd(double start, double end)
+{
+    return "the range starts at " + Clock(start) + ", after the end of the file" +
+           (end > 0.0 ? " at " + Clock(end) : std::string());
 }

@@ -9,6 +9,7 @@
 #include "model/ProgrammeRequest.h"
 
 #include <string>
+#include <vector>
 
 // The programme's channels in order, each track's whole or those picked,
 // and their positions: the layout's where one was given; else those of a
@@ -28,3 +29,12 @@ bool ChooseProgramme(const ProgrammeRequest& request, const FileTracks& tracks, 
 // starts at or after where the tracks end.
 bool ChooseRange(const RangeRequest& range, const FileTracks& tracks, AudioSelection* selection,
                  std::string* problem);
+
+// Where the tracks measured end, as their containers state it: those of
+// sources, or where there are none the one the file is measured by; 0 where
+// none of them states it.
+double MeasuredTracksEnd(const FileTracks& tracks, const std::vector<ChannelSource>& sources);
+
+// Why a part starting at start seconds cannot be measured, the tracks
+// measured ending at end (0: not stated).
+std::string StartsAfterTheEnd(double start, double end);

@@ -31,7 +31,7 @@ bool MeasureMembers(const ReportFiles& files, SetReport* set)
     starts.clear();
     set->measuredMembers = 0;
     for (std::size_t i = 0; i < set->members.size(); ++i) {
-        FileReport file = files.series(set->members[i]);
+        FileReport file = files.energies(set->members[i]);
         // Each file starts where the measured ones before it end.
         starts.push_back(whole.format.durationSeconds);
         if (!file.measured()) {

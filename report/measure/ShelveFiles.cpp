@@ -2,29 +2,12 @@
 
 #include "measure/MeasureFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <utility>
 
 namespace {
-
-// The file at path where it is a regular file: which it is, and how it
-// stands before it is read.
-std::optional<DiskIdentity> FindOnDisk(const std::string& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return std::nullopt;
-    }
-    return DiskIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                        static_cast<std::uint64_t>(status.st_size),
-                        static_cast<std::int64_t>(status.st_mtim.tv_sec),
-                        static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
-}
 
 // Whether a file's status is what its bytes give again, and so kept in the
 // store: measured, not audio, damaged, not measurable, or without the
@@ -79,10 +62,9 @@ bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const 
     const std::size_t perFile = shelving.rows.size();
     std::vector<RowResult> outcomes(inputs.size() * perFile);
     std::atomic<bool> failed{false};
-    std::mutex failure;
     const std::uint32_t kept = shelving.store ? 1 : 0;
+    // The first failure alone writes *error, read once every job has ended.
     const auto fail = [&](const std::string& why) {
-        const std::lock_guard lock(failure);
         if (!failed.exchange(true)) {
             *error = why;
         }
@@ -117,7 +99,8 @@ bool ShelveFiles(std::vector<InputFile> inputs, const Shelving& shelving, const 
                     return;
                 }
             }
-            file = MeasureFile({input.path, row.programme, shelving.range, shelving.dualMono}, progress);
+            file = MeasureFile({input.path, row.programme, shelving.range, shelving.dualMono, key.disk},
+                               progress);
         }
         const bool lasting = shelving.store && key.disk && Lasting(file.status);
         MeasurementStore* store = lasting ? shelving.store : shelving.temporary;

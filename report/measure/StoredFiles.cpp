@@ -16,13 +16,13 @@ std::size_t StoredFiles::size() const
     return files_.size();
 }
 
-FileReport StoredFiles::read(std::size_t index, bool energies) const
+FileReport StoredFiles::read(std::size_t index, bool energies, bool steps) const
 {
     const Shelved& shelved = files_[index];
     FileReport file;
     std::string error;
     bool read = stores_[shelved.store]->load(shelved.row, energies, &file, &error);
-    if (read && energies && file.measured() && !TakeSteps(&file)) {
+    if (read && steps && file.measured() && !TakeSteps(&file)) {
         error = "no memory to read the loudness of " + file.path;
         read = false;
     }
@@ -40,12 +40,17 @@ FileReport StoredFiles::read(std::size_t index, bool energies) const
 
 FileReport StoredFiles::figures(std::size_t index) const
 {
-    return read(index, false);
+    return read(index, false, false);
+}
+
+FileReport StoredFiles::energies(std::size_t index) const
+{
+    return read(index, true, false);
 }
 
 FileReport StoredFiles::series(std::size_t index) const
 {
-    return read(index, true);
+    return read(index, true, true);
 }
 
 FileReport StoredFiles::setSeries(const SetReport& set) const

@@ -26,6 +26,8 @@ public:
     // measurement reads them.
     FileReport figures(std::size_t index) const override;
     FileReport series(std::size_t index) const override;
+    // The energies as the store keeps them, no steps read from them.
+    FileReport energies(std::size_t index) const override;
     // Where the set holds no steps (a run keeps its sets' figures alone), its
     // files' series joined again, as measuring the set joined them.
     FileReport setSeries(const SetReport& set) const override;
@@ -36,7 +38,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    FileReport read(std::size_t index, bool energies) const;
+    FileReport read(std::size_t index, bool energies, bool steps) const;
 
     std::vector<MeasurementStore*> stores_;
     std::vector<Shelved> files_;

@@ -20,6 +20,10 @@ public:
     // (stepCount) but not held, and its energies are not read.
     virtual FileReport figures(std::size_t index) const = 0;
 
+    // Its figures with the energies of its steps (and its tail's), the steps
+    // counted but not read from them: what joining it into a set needs.
+    virtual FileReport energies(std::size_t index) const = 0;
+
     // All of it, with its loudness every 100 ms and the energies it was
     // read from: what a timeline, a set and the JSON's series need.
     virtual FileReport series(std::size_t index) const = 0;

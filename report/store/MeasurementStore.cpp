@@ -194,6 +194,76 @@ std::vector<std::uint32_t> ChannelsOf(const std::string& text)
     return channels;
 }
 
+// Reads a measurement's row, its columns in their order (the energies only
+// where asked for) into *file; false where its blobs are cut short.
+bool ReadMeasurement(const Statement& row, bool energies, FileReport* file)
+{
+    Reader column(row);
+    file->path = column.blob();
+    for (int skipped = 0; skipped < 5; ++skipped) {  // programme, options, version, device, inode
+        column.skip();
+    }
+    if (!column.null()) {
+        file->bytes = static_cast<std::uint64_t>(column.integer());
+        file->modified = column.integer();
+    } else {
+        column.skip();
+        column.skip();
+    }
+    column.skip();  // the nanoseconds, which the page does not show
+    column.skip();  // when it was measured
+    file->status = static_cast<AudioStatus>(column.integer());
+    file->unmeasured = DescribeStatus(file->status).kind;
+    column.skip();  // the status's name, which the status table gives
+    FileFormat& format = file->format;
+    format.container = column.text();
+    format.codec = column.text();
+    format.sampleRate = column.real();
+    format.channels = static_cast<std::uint32_t>(column.integer());
+    format.layout = column.text();
+    format.durationSeconds = column.real();
+    format.positionsNamed = column.integer() != 0;
+    format.assumedOrder = column.text();
+    format.uncountedChannels = ChannelsOf(column.text());
+    format.dualMono = column.integer() != 0;
+    file->integrated = column.real();
+    file->range = column.real();
+    file->maxTruePeak = static_cast<float>(column.real());
+    file->maxTruePeakSeconds = column.real();
+    file->maxMomentary = column.real();
+    file->maxMomentarySeconds = column.real();
+    file->maxShortTerm = column.real();
+    file->maxShortTermSeconds = column.real();
+    file->rangeLow = column.real();
+    file->rangeHigh = column.real();
+    file->unroundedIntegrated = column.real();
+    file->truePeakLinear = static_cast<float>(column.real());
+    file->samplePeakLinear = static_cast<float>(column.real());
+    file->stepSeconds = column.real();
+    file->stepCount = static_cast<std::size_t>(column.integer());
+    file->tailEnergy = column.real();
+    file->tailSteps = column.real();
+    TagTexts& tags = file->tags;
+    for (std::string* tag :
+         {&tags.album, &tags.albumArtist, &tags.artist, &tags.disc, &tags.track, &tags.replayGainTrack,
+          &tags.replayGainAlbum, &tags.r128Track, &tags.r128Album}) {
+        *tag = column.text();
+    }
+    tags.headerGain = column.optionalReal();
+    file->programme = column.text();
+    file->problem = column.text();
+    file->startTimecode = column.text();
+    file->frameRate.num = column.integer();
+    file->frameRate.den = column.integer();
+    file->startSeconds = column.real();
+    file->ranged = column.integer() != 0;
+    file->fileSeconds = column.real();
+    // Each blob read in turn: where one is cut short, the rest are not read.
+    return DetailsFromBlob(column.blob(), file) && PeaksFromBlob(column.blob(), &file->peaks) &&
+           (!energies ||
+            (EnergiesFromBlob(column.blob(), &file->energies) && file->energies.size() == file->stepCount));
+}
+
 // What the store is: its parts' words for what went wrong.
 std::string Refusal(const std::string& path, const std::string& why)
 {
@@ -225,9 +295,8 @@ bool Inspect(const std::string& path, bool mayBeEmpty, std::string* error)
     }
     const std::int64_t count = tables.integer(0);
     Statement application(database.get(), "PRAGMA application_id");
-    Statement version(database.get(), "PRAGMA user_version");
-    if (!application.ok() || application.step() != SQLITE_ROW || !version.ok() ||
-        version.step() != SQLITE_ROW) {
+    int schema = 0;
+    if (!application.ok() || application.step() != SQLITE_ROW || !ReadVersion(database.get(), &schema)) {
         *error = Refusal(path, LastError(database.get()));
         return false;
     }
@@ -242,11 +311,8 @@ bool Inspect(const std::string& path, bool mayBeEmpty, std::string* error)
         *error = Refusal(path, "another program's database, not a quorl-report store");
         return false;
     }
-    const std::int64_t schema = version.integer(0);
     if (schema > SchemaVersion()) {
-        *error = Refusal(path, "written by a newer quorl-report (its store is of version " +
-                                   std::to_string(schema) + ", this one knows up to " +
-                                   std::to_string(SchemaVersion()) + ")");
+        *error = Refusal(path, NewerVersion(schema, SchemaVersion()));
         return false;
     }
     if (schema < SchemaVersion() && !mayBeEmpty) {
@@ -411,13 +477,11 @@ bool MeasurementStore::find(const MeasurementKey& key, std::optional<StoredMeasu
     find.bind(7, static_cast<std::int64_t>(key.disk->size));
     find.bind(8, key.disk->modifiedSeconds);
     find.bind(9, key.disk->modifiedNanoseconds);
-    const int step = find.step();
-    if (step == SQLITE_ROW) {
-        *found = StoredMeasurement{find.integer(0), key.path, key.programme,
-                                   static_cast<std::int32_t>(find.integer(1)), find.integer(2)};
-        return true;
-    }
-    if (step == SQLITE_DONE) {
+    const int step = find.stepOne([&](const Statement& row) {
+        *found = StoredMeasurement{row.integer(0), key.path, key.programme,
+                                   static_cast<std::int32_t>(row.integer(1)), row.integer(2)};
+    });
+    if (step == SQLITE_ROW || step == SQLITE_DONE) {
         return true;
     }
     *error = db.failure();
@@ -511,79 +575,17 @@ bool MeasurementStore::load(std::int64_t row, bool energies, FileReport* file, s
     Statement& load = energies ? *db.loadAll : *db.loadFigures;
     load.restart();
     load.bind(1, row);
-    if (load.step() != SQLITE_ROW) {
+    FileReport read;
+    bool whole = false;
+    if (load.stepOne([&](const Statement& columns) { whole = ReadMeasurement(columns, energies, &read); }) !=
+        SQLITE_ROW) {
         *error =
             sqlite3_errcode(db.handle.get()) == SQLITE_DONE || sqlite3_errcode(db.handle.get()) == SQLITE_OK
                 ? Refusal(db.path, "a measurement went missing while the report was written")
                 : db.failure();
         return false;
     }
-    Reader column(load);
-    FileReport read;
-    read.path = column.blob();
-    for (int skipped = 0; skipped < 5; ++skipped) {  // programme, options, version, device, inode
-        column.skip();
-    }
-    if (!column.null()) {
-        read.bytes = static_cast<std::uint64_t>(column.integer());
-        read.modified = column.integer();
-    } else {
-        column.skip();
-        column.skip();
-    }
-    column.skip();  // the nanoseconds, which the page does not show
-    column.skip();  // when it was measured
-    read.status = static_cast<AudioStatus>(column.integer());
-    read.unmeasured = DescribeStatus(read.status).kind;
-    column.skip();  // the status's name, which the status table gives
-    FileFormat& format = read.format;
-    format.container = column.text();
-    format.codec = column.text();
-    format.sampleRate = column.real();
-    format.channels = static_cast<std::uint32_t>(column.integer());
-    format.layout = column.text();
-    format.durationSeconds = column.real();
-    format.positionsNamed = column.integer() != 0;
-    format.assumedOrder = column.text();
-    format.uncountedChannels = ChannelsOf(column.text());
-    format.dualMono = column.integer() != 0;
-    read.integrated = column.real();
-    read.range = column.real();
-    read.maxTruePeak = static_cast<float>(column.real());
-    read.maxTruePeakSeconds = column.real();
-    read.maxMomentary = column.real();
-    read.maxMomentarySeconds = column.real();
-    read.maxShortTerm = column.real();
-    read.maxShortTermSeconds = column.real();
-    read.rangeLow = column.real();
-    read.rangeHigh = column.real();
-    read.unroundedIntegrated = column.real();
-    read.truePeakLinear = static_cast<float>(column.real());
-    read.samplePeakLinear = static_cast<float>(column.real());
-    read.stepSeconds = column.real();
-    read.stepCount = static_cast<std::size_t>(column.integer());
-    read.tailEnergy = column.real();
-    read.tailSteps = column.real();
-    TagTexts& tags = read.tags;
-    for (std::string* tag :
-         {&tags.album, &tags.albumArtist, &tags.artist, &tags.disc, &tags.track, &tags.replayGainTrack,
-          &tags.replayGainAlbum, &tags.r128Track, &tags.r128Album}) {
-        *tag = column.text();
-    }
-    tags.headerGain = column.optionalReal();
-    read.programme = column.text();
-    read.problem = column.text();
-    read.startTimecode = column.text();
-    read.frameRate.num = column.integer();
-    read.frameRate.den = column.integer();
-    read.startSeconds = column.real();
-    read.ranged = column.integer() != 0;
-    read.fileSeconds = column.real();
-    const bool detailsRead = DetailsFromBlob(column.blob(), &read);
-    const bool peaksRead = PeaksFromBlob(column.blob(), &read.peaks);
-    const bool energiesRead = !energies || (EnergiesFromBlob(column.blob(), &read.energies) &&
-                                            read.energies.size() == read.stepCount);
-    if (!detailsRead || !peaksRead || !energiesRead) {
+    if (!whole) {
         *error = Refusal(db.path, "a damaged store (what it holds of " + read.path + " is cut short)");
         return false;
     }

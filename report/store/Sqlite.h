@@ -38,6 +38,22 @@ public:
     // SQLITE_ROW, SQLITE_DONE, or the failure.
     int step();
 
+    // Steps to the one row a lookup finds and has read read it, then resets
+    // the statement: one left on its row would hold the database's read
+    // transaction open, and a later write of this connection would find its
+    // snapshot stale once another commits. SQLITE_ROW, SQLITE_DONE (no row,
+    // read not called), or the failure.
+    template <typename Read>
+    int stepOne(Read&& read)
+    {
+        const int status = step();
+        if (status == SQLITE_ROW) {
+            read(static_cast<const Statement&>(*this));
+            sqlite3_reset(statement_.get());
+        }
+        return status;
+    }
+
     std::int64_t integer(int column) const;
     double real(int column) const;  // NULL reads NaN
     bool null(int column) const;

@@ -75,12 +75,6 @@ CREATE TABLE measurement (
 CREATE UNIQUE INDEX measurement_key ON measurement (path, programme, options);
 )sql";
 
-int ReadVersion(sqlite3* database)
-{
-    Statement version(database, "PRAGMA user_version");
-    return version.ok() && version.step() == SQLITE_ROW ? static_cast<int>(version.integer(0)) : -1;
-}
-
 }  // namespace
 
 const SchemaStep kSchemaSteps[] = {
@@ -93,6 +87,22 @@ int SchemaVersion()
     return kSchemaSteps[kSchemaStepCount - 1].version;
 }
 
+bool ReadVersion(sqlite3* database, int* version)
+{
+    Statement read(database, "PRAGMA user_version");
+    if (!read.ok() || read.step() != SQLITE_ROW) {
+        return false;
+    }
+    *version = static_cast<int>(read.integer(0));
+    return true;
+}
+
+std::string NewerVersion(int found, int known)
+{
+    return "written by a newer quorl-report (its store is of version " + std::to_string(found) +
+           ", this one knows up to " + std::to_string(known) + ")";
+}
+
 bool MigrateSchema(sqlite3* database, const SchemaStep* steps, std::size_t count, std::string* error)
 {
     if (!Execute(database, "BEGIN IMMEDIATE")) {
@@ -100,13 +110,12 @@ bool MigrateSchema(sqlite3* database, const SchemaStep* steps, std::size_t count
         return false;
     }
     const int last = count > 0 ? steps[count - 1].version : 0;
-    const int found = ReadVersion(database);
-    bool done = found >= 0;
+    int found = -1;
+    bool done = ReadVersion(database, &found) && found >= 0;
     if (!done) {
         *error = LastError(database);
     } else if (found > last) {
-        *error = "written by a newer quorl-report (its store is of version " + std::to_string(found) +
-                 ", this one knows up to " + std::to_string(last) + ")";
+        *error = NewerVersion(found, last);
         done = false;
     }
     for (std::size_t i = 0; done && i < count; ++i) {

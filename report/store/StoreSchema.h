@@ -26,6 +26,14 @@ extern const std::size_t kSchemaStepCount;
 // The version of the last of them: the schema this program writes.
 int SchemaVersion();
 
+// The version of the schema database records into *version; false where it
+// cannot be read (the database says why).
+bool ReadVersion(sqlite3* database, int* version);
+
+// Why a store of version found is refused by a program that knows up to
+// known, in words.
+std::string NewerVersion(int found, int known);
+
 // Brings database, a store at any earlier version (0: empty), up to the last
 // of count steps, in one transaction that waits for any other writer;
 // refuses (false, and *error says why) a store of a later version than the

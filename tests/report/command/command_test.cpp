@@ -150,7 +150,8 @@ TEST(OutputFile, AppearsWholeOnCommitAndNeverInPart)
     OutputFile output;
     std::string error;
     ASSERT_TRUE(output.open(path, &error)) << error;
-    ASSERT_TRUE(output.commit("new report", &error)) << error;
+    output.stream() << "new report";
+    ASSERT_TRUE(output.commit(&error)) << error;
     EXPECT_EQ(Read(path), "new report");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_read,
@@ -181,7 +182,8 @@ TEST(OutputFile, PathsThatCannotBeWrittenSayWhy)
     OutputFile full;
     std::string error;
     ASSERT_TRUE(full.open("/dev/full", &error)) << error;
-    EXPECT_FALSE(full.commit("report", &error));
+    full.stream() << "report";
+    EXPECT_FALSE(full.commit(&error));
     EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
 }
 
@@ -287,7 +289,8 @@ TEST(Interrupts, ASignalIgnoredFromTheStartStaysIgnored)
                     std::_Exit(3);
                 }
                 std::raise(signal);
-                if (!output.commit("report", &error)) {
+                output.stream() << "report";
+                if (!output.commit(&error)) {
                     std::_Exit(4);
                 }
             }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <new>
 #include <utility>
 #include <vector>
@@ -75,14 +76,16 @@ TEST(OutOfMemory, AFileThatRunsOutIsARowOutOfMemory)
     const std::string path = dir.file("take.wav").string();
     fixtures::WriteWav(path, 48000, 2, fixtures::Sine(997, 0.25, 1.0, 48000));
     const ProgressSink progress = [](float) {};
-    const FileReport whole = MeasureFile(path, false, progress);
+    const MeasureRequest request{path, nullptr, {}, false, FindOnDisk(path)};
+    const FileReport whole = MeasureFile(request, progress);
     ASSERT_TRUE(whole.measured());
+    ASSERT_EQ(whole.bytes, std::filesystem::file_size(path)) << "its size as found on disk";
 
     int allocations = 0;
     for (int nth = 1; allocations == 0; ++nth) {
         SCOPED_TRACE(testing::Message() << "allocation " << nth);
         FileReport file;
-        if (!FailingAt(nth, [&] { file = MeasureFile(path, false, progress); })) {
+        if (!FailingAt(nth, [&] { file = MeasureFile(request, progress); })) {
             allocations = nth - 1;
             EXPECT_EQ(file.integrated, whole.integrated);
             EXPECT_EQ(file.steps.size(), whole.steps.size());
@@ -106,7 +109,7 @@ TEST(OutOfMemory, ASetThatRunsOutIsFalse)
     for (const char* name : {"a.wav", "b.wav"}) {
         const std::string path = dir.file(name).string();
         fixtures::WriteWav(path, 48000, 1, fixtures::Sine(997, 0.25, 1.0, 48000));
-        measured.push_back(MeasureFile(path, false, [](float) {}));
+        measured.push_back(MeasureFile({path, nullptr, {}, false, FindOnDisk(path)}, [](float) {}));
     }
     const FileList files(std::move(measured));
     SetReport whole;

@@ -302,6 +302,50 @@ TEST(Store, FindsOnlyTheFileAsItWasMeasured)
     }
 }
 
+// A lookup holds nothing of the store open once it has its row: another
+// run's commit after it does not stand in the way of this run's next write.
+TEST(Store, WritesAfterItsLookupsAndAnotherRunsCommit)
+{
+    const fixtures::TempDir dir;
+    std::string error;
+    const auto store = Open(dir.file("s.db"), MeasurementStore::Access::Write, &error);
+    ASSERT_TRUE(store) << error;
+    const auto other = Open(dir.file("s.db"), MeasurementStore::Access::Write, &error);
+    ASSERT_TRUE(other) << error;
+    std::int64_t row = 0;
+    ASSERT_TRUE(store->put(Key("a.wav"), 1, Measured("a.wav"), &row, &error)) << error;
+    const std::vector<std::pair<const char*, bool (*)(MeasurementStore&, std::int64_t, std::string*)>>
+        lookups = {
+            {"find",
+             [](MeasurementStore& s, std::int64_t, std::string* why) {
+                 std::optional<StoredMeasurement> found;
+                 return s.find(Key("a.wav"), &found, why) && found.has_value();
+             }},
+            {"load of the figures",
+             [](MeasurementStore& s, std::int64_t at, std::string* why) {
+                 FileReport back;
+                 return s.load(at, false, &back, why);
+             }},
+            {"load with the energies",
+             [](MeasurementStore& s, std::int64_t at, std::string* why) {
+                 FileReport back;
+                 return s.load(at, true, &back, why);
+             }},
+        };
+    int written = 0;
+    for (const auto& [what, lookup] : lookups) {
+        ASSERT_TRUE(lookup(*store, row, &error)) << what << ": " << error;
+        std::int64_t elsewhere = 0;
+        ASSERT_TRUE(other->put(Key("b" + std::to_string(++written) + ".wav"), 1, Measured("b.wav"),
+                               &elsewhere, &error))
+            << what << ": " << error;
+        std::int64_t here = 0;
+        EXPECT_TRUE(
+            store->put(Key("c" + std::to_string(written) + ".wav"), 1, Measured("c.wav"), &here, &error))
+            << "after a " << what << ": " << error;
+    }
+}
+
 TEST(Store, OneMeasurementOfAFileAndItsOptions)
 {
     const fixtures::TempDir dir;

@@ -16,6 +16,14 @@ FileReport FileList::figures(std::size_t index) const
     return file;
 }
 
+FileReport FileList::energies(std::size_t index) const
+{
+    FileReport file = files_[index];
+    file.stepCount = file.wholeSteps();
+    file.steps = {};
+    return file;
+}
+
 FileReport FileList::series(std::size_t index) const
 {
     return files_[index];

@@ -14,6 +14,8 @@ public:
     // As a store reads it: steps counted, and neither they nor the energies
     // held.
     FileReport figures(std::size_t index) const override;
+    // Steps counted, the energies held and not the steps.
+    FileReport energies(std::size_t index) const override;
     FileReport series(std::size_t index) const override;
 
 private:
