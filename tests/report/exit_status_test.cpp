@@ -33,12 +33,6 @@ void WriteTone(const std::filesystem::path& path, double level)
     fixtures::WriteWav(path, 48000, 2, stereo);
 }
 
-std::string Read(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(ExitStatus, PassFailNotMeasuredAndUsage)
 {
     fixtures::TempDir dir;
@@ -80,11 +74,11 @@ TEST(ExitStatus, PassFailNotMeasuredAndUsage)
         {"-o out.html --target loud missing.wav", 2},
         {"-o out.html -j 0 missing.wav", 2},
     };
-    const std::string tone = Read(dir.file("on.wav"));
+    const std::string tone = fixtures::ReadFile(dir.file("on.wav"));
     for (const auto& c : cases) {
         EXPECT_EQ(report(c.arguments), c.status) << c.arguments;
     }
-    EXPECT_EQ(Read(dir.file("on.wav")), tone) << "an input is never written over";
+    EXPECT_EQ(fixtures::ReadFile(dir.file("on.wav")), tone) << "an input is never written over";
 }
 
 // The names in dir, sorted.
@@ -114,7 +108,7 @@ TEST(ExitStatus, AnInterruptLeavesNoOutputInPartUnlessIgnoredFromTheStart)
 {
     fixtures::TempDir audio;
     WriteTone(audio.file("on.wav"), -23.0);
-    const std::string tone = Read(audio.file("on.wav"));
+    const std::string tone = fixtures::ReadFile(audio.file("on.wav"));
     // The pipe holds 64 KiB: once the first MiB is written, the run has read
     // most of it, and so has opened its outputs and is measuring.
     const std::size_t first = std::size_t{1} << 20;

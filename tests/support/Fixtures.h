@@ -73,4 +73,7 @@ int RunShell(const std::string& command);
 // Quotes a path for the shell.
 std::string Quoted(const std::filesystem::path& path);
 
+// The bytes of the file at path; empty where it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
 }  // namespace fixtures

@@ -126,12 +126,6 @@ TEST(Options, HelpVersionAndUsageErrors)
     }
 }
 
-std::string Read(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(OutputFile, AppearsWholeOnCommitAndNeverInPart)
 {
     fixtures::TempDir dir;
@@ -141,10 +135,10 @@ TEST(OutputFile, AppearsWholeOnCommitAndNeverInPart)
         OutputFile output;
         std::string error;
         ASSERT_TRUE(output.open(path, &error)) << error;
-        EXPECT_EQ(Read(path), "old report") << "nothing changes before the commit";
+        EXPECT_EQ(fixtures::ReadFile(path), "old report") << "nothing changes before the commit";
         // Given up before its commit (a failure on the way): nothing is left.
     }
-    EXPECT_EQ(Read(path), "old report");
+    EXPECT_EQ(fixtures::ReadFile(path), "old report");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
 
     OutputFile output;
@@ -152,7 +146,7 @@ TEST(OutputFile, AppearsWholeOnCommitAndNeverInPart)
     ASSERT_TRUE(output.open(path, &error)) << error;
     output.stream() << "new report";
     ASSERT_TRUE(output.commit(&error)) << error;
-    EXPECT_EQ(Read(path), "new report");
+    EXPECT_EQ(fixtures::ReadFile(path), "new report");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_read,
               std::filesystem::perms::owner_read);
@@ -297,7 +291,7 @@ TEST(Interrupts, ASignalIgnoredFromTheStartStaysIgnored)
             std::_Exit(0);
         };
         EXPECT_EXIT(ignored(), testing::ExitedWithCode(0), "") << strsignal(signal);
-        EXPECT_EQ(Read(dir.file("r.html")), "report") << strsignal(signal);
+        EXPECT_EQ(fixtures::ReadFile(dir.file("r.html")), "report") << strsignal(signal);
     }
 }
 

@@ -22,12 +22,6 @@
 
 namespace {
 
-std::string Read(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 void Write(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -406,7 +400,7 @@ TEST(Store, RefusesWhatIsNotAStoreAndLeavesItAsItWas)
                 store->put(Key("a" + std::to_string(i) + ".wav"), 1, Measured("a.wav"), &row, &error));
         }
     }
-    const std::string good = Read(dir.file("good.db"));
+    const std::string good = fixtures::ReadFile(dir.file("good.db"));
     ASSERT_GT(good.size(), 8192u);
     std::string cut = good.substr(0, good.size() / 2);
     std::string scrambled = good;
@@ -434,13 +428,13 @@ TEST(Store, RefusesWhatIsNotAStoreAndLeavesItAsItWas)
     for (const auto& [name, why] : cases) {
         for (const auto access : {MeasurementStore::Access::Write, MeasurementStore::Access::Read}) {
             const std::filesystem::path path = dir.file(name);
-            const std::string before = std::filesystem::is_regular_file(path) ? Read(path) : "";
+            const std::string before = std::filesystem::is_regular_file(path) ? fixtures::ReadFile(path) : "";
             error.clear();
             EXPECT_FALSE(Open(path, access, &error)) << name;
             EXPECT_EQ(error.find(path.string() + ": "), 0u) << error;
             EXPECT_NE(error.find(why), std::string::npos) << name << ": " << error;
             if (std::filesystem::is_regular_file(path)) {
-                EXPECT_EQ(Read(path), before) << name << " was changed";
+                EXPECT_EQ(fixtures::ReadFile(path), before) << name << " was changed";
             }
             EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal")) << name;
             EXPECT_FALSE(std::filesystem::exists(path.string() + "-journal")) << name;
@@ -470,7 +464,7 @@ TEST(Store, AtRestItIsOneFile)
     }
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-shm"));
-    const std::string before = Read(path);
+    const std::string before = fixtures::ReadFile(path);
     {
         const auto store = Open(path, MeasurementStore::Access::Read, &error);
         ASSERT_TRUE(store) << error;
@@ -478,7 +472,7 @@ TEST(Store, AtRestItIsOneFile)
         ASSERT_TRUE(store->list("", &listed, &error)) << error;
         EXPECT_EQ(listed.size(), 1u);
     }
-    EXPECT_EQ(Read(path), before) << "a store read is left as it was";
+    EXPECT_EQ(fixtures::ReadFile(path), before) << "a store read is left as it was";
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-shm"));
 }
