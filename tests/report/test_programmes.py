@@ -215,10 +215,10 @@ class ProgrammeTest(unittest.TestCase):
         self.assertEqual([(s["channels"], s["layout"], s["language"], s["sample_rate_hz"]) for s in streams],
                          [(2, "stereo", "eng", 48000), (6, "5.1(side)", "fra", 48000)])
         self.assertIn("AAC", streams[0]["codec"])
-        document, _, _ = self.measure(self.masters[0].path)
+        document, html, _ = self.measure(self.masters[0].path)
         titles = [s["title"] for s in document["files"][0]["audio_streams"]]
         self.assertEqual(titles, ["Stereo L", "Stereo R"])
-        self.assertIn("Stereo L", self.measure(self.masters[0].path)[1])
+        self.assertIn("Stereo L", html)
 
     def test_each_channels_true_peak(self):
         eight = self.masters[1]
