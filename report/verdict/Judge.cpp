@@ -63,14 +63,15 @@ Criterion TruePeak(const FileReport& file, const Target& target, std::size_t ove
                         "dBTP",
                         ""};
     const std::string limit = Limit(target.maxTruePeak, true) + " dBTP";
-    criterion.words = criterion.pass ? Level(peak, true) + " dBTP: at most " + limit
-                                     : Level(peak, true) + " dBTP at " + Clock(file.maxTruePeakSeconds) +
-                                           ": above " + limit + ", " + Counted(overs, "over", "overs");
+    criterion.words = criterion.pass
+                          ? Level(peak, true) + " dBTP: at most " + limit
+                          : Level(peak, true) + " dBTP at " + Clock(file.inFile(file.maxTruePeakSeconds)) +
+                                ": above " + limit + ", " + Counted(overs, "over", "overs");
     return criterion;
 }
 
 // A criterion of a figure that passes up to a limit: "x unit: at most
-// limit", or "x unit at time: above limit".
+// limit", or "x unit at time: above limit", the time one of the file's.
 Criterion AtMost(const char* name, const char* label, double value, double limit, const std::string& unit,
                  std::optional<double> seconds)
 {
@@ -102,7 +103,8 @@ Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target
     }
     if (target.maxShortTerm) {
         verdict.criteria.push_back(AtMost("max_short_term", "Maximum short-term", file.maxShortTerm,
-                                          *target.maxShortTerm, target.unit, file.maxShortTermSeconds));
+                                          *target.maxShortTerm, target.unit,
+                                          file.inFile(file.maxShortTermSeconds)));
     }
     std::stable_partition(verdict.criteria.begin(), verdict.criteria.end(),
                           [](const Criterion& criterion) { return !criterion.pass; });
