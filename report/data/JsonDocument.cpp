@@ -28,10 +28,11 @@ json NumberOrNull(const std::optional<T>& value)
     return value ? json(*value) : json(nullptr);
 }
 
-// A level every step rounded to a tenth, null for -inf.
+// A level every step rounded to a tenth, null for -inf; adding 0 makes a
+// -0.0 (a level of -0.04 rounded) plain 0.
 json TenthsOrNull(double value)
 {
-    return std::isfinite(value) ? json(Tenths(value)) : json(nullptr);
+    return std::isfinite(value) ? json(Tenths(value) + 0.0) : json(nullptr);
 }
 
 json Format(const FileReport& file)
