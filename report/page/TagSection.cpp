@@ -1,7 +1,7 @@
 #include "page/TagSection.h"
 
-#include "base/PathComponent.h"
 #include "page/Anchors.h"
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "text/Words.h"
 #include "verdict/AuditTags.h"
@@ -63,9 +63,8 @@ void StaleTagList(std::string& html, const ReportContents& report)
         }
         ++count;
         const GainTagCheck& check = *FirstStale(audit);
-        items += "<li><a class=\"name\" href=\"#" + FileAnchor(i) + "\">" +
-                 EscapeHtml(lastPathComponent(file.path)) + "</a> <span class=\"why\">" + check.name + " " +
-                 EscapeHtml(check.words) + "</span></li>\n";
+        items += "<li><a class=\"name\" href=\"#" + FileAnchor(i) + "\">" + RowName(file) +
+                 "</a> <span class=\"why\">" + check.name + " " + EscapeHtml(check.words) + "</span></li>\n";
     }
     if (count == 0) {
         return;
