@@ -30,6 +30,11 @@ std::string Shortest(double value, int digits)
     return error == std::errc() ? std::string(text.data(), end) : std::string("nan");
 }
 
+std::string KiloHertz(double rate)
+{
+    return Shortest(rate / 1000.0, 6) + " kHz";
+}
+
 std::string LevelInHundredths(double value, bool withPlus)
 {
     if (!std::isfinite(value)) {

@@ -26,6 +26,10 @@ std::string Fixed(double value, int decimals);
 // point whatever the locale: 29.97 at 4 digits for 30000/1001, 44.1, 48.
 std::string Shortest(double value, int digits);
 
+// A sample rate in Hz as kHz, as %g writes it but with a point whatever the
+// locale: "44.1 kHz", "48 kHz".
+std::string KiloHertz(double rate);
+
 // value rounded to a tenth, as every figure of the report is judged and
 // written; infinities and nan as they are.
 double Tenths(double value);
