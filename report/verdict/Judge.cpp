@@ -180,6 +180,15 @@ std::vector<std::string> Reasons(const Verdict& verdict)
     return reasons;
 }
 
+std::vector<std::string> SetReasons(const SetReport& set, const Verdict& verdict)
+{
+    std::vector<std::string> reasons = Reasons(verdict);
+    if (std::string note = LeftOutNote(set); !note.empty()) {
+        reasons.push_back(std::move(note));
+    }
+    return reasons;
+}
+
 OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts)
 {
     std::vector<Outcome> outcomes;
