@@ -61,6 +61,9 @@ std::string IsoTime(std::int64_t secondsSince1970);
 // "1 over", "3 overs": count and its noun.
 std::string Counted(std::size_t count, const char* one, const char* many);
 
+// text without the white space at either end: " -6.54 dB\n" is "-6.54 dB".
+std::string Trimmed(const std::string& text);
+
 // text with its first letter in upper or in lower case (ASCII).
 std::string UpperFirst(std::string text);
 std::string LowerFirst(std::string text);

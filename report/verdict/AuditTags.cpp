@@ -12,19 +12,6 @@ namespace {
 // difference of exactly the limit inside it.
 constexpr double kMargin = 1e-9;
 
-std::string Trimmed(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
-        ++first;
-    }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
-
 // The whole of text as a number, a leading plus allowed.
 std::optional<double> NumberOf(const std::string& text)
 {
