@@ -36,7 +36,7 @@ std::optional<double> TenthsOrNone(double value)
 // a magnitude of 0.
 std::optional<double> HundredthsOfMagnitude(float magnitude)
 {
-    return HundredthsOrNone(20.0 * std::log10(static_cast<double>(magnitude)));
+    return HundredthsOrNone(DecibelsOf(magnitude));
 }
 
 // The time of a level, none where the level is none.
@@ -69,7 +69,7 @@ Figures FiguresOf(const FileReport& programme, bool tooShort, const Target& targ
     figures.silent = Silent(programme, tooShort);
     figures.maxTruePeakHundredths = HundredthsOfMagnitude(programme.truePeakLinear);
     figures.maxTruePeakLinear = SixDecimals(programme.truePeakLinear);
-    figures.maxSamplePeak = TenthsOrNone(20.0 * std::log10(static_cast<double>(programme.samplePeakLinear)));
+    figures.maxSamplePeak = TenthsOrNone(DecibelsOf(programme.samplePeakLinear));
     figures.maxSamplePeakHundredths = HundredthsOfMagnitude(programme.samplePeakLinear);
     figures.maxSamplePeakLinear = SixDecimals(programme.samplePeakLinear);
     figures.gainHundredths = GainInHundredths(programme, target);

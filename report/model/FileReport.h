@@ -10,6 +10,7 @@
 #include "model/TagTexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -160,6 +161,13 @@ struct FileReport {
     // Measured and long enough, but every block is below the absolute gate.
     bool silent() const;
 };
+
+// A magnitude of the samples (full scale 1.0), as truePeakLinear and
+// samplePeakLinear hold one, as a level in dB: -inf for 0.
+inline double DecibelsOf(float magnitude)
+{
+    return 20.0 * std::log10(static_cast<double>(magnitude));
+}
 
 // The report without its steps and energies, their count kept: what a file
 // read for its figures alone holds (ReportFiles.h).

@@ -19,7 +19,7 @@ std::string Figure(const char* cssClass, const std::string& value, const std::st
 // The largest sample as read, in dBFS to a tenth.
 double SamplePeak(const FileReport& file)
 {
-    return Tenths(20.0 * std::log10(static_cast<double>(file.samplePeakLinear)));
+    return Tenths(DecibelsOf(file.samplePeakLinear));
 }
 
 }  // namespace
