@@ -49,13 +49,18 @@ GainTagCheck Check(const char* name, const std::string& text, double reference, 
     check.measured = Hundredths(reference - programme->unroundedIntegrated) + 0.0;
     check.apart = Hundredths(*gain - *check.measured) + 0.0;
     check.stale = std::fabs(*check.apart) > kStaleGainDb + kMargin;
-    check.words = stated + ", measured " + LevelInHundredths(*check.measured, true) + " dB" + at + ": " +
-                  (*check.stale ? LevelInHundredths(std::fabs(*check.apart)) + " dB off, stale"
-                                : std::string("within 0.5 dB"));
+    check.words =
+        stated + ", measured " + LevelInHundredths(*check.measured, true) + " dB" + at + ": " +
+        (*check.stale ? LevelInHundredths(std::fabs(*check.apart)) + " dB off, stale" : NotStaleWords());
     return check;
 }
 
 }  // namespace
+
+std::string NotStaleWords()
+{
+    return "within " + Limit(kStaleGainDb) + " dB";
+}
 
 std::optional<double> ReplayGainOf(const std::string& text)
 {
