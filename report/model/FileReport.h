@@ -159,7 +159,10 @@ struct FileReport {
     // joined: the same holds).
     bool tooShort() const { return measured() && wholeSteps() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
-    bool silent() const;
+    bool silent() const
+    {
+        return measured() && !tooShort() && integrated == -std::numeric_limits<double>::infinity();
+    }
 };
 
 // A magnitude of the samples (full scale 1.0), as truePeakLinear and
@@ -176,17 +179,4 @@ inline void DropSeries(FileReport* report)
     report->stepCount = report->wholeSteps();
     report->steps = {};
     report->energies = {};
-}
-
-// Whether figures measured as a file's or a set's are silent: long enough
-// (not tooShort, as the file or set tells it), but with every block below the
-// absolute gate.
-inline bool Silent(const FileReport& figures, bool tooShort)
-{
-    return figures.measured() && !tooShort && figures.integrated == -std::numeric_limits<double>::infinity();
-}
-
-inline bool FileReport::silent() const
-{
-    return Silent(*this, tooShort());
 }

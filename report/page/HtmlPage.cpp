@@ -276,7 +276,7 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
     }
     html += "</div>\n";
     if (file.measured()) {
-        FigureList(html, file, file.tooShort(), target, "", RangeTerm(file));
+        FigureList(html, file, target, "", RangeTerm(file));
         ChannelPeaks(html, file);
         Format(html, file.format, TimecodeTerm(file));
         GainTags(html, AuditFile(file, index, report.sets, setOf));

@@ -88,13 +88,13 @@ std::string Term(const std::string& term, const std::string& value)
     return "<div><dt>" + term + "</dt><dd>" + value + "</dd></div>";
 }
 
-void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
-                const std::string& peakWhere, const std::string& more)
+void FigureList(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
+                const std::string& more)
 {
     std::string note;
-    if (tooShort) {
+    if (file.tooShort()) {
         note = " (too short)";
-    } else if (Silent(file, tooShort)) {
+    } else if (file.silent()) {
         note = " (silent)";
     }
     const double peak = file.maxTruePeak;

@@ -14,9 +14,9 @@ namespace {
 // exactly the limit inside it.
 constexpr double kMargin = 1e-9;
 
-// tooShort as the file or set tells it; judged against target as it is for
-// the file (TargetFor), mono saying that is the level for mono.
-Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target& target, bool mono)
+// Judged against target as it is for the file (TargetFor), mono saying that
+// is the level for mono.
+Criterion IntegratedLoudness(const FileReport& file, const Target& target, bool mono)
 {
     Criterion criterion{"integrated_loudness",
                         "Integrated loudness",
@@ -27,11 +27,11 @@ Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target
                         target.unit,
                         ""};
     const std::string figure = Level(file.integrated, true) + " " + target.unit + ": ";
-    if (tooShort) {
+    if (file.tooShort()) {
         criterion.words = figure + "too short for an integrated loudness (under 0.4 s)";
         return criterion;
     }
-    if (Silent(file, tooShort)) {
+    if (file.silent()) {
         criterion.words = figure + "silent, no integrated loudness";
         return criterion;
     }
@@ -85,7 +85,7 @@ Criterion AtMost(const char* name, const char* label, double value, double limit
 }
 
 // A file's or a set's figures judged, with the overs found in them.
-Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target, std::vector<Over> overs)
+Verdict JudgeFigures(const FileReport& file, const Target& target, std::vector<Over> overs)
 {
     Verdict verdict;
     if (!file.measured()) {
@@ -94,8 +94,7 @@ Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target
         return verdict;
     }
     verdict.overs = std::move(overs);
-    verdict.criteria.push_back(
-        IntegratedLoudness(file, tooShort, TargetFor(file, target), JudgedAsMono(file, target)));
+    verdict.criteria.push_back(IntegratedLoudness(file, TargetFor(file, target), JudgedAsMono(file, target)));
     verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
     if (target.maxRange) {
         verdict.criteria.push_back(
@@ -143,7 +142,7 @@ std::vector<Over> Overs(const FileReport& file, double maxTruePeak)
 
 Verdict Judge(const FileReport& file, const Target& target)
 {
-    return JudgeFigures(file, file.tooShort(), target, Overs(file, target.maxTruePeak));
+    return JudgeFigures(file, target, Overs(file, target.maxTruePeak));
 }
 
 Verdict JudgeSet(const SetReport& set, const ReportFiles& files, const Target& target)
@@ -163,7 +162,7 @@ Verdict JudgeSet(const SetReport& set, const ReportFiles& files, const Target& t
             }
         }
     }
-    return JudgeFigures(set.programme, set.tooShort(), target, std::move(overs));
+    return JudgeFigures(set.programme, target, std::move(overs));
 }
 
 std::vector<std::string> Reasons(const Verdict& verdict)
