@@ -244,10 +244,6 @@ Row SetRow(const ReportContents& report, std::size_t i)
 {
     const SetReport& set = report.sets[i];
     const FileReport& whole = set.programme;
-    std::vector<std::string> reasons = Reasons(report.setVerdicts[i]);
-    if (const std::string note = LeftOutNote(set); !note.empty()) {
-        reasons.push_back(note);
-    }
     return {"set",
             set.name,
             set.name,
@@ -258,7 +254,7 @@ Row SetRow(const ReportContents& report, std::size_t i)
             std::nullopt,
             "",
             &report.setVerdicts[i],
-            std::move(reasons),
+            SetReasons(set, report.setVerdicts[i]),
             whole.measured() ? std::optional<double>(whole.format.durationSeconds) : std::nullopt,
             std::nullopt,
             std::nullopt,

@@ -1,12 +1,17 @@
 #include "data/CsvWriter.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
+#include "text/Words.h"
 
 CsvWriter::CsvWriter(bool decimalComma)
     : separator_(decimalComma ? ';' : ','), decimal_(decimalComma ? ',' : '.')
 {
+}
+
+void CsvWriter::put(const std::string& number)
+{
+    for (const char c : number) {
+        contents_ += c == '.' ? decimal_ : c;
+    }
 }
 
 void CsvWriter::separate()
@@ -40,37 +45,18 @@ void CsvWriter::text(const std::string& value)
 void CsvWriter::number(std::optional<double> value, int decimals)
 {
     separate();
-    if (!value) {
-        return;
-    }
-    // to_chars never consults the locale.
-    std::array<char, 64> digits;
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), *value,
-                                            std::chars_format::fixed, decimals);
-    if (error == std::errc()) {
-        std::replace(digits.data(), end, '.', decimal_);
-        contents_.append(digits.data(), end);
+    if (value) {
+        put(Fixed(*value, decimals));
     }
 }
 
 void CsvWriter::shortest(std::optional<double> value)
 {
     separate();
-    if (!value) {
-        return;
-    }
-    std::array<char, 400> digits;  // room for any double in fixed notation
-    const auto [end, error] =
-        std::to_chars(digits.data(), digits.data() + digits.size(), *value + 0.0, std::chars_format::fixed);
-    if (error == std::errc()) {
-        // A whole number with its tenth, as every other level: "-23.0".
-        const bool whole = std::find(digits.data(), end, '.') == end;
-        std::replace(digits.data(), end, '.', decimal_);
-        contents_.append(digits.data(), end);
-        if (whole) {
-            contents_ += decimal_;
-            contents_ += '0';
-        }
+    if (value) {
+        // Limit writes a whole number with its tenth, as every other level:
+        // "-23.0".
+        put(AsciiMinus(Limit(*value)));
     }
 }
 

@@ -26,6 +26,8 @@ public:
 
 private:
     void separate();
+    // A number as Words writes it, its point the decimal character.
+    void put(const std::string& number);
 
     char separator_;
     char decimal_;

@@ -36,7 +36,7 @@ std::optional<double> TenthsOrNone(double value)
 // a magnitude of 0.
 std::optional<double> HundredthsOfMagnitude(float magnitude)
 {
-    return HundredthsOrNone(20.0 * std::log10(static_cast<double>(magnitude)));
+    return HundredthsOrNone(DecibelsOf(magnitude));
 }
 
 // The time of a level, none where the level is none.
@@ -45,8 +45,9 @@ std::optional<double> TimeOf(double level, double seconds)
     return std::isfinite(level) ? TenthsOrNone(seconds) : std::nullopt;
 }
 
-// tooShort as the file or set tells it.
-Figures FiguresOf(const FileReport& programme, bool tooShort, const Target& target)
+}  // namespace
+
+Figures FiguresOf(const FileReport& programme, const Target& target)
 {
     Figures figures;
     if (!programme.measured()) {
@@ -65,11 +66,11 @@ Figures FiguresOf(const FileReport& programme, bool tooShort, const Target& targ
         TimeOf(programme.maxShortTerm, programme.inFile(programme.maxShortTermSeconds));
     figures.rangeLow = TenthsOrNone(programme.rangeLow);
     figures.rangeHigh = TenthsOrNone(programme.rangeHigh);
-    figures.tooShort = tooShort;
-    figures.silent = Silent(programme, tooShort);
+    figures.tooShort = programme.tooShort();
+    figures.silent = programme.silent();
     figures.maxTruePeakHundredths = HundredthsOfMagnitude(programme.truePeakLinear);
     figures.maxTruePeakLinear = SixDecimals(programme.truePeakLinear);
-    figures.maxSamplePeak = TenthsOrNone(20.0 * std::log10(static_cast<double>(programme.samplePeakLinear)));
+    figures.maxSamplePeak = TenthsOrNone(DecibelsOf(programme.samplePeakLinear));
     figures.maxSamplePeakHundredths = HundredthsOfMagnitude(programme.samplePeakLinear);
     figures.maxSamplePeakLinear = SixDecimals(programme.samplePeakLinear);
     figures.gainHundredths = GainInHundredths(programme, target);
@@ -81,8 +82,6 @@ Figures FiguresOf(const FileReport& programme, bool tooShort, const Target& targ
     }
     return figures;
 }
-
-}  // namespace
 
 const std::array<NumberField, 18> kNumberFields = {{
     {"integrated_lufs", &Figures::integrated, 1},
@@ -111,12 +110,7 @@ const std::array<FlagField, 3> kFlagFields = {{
     {"true_peak_after_gain_above_limit", &Figures::peakAfterGainAboveLimit},
 }};
 
-Figures FiguresOf(const FileReport& file, const Target& target)
-{
-    return FiguresOf(file, file.tooShort(), target);
-}
-
 Figures FiguresOf(const SetReport& set, const Target& target)
 {
-    return FiguresOf(set.programme, set.tooShort(), target);
+    return FiguresOf(set.programme, target);
 }

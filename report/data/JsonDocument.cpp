@@ -28,10 +28,22 @@ json NumberOrNull(const std::optional<T>& value)
     return value ? json(*value) : json(nullptr);
 }
 
-// A level every step rounded to a tenth, null for -inf.
+// A level every step rounded to a tenth, null for -inf; adding 0 makes a
+// -0.0 (a level of -0.04 rounded) plain 0.
 json TenthsOrNull(double value)
 {
-    return std::isfinite(value) ? json(Tenths(value)) : json(nullptr);
+    return std::isfinite(value) ? json(Tenths(value) + 0.0) : json(nullptr);
+}
+
+// A number of seconds to the millisecond.
+double Milliseconds(double seconds)
+{
+    return std::rint(seconds * 1000.0) / 1000.0;
+}
+
+json TextOrNull(const std::string& text)
+{
+    return text.empty() ? json(nullptr) : json(ValidUtf8(text));
 }
 
 json Format(const FileReport& file)
@@ -46,7 +58,7 @@ json Format(const FileReport& file)
             {"sample_rate_hz", format.sampleRate},
             {"channels", format.channels},
             {"layout", ValidUtf8(format.layout)},
-            {"duration_seconds", std::rint(format.durationSeconds * 1000.0) / 1000.0},
+            {"duration_seconds", Milliseconds(format.durationSeconds)},
             {"positions_named", format.positionsNamed},
             {"assumed_order", format.positionsNamed ? json(nullptr) : json(format.assumedOrder)},
             {"uncounted_channels", format.uncountedChannels},
@@ -62,17 +74,6 @@ void AddFigures(json& entry, const Figures& figures)
     for (const FlagField& field : kFlagFields) {
         entry[field.name] = NumberOrNull(figures.*field.member);
     }
-}
-
-// A number of seconds to the millisecond.
-double Milliseconds(double seconds)
-{
-    return std::rint(seconds * 1000.0) / 1000.0;
-}
-
-json TextOrNull(const std::string& text)
-{
-    return text.empty() ? json(nullptr) : json(ValidUtf8(text));
 }
 
 json AudioStreams(const FileReport& file)
@@ -160,9 +161,6 @@ json Tags(const FileReport& file, const TagAudit* audit)
     if (!file.measured()) {
         return nullptr;
     }
-    const auto textOrNull = [](const std::string& text) {
-        return text.empty() ? json(nullptr) : json(ValidUtf8(text));
-    };
     json gains = json::array();
     if (audit) {
         for (const GainTagCheck& check : audit->gains) {
@@ -178,11 +176,11 @@ json Tags(const FileReport& file, const TagAudit* audit)
         }
     }
     const TagTexts& tags = file.tags;
-    return {{"album", textOrNull(tags.album)},
-            {"album_artist", textOrNull(tags.albumArtist)},
-            {"artist", textOrNull(tags.artist)},
-            {"disc", textOrNull(tags.disc)},
-            {"track", textOrNull(tags.track)},
+    return {{"album", TextOrNull(tags.album)},
+            {"album_artist", TextOrNull(tags.albumArtist)},
+            {"artist", TextOrNull(tags.artist)},
+            {"disc", TextOrNull(tags.disc)},
+            {"track", TextOrNull(tags.track)},
             {"gains", gains},
             {"opus_header_gain_db", NumberOrNull(tags.headerGain)},
             {"stale", audit && audit->stale()}};
@@ -280,13 +278,9 @@ json Set(const SetReport& set, const Verdict& verdict, const ReportFiles& files,
                   {"measured_files", set.measuredMembers},
                   {"left_out", leftOut},
                   {"measured", whole.measured()},
-                  {"duration_seconds", std::rint(whole.format.durationSeconds * 1000.0) / 1000.0},
+                  {"duration_seconds", Milliseconds(whole.format.durationSeconds)},
                   {"programme", programme}};
-    std::vector<std::string> reasons = Reasons(verdict);
-    if (const std::string note = LeftOutNote(set); !note.empty()) {
-        reasons.push_back(note);
-    }
-    AddVerdict(entry, verdict, std::move(reasons));
+    AddVerdict(entry, verdict, SetReasons(set, verdict));
     AddFigures(entry, FiguresOf(set, target));
     entry["max_true_peak_file"] = whole.measured() && std::isfinite(whole.maxTruePeak)
                                       ? json(ValidUtf8(files.figures(set.loudestMember).path))
@@ -301,11 +295,10 @@ json Counts(const OutcomeCounts& counts)
 
 json Aim(const Target& target)
 {
-    const auto textOrNull = [](const std::string& text) { return text.empty() ? json(nullptr) : json(text); };
     return {{"name", target.name},
-            {"source", textOrNull(target.source)},
-            {"based_on", textOrNull(target.basedOn)},
-            {"title", textOrNull(ValidUtf8(target.title))},
+            {"source", TextOrNull(target.source)},
+            {"based_on", TextOrNull(target.basedOn)},
+            {"title", TextOrNull(target.title)},
             {"unit", target.unit},
             {"integrated_lufs", target.integrated},
             {"tolerance_lu", target.tolerance},

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::string RateText(double rate)
-{
-    return Shortest(rate / 1000.0, 6) + " kHz";
-}
-
 std::string FrameRateText(const FrameRate& rate)
 {
     return Shortest(static_cast<double>(rate.num) / static_cast<double>(rate.den), 4) + " fps";
@@ -78,8 +73,8 @@ bool ChooseProgramme(const ProgrammeRequest& request, const FileTracks& tracks, 
             return false;
         }
         if (rate && track.sampleRate != *rate) {
-            *problem = "the tracks have different sample rates: " + RateText(*rate) + " (track " +
-                       std::to_string(rateTrack) + "), " + RateText(track.sampleRate) + " (track " +
+            *problem = "the tracks have different sample rates: " + KiloHertz(*rate) + " (track " +
+                       std::to_string(rateTrack) + "), " + KiloHertz(track.sampleRate) + " (track " +
                        std::to_string(pick.track) + ")";
             return false;
         }

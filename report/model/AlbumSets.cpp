@@ -1,20 +1,13 @@
 #include "model/AlbumSets.h"
 
 #include "base/PathComponent.h"
+#include "text/Words.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
 
 namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    const auto first = std::find_if_not(text.begin(), text.end(), space);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), space).base();
-    return first < last ? std::string(first, last) : std::string();
-}
 
 bool EndsWithWord(const std::string& text, std::size_t end, const char* word, std::size_t* start)
 {

@@ -10,6 +10,7 @@
 #include "model/TagTexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -158,8 +159,18 @@ struct FileReport {
     // joined: the same holds).
     bool tooShort() const { return measured() && wholeSteps() < kBlockSteps; }
     // Measured and long enough, but every block is below the absolute gate.
-    bool silent() const;
+    bool silent() const
+    {
+        return measured() && !tooShort() && integrated == -std::numeric_limits<double>::infinity();
+    }
 };
+
+// A magnitude of the samples (full scale 1.0), as truePeakLinear and
+// samplePeakLinear hold one, as a level in dB: -inf for 0.
+inline double DecibelsOf(float magnitude)
+{
+    return 20.0 * std::log10(static_cast<double>(magnitude));
+}
 
 // The report without its steps and energies, their count kept: what a file
 // read for its figures alone holds (ReportFiles.h).
@@ -168,17 +179,4 @@ inline void DropSeries(FileReport* report)
     report->stepCount = report->wholeSteps();
     report->steps = {};
     report->energies = {};
-}
-
-// Whether figures measured as a file's or a set's are silent: long enough
-// (not tooShort, as the file or set tells it), but with every block below the
-// absolute gate.
-inline bool Silent(const FileReport& figures, bool tooShort)
-{
-    return figures.measured() && !tooShort && figures.integrated == -std::numeric_limits<double>::infinity();
-}
-
-inline bool FileReport::silent() const
-{
-    return Silent(*this, tooShort());
 }

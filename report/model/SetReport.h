@@ -28,7 +28,7 @@ struct SetReport {
 
     // Measured, but its files joined are shorter than one gating block.
     bool tooShort() const { return programme.tooShort(); }
-    bool silent() const { return Silent(programme, tooShort()); }
+    bool silent() const { return programme.silent(); }
 };
 
 enum class SetGrouping {

@@ -29,13 +29,15 @@ struct TagAudit {
     // figure measured, and so in the gains the R128 tags are checked against.
     std::optional<double> headerGain;
 
-    bool stale() const
+    // The first of the gains that is stale; null for none.
+    const GainTagCheck* firstStale() const
     {
         for (const GainTagCheck& check : gains) {
             if (check.stale.value_or(false)) {
-                return true;
+                return &check;
             }
         }
-        return false;
+        return nullptr;
     }
+    bool stale() const { return firstStale() != nullptr; }
 };

@@ -1,6 +1,5 @@
 #include "page/HtmlPage.h"
 
-#include "base/PathComponent.h"
 #include "model/ChannelNote.h"
 #include "page/Anchors.h"
 #include "page/FileTimes.h"
@@ -17,20 +16,10 @@
 #include "verdict/AuditTags.h"
 #include "verdict/TargetRequest.h"
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-// "44.1 kHz": as %g writes it, but with a point whatever the locale.
-std::string RateText(double rate)
-{
-    char text[32];
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, rate / 1000.0, std::chars_format::general, 6);
-    return (error == std::errc() ? std::string(text, end) : std::string("nan")) + " kHz";
-}
 
 // "6 (5.1, side)" for FFmpeg's "5.1(side)", "2 (stereo)"; where the file
 // names no positions, the order they are taken in; and a mono file counted
@@ -173,7 +162,7 @@ void Summary(std::ostream& out, const ReportContents& report)
 void Format(std::string& html, const FileFormat& format, const std::string& more)
 {
     html += "<dl class=\"format\">" + Term("Container", EscapeHtml(format.container)) +
-            Term("Codec", EscapeHtml(format.codec)) + Term("Sample rate", RateText(format.sampleRate)) +
+            Term("Codec", EscapeHtml(format.codec)) + Term("Sample rate", KiloHertz(format.sampleRate)) +
             Term("Channels", ChannelsText(format)) + Term("Duration", Clock(format.durationSeconds)) + more +
             "</dl>\n";
 }
@@ -241,7 +230,7 @@ void Tracks(std::string& html, const FileReport& file)
         };
         html += std::string("<tr class=\"") + (track.measured ? "measured" : "unmeasured") + "\">" +
                 cell("Track", std::to_string(i + 1)) + cell("Codec", EscapeHtml(info.codec)) +
-                cell("Channels", ChannelsText(format)) + cell("Rate", RateText(info.sampleRate)) +
+                cell("Channels", ChannelsText(format)) + cell("Rate", KiloHertz(info.sampleRate)) +
                 cell("Language", EscapeHtml(info.language)) + cell("Title", EscapeHtml(info.title)) +
                 cell("Duration",
                      info.durationSeconds > 0.0 ? Clock(info.durationSeconds) : std::string("\u2013")) +
@@ -287,7 +276,7 @@ void FileSection(std::ostream& out, std::size_t index, const ReportContents& rep
     }
     html += "</div>\n";
     if (file.measured()) {
-        FigureList(html, file, file.tooShort(), target, "", RangeTerm(file));
+        FigureList(html, file, target, "", RangeTerm(file));
         ChannelPeaks(html, file);
         Format(html, file.format, TimecodeTerm(file));
         GainTags(html, AuditFile(file, index, report.sets, setOf));

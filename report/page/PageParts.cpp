@@ -19,7 +19,7 @@ std::string Figure(const char* cssClass, const std::string& value, const std::st
 // The largest sample as read, in dBFS to a tenth.
 double SamplePeak(const FileReport& file)
 {
-    return Tenths(20.0 * std::log10(static_cast<double>(file.samplePeakLinear)));
+    return Tenths(DecibelsOf(file.samplePeakLinear));
 }
 
 }  // namespace
@@ -88,13 +88,13 @@ std::string Term(const std::string& term, const std::string& value)
     return "<div><dt>" + term + "</dt><dd>" + value + "</dd></div>";
 }
 
-void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
-                const std::string& peakWhere, const std::string& more)
+void FigureList(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
+                const std::string& more)
 {
     std::string note;
-    if (tooShort) {
+    if (file.tooShort()) {
         note = " (too short)";
-    } else if (Silent(file, tooShort)) {
+    } else if (file.silent()) {
         note = " (silent)";
     }
     const double peak = file.maxTruePeak;

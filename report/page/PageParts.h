@@ -35,11 +35,11 @@ void Chart(std::string& html, const std::string& svg, const FileReport& file, co
            bool joins, std::size_t points = kMaxCurvePoints);
 
 // The figures of a file or a set as a list of terms (the page's <dl
-// class="figures">), too short or not as the file or set tells, their times
-// in the file's own (FileTimes.h); peakWhere (as HTML) follows the time of
-// the maximum true peak, and more (terms as HTML) the rest.
-void FigureList(std::string& html, const FileReport& file, bool tooShort, const Target& target,
-                const std::string& peakWhere, const std::string& more);
+// class="figures">), their times in the file's own (FileTimes.h); peakWhere
+// (as HTML) follows the time of the maximum true peak, and more (terms as
+// HTML) the rest.
+void FigureList(std::string& html, const FileReport& file, const Target& target, const std::string& peakWhere,
+                const std::string& more);
 
 // One term of such a list.
 std::string Term(const std::string& term, const std::string& value);

@@ -79,7 +79,7 @@ void WriteSetSections(const ReportContents& report, TimelineChoice& choice, std:
         }
         html += "</div>\n";
         if (whole.measured()) {
-            FigureList(html, whole, set.tooShort(), report.target,
+            FigureList(html, whole, report.target,
                        " in " + EscapeHtml(lastPathComponent(files.figures(set.loudestMember).path)),
                        Term("Duration", Clock(whole.format.durationSeconds)));
         }

@@ -1,7 +1,7 @@
 #include "page/TagSection.h"
 
-#include "base/PathComponent.h"
 #include "page/Anchors.h"
+#include "page/FileTimes.h"
 #include "page/HtmlEscape.h"
 #include "text/Words.h"
 #include "verdict/AuditTags.h"
@@ -13,20 +13,10 @@ std::string TagLine(const GainTagCheck& check)
 {
     const char* outcome = !check.stale ? "unchecked" : *check.stale ? "fail" : "pass";
     const char* mark = !check.stale ? "\u2013" : *check.stale ? "\u2717" : "\u2713";
-    const char* said = !check.stale ? "not checked" : *check.stale ? "stale" : "within 0.5 dB";
+    const std::string said = !check.stale ? "not checked" : *check.stale ? "stale" : NotStaleWords();
     return std::string("<li class=\"") + outcome + "\"><span class=\"mark\" aria-hidden=\"true\">" + mark +
            "</span><span class=\"hidden\">" + said + ": </span><span class=\"label\">" + check.name +
            "</span> " + EscapeHtml(check.words) + "</li>";
-}
-
-const GainTagCheck* FirstStale(const TagAudit& audit)
-{
-    for (const GainTagCheck& check : audit.gains) {
-        if (check.stale.value_or(false)) {
-            return &check;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -58,14 +48,14 @@ void StaleTagList(std::string& html, const ReportContents& report)
     for (std::size_t i = 0; i < report.files->size(); ++i) {
         const FileReport file = report.files->figures(i);
         const TagAudit audit = AuditFile(file, i, report.sets, setOf);
-        if (!audit.stale()) {
+        const GainTagCheck* stale = audit.firstStale();
+        if (!stale) {
             continue;
         }
         ++count;
-        const GainTagCheck& check = *FirstStale(audit);
-        items += "<li><a class=\"name\" href=\"#" + FileAnchor(i) + "\">" +
-                 EscapeHtml(lastPathComponent(file.path)) + "</a> <span class=\"why\">" + check.name + " " +
-                 EscapeHtml(check.words) + "</span></li>\n";
+        const GainTagCheck& check = *stale;
+        items += "<li><a class=\"name\" href=\"#" + FileAnchor(i) + "\">" + RowName(file) +
+                 "</a> <span class=\"why\">" + check.name + " " + EscapeHtml(check.words) + "</span></li>\n";
     }
     if (count == 0) {
         return;

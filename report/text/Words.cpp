@@ -1,6 +1,8 @@
 #include "text/Words.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,35 @@
 namespace {
 
 constexpr char kMinus[] = "\u2212";
+
+// The decimals of a limit as given: the shortest that read back as it.
+constexpr int kAsGiven = -1;
+
+// A magnitude in the shortest decimals that read back as it, with a point
+// whatever the locale.
+std::string AsGiven(double magnitude)
+{
+    std::array<char, 352> digits;
+    const auto [end, error] =
+        std::to_chars(digits.data(), digits.data() + digits.size(), magnitude, std::chars_format::fixed);
+    return error == std::errc() ? std::string(digits.data(), end) : std::string("nan");
+}
+
+// value as rounded (to decimals digits, or kAsGiven), with a true minus when
+// the rounded figure is below 0 and a plus (withPlus) when it is above:
+// "nan" for nan, "\u2212inf" or "+inf" for the infinities.
+std::string Signed(double value, double rounded, int decimals, bool withPlus)
+{
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    const std::string sign = rounded < 0.0 ? kMinus : withPlus && rounded > 0.0 ? "+" : "";
+    if (std::isinf(value)) {
+        return sign + "inf";
+    }
+    const double magnitude = std::fabs(rounded);
+    return sign + (decimals == kAsGiven ? AsGiven(magnitude) : Fixed(magnitude, decimals));
+}
 
 }  // namespace
 
@@ -30,19 +61,14 @@ std::string Shortest(double value, int digits)
     return error == std::errc() ? std::string(text.data(), end) : std::string("nan");
 }
 
+std::string KiloHertz(double rate)
+{
+    return Shortest(rate / 1000.0, 6) + " kHz";
+}
+
 std::string LevelInHundredths(double value, bool withPlus)
 {
-    if (!std::isfinite(value)) {
-        return Level(value, withPlus);
-    }
-    const double hundredths = Hundredths(value);
-    std::string sign;
-    if (hundredths < 0.0) {
-        sign = kMinus;
-    } else if (withPlus && hundredths > 0.0) {
-        sign = "+";
-    }
-    return sign + Fixed(std::fabs(hundredths), 2);
+    return Signed(value, Hundredths(value), 2, withPlus);
 }
 
 double Tenths(double value)
@@ -57,20 +83,7 @@ double Hundredths(double value)
 
 std::string Level(double value, bool withPlus)
 {
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    const double tenths = Tenths(value);
-    std::string sign;
-    if (tenths < 0.0) {
-        sign = kMinus;
-    } else if (withPlus && tenths > 0.0) {
-        sign = "+";
-    }
-    if (std::isinf(value)) {
-        return sign + "inf";
-    }
-    return sign + Fixed(std::fabs(tenths), 1);
+    return Signed(value, Tenths(value), 1, withPlus);
 }
 
 std::string Limit(double value, bool withPlus)
@@ -78,15 +91,7 @@ std::string Limit(double value, bool withPlus)
     if (!std::isfinite(value) || Tenths(value) == value) {
         return Level(value, withPlus);
     }
-    // The shortest decimals that read back as value: those it was given in.
-    std::array<char, 352> digits;
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(value),
-                                            std::chars_format::fixed);
-    if (error != std::errc()) {
-        return Level(value, withPlus);
-    }
-    const std::string sign = value < 0.0 ? kMinus : withPlus ? "+" : "";
-    return sign + std::string(digits.data(), end);
+    return Signed(value, value, kAsGiven, withPlus);
 }
 
 std::string AsciiMinus(const std::string& words)
@@ -157,6 +162,14 @@ std::string IsoTime(std::int64_t secondsSince1970)
 std::string Counted(std::size_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto first = std::find_if_not(text.begin(), text.end(), space);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), space).base();
+    return first < last ? std::string(first, last) : std::string();
 }
 
 std::string UpperFirst(std::string text)

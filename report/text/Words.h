@@ -26,6 +26,10 @@ std::string Fixed(double value, int decimals);
 // point whatever the locale: 29.97 at 4 digits for 30000/1001, 44.1, 48.
 std::string Shortest(double value, int digits);
 
+// A sample rate in Hz as kHz, as %g writes it but with a point whatever the
+// locale: "44.1 kHz", "48 kHz".
+std::string KiloHertz(double rate);
+
 // value rounded to a tenth, as every figure of the report is judged and
 // written; infinities and nan as they are.
 double Tenths(double value);
@@ -56,6 +60,9 @@ std::string IsoTime(std::int64_t secondsSince1970);
 
 // "1 over", "3 overs": count and its noun.
 std::string Counted(std::size_t count, const char* one, const char* many);
+
+// text without the white space at either end: " -6.54 dB\n" is "-6.54 dB".
+std::string Trimmed(const std::string& text);
 
 // text with its first letter in upper or in lower case (ASCII).
 std::string UpperFirst(std::string text);

@@ -12,19 +12,6 @@ namespace {
 // difference of exactly the limit inside it.
 constexpr double kMargin = 1e-9;
 
-std::string Trimmed(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
-        ++first;
-    }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
-
 // The whole of text as a number, a leading plus allowed.
 std::optional<double> NumberOf(const std::string& text)
 {
@@ -62,13 +49,18 @@ GainTagCheck Check(const char* name, const std::string& text, double reference, 
     check.measured = Hundredths(reference - programme->unroundedIntegrated) + 0.0;
     check.apart = Hundredths(*gain - *check.measured) + 0.0;
     check.stale = std::fabs(*check.apart) > kStaleGainDb + kMargin;
-    check.words = stated + ", measured " + LevelInHundredths(*check.measured, true) + " dB" + at + ": " +
-                  (*check.stale ? LevelInHundredths(std::fabs(*check.apart)) + " dB off, stale"
-                                : std::string("within 0.5 dB"));
+    check.words =
+        stated + ", measured " + LevelInHundredths(*check.measured, true) + " dB" + at + ": " +
+        (*check.stale ? LevelInHundredths(std::fabs(*check.apart)) + " dB off, stale" : NotStaleWords());
     return check;
 }
 
 }  // namespace
+
+std::string NotStaleWords()
+{
+    return "within " + Limit(kStaleGainDb) + " dB";
+}
 
 std::optional<double> ReplayGainOf(const std::string& text)
 {

@@ -14,6 +14,9 @@
 // How far a gain tag may be from the measured gain and not be stale.
 inline constexpr double kStaleGainDb = 0.5;
 
+// What a tag that is not stale is, in words: "within 0.5 dB".
+std::string NotStaleWords();
+
 // The reference levels of the tags.
 inline constexpr double kReplayGainReference = -18.0;  // LUFS, ReplayGain 2.0
 inline constexpr double kR128Reference = -23.0;        // LUFS, EBU R 128

@@ -14,9 +14,9 @@ namespace {
 // exactly the limit inside it.
 constexpr double kMargin = 1e-9;
 
-// tooShort as the file or set tells it; judged against target as it is for
-// the file (TargetFor), mono saying that is the level for mono.
-Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target& target, bool mono)
+// Judged against target as it is for the file (TargetFor), mono saying that
+// is the level for mono.
+Criterion IntegratedLoudness(const FileReport& file, const Target& target, bool mono)
 {
     Criterion criterion{"integrated_loudness",
                         "Integrated loudness",
@@ -27,11 +27,11 @@ Criterion IntegratedLoudness(const FileReport& file, bool tooShort, const Target
                         target.unit,
                         ""};
     const std::string figure = Level(file.integrated, true) + " " + target.unit + ": ";
-    if (tooShort) {
+    if (file.tooShort()) {
         criterion.words = figure + "too short for an integrated loudness (under 0.4 s)";
         return criterion;
     }
-    if (Silent(file, tooShort)) {
+    if (file.silent()) {
         criterion.words = figure + "silent, no integrated loudness";
         return criterion;
     }
@@ -63,14 +63,15 @@ Criterion TruePeak(const FileReport& file, const Target& target, std::size_t ove
                         "dBTP",
                         ""};
     const std::string limit = Limit(target.maxTruePeak, true) + " dBTP";
-    criterion.words = criterion.pass ? Level(peak, true) + " dBTP: at most " + limit
-                                     : Level(peak, true) + " dBTP at " + Clock(file.maxTruePeakSeconds) +
-                                           ": above " + limit + ", " + Counted(overs, "over", "overs");
+    criterion.words = criterion.pass
+                          ? Level(peak, true) + " dBTP: at most " + limit
+                          : Level(peak, true) + " dBTP at " + Clock(file.inFile(file.maxTruePeakSeconds)) +
+                                ": above " + limit + ", " + Counted(overs, "over", "overs");
     return criterion;
 }
 
 // A criterion of a figure that passes up to a limit: "x unit: at most
-// limit", or "x unit at time: above limit".
+// limit", or "x unit at time: above limit", the time one of the file's.
 Criterion AtMost(const char* name, const char* label, double value, double limit, const std::string& unit,
                  std::optional<double> seconds)
 {
@@ -84,7 +85,7 @@ Criterion AtMost(const char* name, const char* label, double value, double limit
 }
 
 // A file's or a set's figures judged, with the overs found in them.
-Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target, std::vector<Over> overs)
+Verdict JudgeFigures(const FileReport& file, const Target& target, std::vector<Over> overs)
 {
     Verdict verdict;
     if (!file.measured()) {
@@ -93,8 +94,7 @@ Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target
         return verdict;
     }
     verdict.overs = std::move(overs);
-    verdict.criteria.push_back(
-        IntegratedLoudness(file, tooShort, TargetFor(file, target), JudgedAsMono(file, target)));
+    verdict.criteria.push_back(IntegratedLoudness(file, TargetFor(file, target), JudgedAsMono(file, target)));
     verdict.criteria.push_back(TruePeak(file, target, verdict.overs.size()));
     if (target.maxRange) {
         verdict.criteria.push_back(
@@ -102,7 +102,8 @@ Verdict JudgeFigures(const FileReport& file, bool tooShort, const Target& target
     }
     if (target.maxShortTerm) {
         verdict.criteria.push_back(AtMost("max_short_term", "Maximum short-term", file.maxShortTerm,
-                                          *target.maxShortTerm, target.unit, file.maxShortTermSeconds));
+                                          *target.maxShortTerm, target.unit,
+                                          file.inFile(file.maxShortTermSeconds)));
     }
     std::stable_partition(verdict.criteria.begin(), verdict.criteria.end(),
                           [](const Criterion& criterion) { return !criterion.pass; });
@@ -141,7 +142,7 @@ std::vector<Over> Overs(const FileReport& file, double maxTruePeak)
 
 Verdict Judge(const FileReport& file, const Target& target)
 {
-    return JudgeFigures(file, file.tooShort(), target, Overs(file, target.maxTruePeak));
+    return JudgeFigures(file, target, Overs(file, target.maxTruePeak));
 }
 
 Verdict JudgeSet(const SetReport& set, const ReportFiles& files, const Target& target)
@@ -161,7 +162,7 @@ Verdict JudgeSet(const SetReport& set, const ReportFiles& files, const Target& t
             }
         }
     }
-    return JudgeFigures(set.programme, set.tooShort(), target, std::move(overs));
+    return JudgeFigures(set.programme, target, std::move(overs));
 }
 
 std::vector<std::string> Reasons(const Verdict& verdict)
@@ -174,6 +175,15 @@ std::vector<std::string> Reasons(const Verdict& verdict)
         if (!criterion.pass) {
             reasons.push_back(LowerFirst(criterion.label) + " " + criterion.words);
         }
+    }
+    return reasons;
+}
+
+std::vector<std::string> SetReasons(const SetReport& set, const Verdict& verdict)
+{
+    std::vector<std::string> reasons = Reasons(verdict);
+    if (std::string note = LeftOutNote(set); !note.empty()) {
+        reasons.push_back(std::move(note));
     }
     return reasons;
 }

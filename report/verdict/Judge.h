@@ -37,6 +37,10 @@ bool AboveLimit(double value, double limit);
 // dBTP at 00:40.0: above −1.0 dBTP, 1 over"); none for a pass.
 std::vector<std::string> Reasons(const Verdict& verdict);
 
+// A set's reasons: its verdict's, and then the note of its files left out
+// where some were ("1 of 3 files not measured, left out of its figures").
+std::vector<std::string> SetReasons(const SetReport& set, const Verdict& verdict);
+
 OutcomeCounts CountOutcomes(const std::vector<Verdict>& verdicts);
 OutcomeCounts CountOutcomes(const std::vector<Outcome>& outcomes);
 

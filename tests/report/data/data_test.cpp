@@ -76,6 +76,29 @@ TEST(Json, FiguresAsPrintedAndNamesAsValidText)
     EXPECT_EQ(entries[2]["silent"], nullptr);
 }
 
+// A level of -0.04 is 0.0 to a tenth, never -0.0, wherever the JSON has
+// one: the figures, the channels' peaks, the criteria, the overs, the series.
+TEST(Json, NoMinusZero)
+{
+    FileReport file = synthetic::Programme("near.wav", 50, -23.0, 0.0, -3.0, 10, -0.04);
+    file.maxTruePeak = -0.04f;
+    file.channelPeaks = {-0.04, -3.0};
+    file.steps[3].momentary = -0.04;
+    synthetic::Report held({file}, synthetic::EbuTarget(), kRun);
+    const nlohmann::json entry = nlohmann::json::parse(RenderJson(held.contents(), true))["files"][0];
+    const auto plainZero = [](const nlohmann::json& value) {
+        return value.is_number() && value.get<double>() == 0.0 && !std::signbit(value.get<double>());
+    };
+    EXPECT_TRUE(plainZero(entry["max_true_peak_dbtp"])) << entry["max_true_peak_dbtp"];
+    EXPECT_TRUE(plainZero(entry["channel_true_peaks_dbtp"][0])) << entry["channel_true_peaks_dbtp"];
+    ASSERT_EQ(entry["criteria"][0]["name"], "true_peak");
+    EXPECT_TRUE(plainZero(entry["criteria"][0]["value"])) << entry["criteria"][0];
+    ASSERT_FALSE(entry["overs"].empty());
+    EXPECT_TRUE(plainZero(entry["overs"][0]["peak_dbtp"])) << entry["overs"][0];
+    EXPECT_TRUE(plainZero(entry["series"]["momentary_lufs"][3])) << entry["series"]["momentary_lufs"][3];
+    EXPECT_TRUE(plainZero(entry["series"]["true_peak_dbtp"][10])) << entry["series"]["true_peak_dbtp"][10];
+}
+
 // The schema names the statuses as the status table does, and "failed" for
 // any other.
 TEST(Json, TheSchemaNamesEveryStatus)

@@ -156,6 +156,25 @@ std::string Element(const std::string& html, const std::string& open, const std:
     return html.substr(begin, html.find(close, begin) - begin);
 }
 
+// Two programmes of one file (--programme) are told apart in the list of
+// stale tags by their labels, as in the list of files that fail.
+TEST(Html, StaleTagsNameTheProgramme)
+{
+    std::vector<FileReport> files;
+    for (const char* label : {"1", "2&3"}) {
+        FileReport file = synthetic::Programme("dir/a.wav", 50, -23.0, 1.0, -3.0, 0, -3.0);
+        file.programme = label;
+        file.tags.replayGainTrack = "+12.00 dB";
+        files.push_back(file);
+    }
+    synthetic::Report held(files, synthetic::EbuTarget(), kRun);
+    const std::string stale = Element(RenderHtml(held.contents()), "<nav class=\"stale\"", "</nav>");
+    EXPECT_NE(stale.find("2 files carry stale gain tags"), std::string::npos) << stale;
+    EXPECT_NE(stale.find(">a.wav <span class=\"programme\">\u00b7 1</span></a>"), std::string::npos) << stale;
+    EXPECT_NE(stale.find(">a.wav <span class=\"programme\">\u00b7 2&amp;3</span></a>"), std::string::npos)
+        << stale;
+}
+
 TEST(Html, BannerFailingListCriteriaAndOvers)
 {
     // 25 overs, one every other second, and one at the end of the file.

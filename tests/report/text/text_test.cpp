@@ -49,6 +49,14 @@ TEST(Words, LevelsAndClocks)
     EXPECT_EQ(Fixed(-23.04, 1), "-23.0");
     EXPECT_EQ(Fixed(78.0, 2), "78.00");
     EXPECT_EQ(Fixed(0.125, 2), "0.12") << "an exact half, to even as printf rounds it";
+    EXPECT_EQ(Trimmed(" \t-6.54 dB\r\n"), "-6.54 dB");
+    EXPECT_EQ(Trimmed("a b"), "a b");
+    EXPECT_EQ(Trimmed(" \n "), "");
+    EXPECT_EQ(Trimmed(""), "");
+    EXPECT_EQ(KiloHertz(44100.0), "44.1 kHz");
+    EXPECT_EQ(KiloHertz(48000.0), "48 kHz");
+    EXPECT_EQ(KiloHertz(11025.0), "11.025 kHz");
+    EXPECT_EQ(KiloHertz(1234567.0), "1234.57 kHz");
     EXPECT_EQ(Clock(0.0), "00:00.0");
     EXPECT_EQ(Clock(133.44), "02:13.4");
     EXPECT_EQ(Clock(3599.96), "1:00:00.0");

@@ -416,6 +416,36 @@ TEST(Verdict, OptionalLimitsOfRangeAndShortTerm)
     EXPECT_EQ(Find(Judge(file, synthetic::PresetTarget("atsc")), "integrated_loudness").unit, "LKFS");
 }
 
+// A part of a file measured (--start 50) has its times counted from the
+// file's start in the words, as the figures have them.
+TEST(Verdict, TimesInTheWordsAreTheFilesOverARange)
+{
+    FileReport file = Measured(-23.0, 3.5f, 5.0);
+    file.peaks[5] = 3.5;
+    file.maxShortTerm = -10.0;
+    file.maxShortTermSeconds = 1.3;
+    const Target limited = Make({.level = "ebu", .maxShortTerm = -18.0});
+    struct Case {
+        double start;
+        const char* peakWords;
+        const char* shortTermWords;
+    };
+    const Case cases[] = {
+        {0.0, "+3.5 dBTP at 00:05.0: above \u22121.0 dBTP, 1 over",
+         "\u221210.0 LUFS at 00:01.3: above \u221218.0 LUFS"},
+        {50.0, "+3.5 dBTP at 00:55.0: above \u22121.0 dBTP, 1 over",
+         "\u221210.0 LUFS at 00:51.3: above \u221218.0 LUFS"},
+    };
+    for (const Case& c : cases) {
+        file.ranged = c.start > 0.0;
+        file.startSeconds = c.start;
+        file.fileSeconds = 120.0;
+        const Verdict verdict = Judge(file, limited);
+        EXPECT_EQ(Find(verdict, "true_peak").words, c.peakWords) << c.start;
+        EXPECT_EQ(Find(verdict, "max_short_term").words, c.shortTermWords) << c.start;
+    }
+}
+
 TEST(Verdict, FailingCriteriaFirstThenInTheirOrder)
 {
     const Target limited = Make({.level = "ebu", .maxRange = 10.0, .maxShortTerm = -18.0});
