@@ -104,13 +104,15 @@ std::vector<SetReport> GroupSetsByAlbum(const std::vector<FileReport>& files)
     struct Album {
         std::string artist;
         std::string title;
-        bool operator==(const Album&) const = default;
+        auto operator<=>(const Album&) const = default;
     };
     std::vector<std::optional<Album>> albums(files.size());
     std::vector<int> discs(files.size(), 0);
+    std::vector<std::string> folderOf(files.size());
     std::map<std::string, std::vector<std::size_t>> byFolder;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        byFolder[deletingLastPathComponent(files[i].path)].push_back(i);
+        folderOf[i] = deletingLastPathComponent(files[i].path);
+        byFolder[folderOf[i]].push_back(i);
         const TagTexts& tags = files[i].tags;
         const std::string title = Trimmed(tags.album);
         if (!files[i].measured() || title.empty()) {
@@ -139,33 +141,24 @@ std::vector<SetReport> GroupSetsByAlbum(const std::vector<FileReport>& files)
         }
     }
 
-    std::vector<std::string> folders;  // in the order they first appear
+    // Sets and folders numbered in the order they first appear.
+    std::map<std::string, std::size_t> folderRank;
     std::vector<SetReport> sets;
     std::vector<std::vector<Member>> members;
-    std::vector<std::pair<std::optional<Album>, std::string>> keys;  // an album, or else a folder
+    std::map<std::pair<std::optional<Album>, std::string>, std::size_t> setOf;  // an album, or else a folder
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::pair<std::optional<Album>, std::string> key{
-            joined[i], joined[i] ? "" : deletingLastPathComponent(files[i].path)};
-        auto found = std::find(keys.begin(), keys.end(), key);
-        if (found == keys.end()) {
-            keys.push_back(key);
+        const std::pair<std::optional<Album>, std::string> key{joined[i], joined[i] ? "" : folderOf[i]};
+        const auto [found, added] = setOf.try_emplace(key, sets.size());
+        if (added) {
             sets.emplace_back();
             members.emplace_back();
             const std::optional<Album>& album = key.first;
             sets.back().name = !album                  ? FolderName(key.second)
                                : album->artist.empty() ? album->title
                                                        : album->artist + " \u2013 " + album->title;
-            found = keys.end() - 1;
         }
-        const std::string folder = deletingLastPathComponent(files[i].path);
-        auto rank = std::find(folders.begin(), folders.end(), folder);
-        if (rank == folders.end()) {
-            folders.push_back(folder);
-            rank = folders.end() - 1;
-        }
-        members[static_cast<std::size_t>(found - keys.begin())].push_back(
-            {i, discs[i], static_cast<std::size_t>(rank - folders.begin()),
-             LeadingNumber(files[i].tags.track)});
+        const std::size_t rank = folderRank.try_emplace(folderOf[i], folderRank.size()).first->second;
+        members[found->second].push_back({i, discs[i], rank, LeadingNumber(files[i].tags.track)});
     }
     for (std::size_t s = 0; s < sets.size(); ++s) {
         std::stable_sort(members[s].begin(), members[s].end(), [](const Member& a, const Member& b) {
