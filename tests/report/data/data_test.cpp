@@ -150,6 +150,24 @@ std::vector<std::vector<std::string>> Lines(const std::string& csv)
     return lines;
 }
 
+// The field of line (from 1, after the header) in the column called name;
+// a failure, and no field, where there is no such column or line.
+std::string Field(const std::vector<std::vector<std::string>>& lines, std::size_t line, const char* name)
+{
+    if (lines.empty() || line >= lines.size()) {
+        ADD_FAILURE() << "no line " << line;
+        return "";
+    }
+    const std::vector<std::string>& header = lines[0];
+    const auto at = std::find(header.begin(), header.end(), name);
+    const auto column = static_cast<std::size_t>(at - header.begin());
+    if (at == header.end() || column >= lines[line].size()) {
+        ADD_FAILURE() << "no column " << name << " on line " << line;
+        return "";
+    }
+    return lines[line][column];
+}
+
 // One table of columns writes the header, a file's row and a set's, so that
 // every row has the header's fields in its order.
 TEST(Csv, OneColumnTableForTheHeaderFilesAndSets)
@@ -173,10 +191,7 @@ TEST(Csv, OneColumnTableForTheHeaderFilesAndSets)
     EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + static_cast<long>(first.size())),
               first);
     EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size());
-    const auto field = [&](std::size_t line, const char* name) {
-        const auto column = std::find(header.begin(), header.end(), name) - header.begin();
-        return lines[line][static_cast<std::size_t>(column)];
-    };
+    const auto field = [&](std::size_t line, const char* name) { return Field(lines, line, name); };
     for (std::size_t line = 1; line < lines.size(); ++line) {
         EXPECT_EQ(lines[line].size(), header.size()) << "line " << line;
     }
@@ -245,32 +260,10 @@ TEST(Csv, HundredthsAndMagnitudesBesideTheTenths)
     file.samplePeakLinear = 0.25f;
     synthetic::Report held5({file}, synthetic::EbuTarget(), kRun);
     const std::string csv = RenderCsv(held5.contents(), false);
-    const auto fields = [](const std::string& line) {
-        std::vector<std::string> cells;
-        std::string cell;
-        bool quoted = false;
-        for (const char c : line) {
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (c == ',' && !quoted) {
-                cells.push_back(cell);
-                cell.clear();
-            } else if (c != '\r') {
-                cell += c;
-            }
-        }
-        cells.push_back(cell);
-        return cells;
-    };
-    const std::size_t end = csv.find('\n');
-    const std::vector<std::string> header = fields(csv.substr(0, end));
-    const std::vector<std::string> row = fields(csv.substr(end + 1, csv.find('\n', end + 1) - end - 1));
-    ASSERT_EQ(header.size(), row.size());
-    const auto cell = [&](const char* name) {
-        const auto at = std::find(header.begin(), header.end(), name);
-        EXPECT_NE(at, header.end()) << name;
-        return at == header.end() ? std::string() : row[static_cast<std::size_t>(at - header.begin())];
-    };
+    const auto lines = Lines(csv);
+    ASSERT_EQ(lines.size(), 2u) << "the header and the file";
+    ASSERT_EQ(lines[0].size(), lines[1].size());
+    const auto cell = [&](const char* name) { return Field(lines, 1, name); };
     EXPECT_EQ(cell("gain_db"), "0.5");
     EXPECT_EQ(cell("gain_db_hundredths"), "0.46");
     EXPECT_EQ(cell("max_true_peak_dbtp_hundredths"), "-6.02");

@@ -120,8 +120,9 @@ TEST(Timeline, MarksOnlyWhereThePeakIsAboveTheMaximum)
     ASSERT_TRUE(std::regex_search(group, match, mark));
     EXPECT_EQ(match[1], "true peak \u22120.3 dBTP, above \u22121.0 dBTP, 00:40.0\u201300:40.3");
     std::string error;
-    const Target lenient = *MakeTarget({.level = "ebu", .maxTruePeak = -0.3}, &error);
-    const std::string quiet = TimelineSvg(loud, Judge(loud, lenient), lenient);
+    const std::optional<Target> lenient = MakeTarget({.level = "ebu", .maxTruePeak = -0.3}, &error);
+    ASSERT_TRUE(lenient) << error;
+    const std::string quiet = TimelineSvg(loud, Judge(loud, *lenient), *lenient);
     EXPECT_NE(quiet.find("<g class=\"peak-marks\"></g>"), std::string::npos);
 }
 

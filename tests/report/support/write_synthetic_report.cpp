@@ -54,8 +54,13 @@ int main(int argc, char* argv[])
         return 2;
     }
     std::string error;
-    const Target target = *MakeTarget(
-        {.level = "ebu", .maxRange = 15.0, .maxShortTerm = -12.0, .title = "House rules"}, &error);
+    const std::optional<Target> made =
+        MakeTarget({.level = "ebu", .maxRange = 15.0, .maxShortTerm = -12.0, .title = "House rules"}, &error);
+    if (!made) {
+        std::cerr << "quorl_synthetic_report: " << error << "\n";
+        return 2;
+    }
+    const Target& target = *made;
     // A delivery name of 190 characters without a space, as long as a file
     // system is likely to see in a delivery; the set's loudest true peak is
     // in it, so that the set's figures name it too.
