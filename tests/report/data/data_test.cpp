@@ -6,13 +6,11 @@
 #include "data/CsvTable.h"
 #include "data/CsvWriter.h"
 #include "data/JsonDocument.h"
-#include "measure/SetMeasurement.h"
 #include "page/HtmlPage.h"
 #include "support/ProcessLocale.h"
 #include "support/Render.h"
 #include "support/SyntheticReport.h"
 #include "support/Targets.h"
-#include "verdict/Judge.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -177,9 +175,7 @@ TEST(Csv, OneColumnTableForTheHeaderFilesAndSets)
         synthetic::Unmeasurable("takes/gone.wav", kAudioFileErr_NoSuchFile)};
     synthetic::Report held2(files, synthetic::EbuTarget(), kRun);
     ReportContents& contents = held2.contents();
-    contents.sets = GroupSets({files[0].path, files[1].path}, SetGrouping::All);
-    ASSERT_TRUE(MeasureSet(*contents.files, &contents.sets[0]));
-    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], *contents.files, synthetic::EbuTarget()));
+    ASSERT_TRUE(held2.addSets({files[0].path, files[1].path}, SetGrouping::All));
     const auto lines = Lines(RenderCsv(contents, false));
     ASSERT_EQ(lines.size(), 4u) << "the header, two files, one set";
     // The identifying columns first, in order; each column once.
@@ -302,9 +298,7 @@ TEST(Json, ASetNamesTheFileOfItsLoudestPeakWhereItHasOne)
         for (const FileReport& file : c.files) {
             paths.push_back(file.path);
         }
-        contents.sets = GroupSets(paths, SetGrouping::All);
-        ASSERT_TRUE(MeasureSet(*contents.files, &contents.sets[0]));
-        contents.setVerdicts.push_back(JudgeSet(contents.sets[0], *contents.files, synthetic::EbuTarget()));
+        ASSERT_TRUE(held3.addSets(paths, SetGrouping::All));
         const nlohmann::json set = nlohmann::json::parse(RenderJson(contents, false))["sets"][0];
         const std::string name = paths.front() + " and " + std::to_string(paths.size() - 1) + " more";
         EXPECT_EQ(set["max_true_peak_file"], c.loudest ? nlohmann::json(*c.loudest) : nlohmann::json(nullptr))
@@ -322,9 +316,7 @@ TEST(Writers, TheSameReportUnderADecimalCommaLocale)
     hot.format.sampleRate = 44100.0;
     synthetic::Report held4({hot}, synthetic::EbuTarget(), kRun);
     ReportContents& contents = held4.contents();
-    contents.sets = GroupSets({hot.path}, SetGrouping::All);
-    ASSERT_TRUE(MeasureSet(*contents.files, &contents.sets[0]));
-    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], *contents.files, synthetic::EbuTarget()));
+    ASSERT_TRUE(held4.addSets({hot.path}, SetGrouping::All));
     const std::string html = RenderHtml(contents);
     const std::string json = RenderJson(contents, true);
     const std::string csv = RenderCsv(contents, false);

@@ -1,7 +1,6 @@
 // The page on results put together by hand: the envelope that keeps long
 // curves small, escaping, the timeline, and the HTML of files and sets.
 
-#include "measure/SetMeasurement.h"
 #include "page/Envelope.h"
 #include "page/HtmlEscape.h"
 #include "page/HtmlPage.h"
@@ -361,9 +360,7 @@ TEST(Html, SetsAtTheTopAndInASectionOfTheirOwn)
         synthetic::Unmeasurable("takes/gone.wav", kAudioFileErr_NoSuchFile)};
     synthetic::Report held(files, synthetic::EbuTarget(), kRun);
     ReportContents& contents = held.contents();
-    contents.sets = GroupSets({files[0].path, files[1].path, files[2].path}, SetGrouping::All);
-    ASSERT_TRUE(MeasureSet(*contents.files, &contents.sets[0]));
-    contents.setVerdicts.push_back(JudgeSet(contents.sets[0], *contents.files, synthetic::EbuTarget()));
+    ASSERT_TRUE(held.addSets({files[0].path, files[1].path, files[2].path}, SetGrouping::All));
     ASSERT_EQ(contents.setVerdicts[0].outcome, Outcome::Fail);
     const std::string html = RenderHtml(contents);
     const std::string integrated = Level(contents.sets[0].programme.integrated, true);

@@ -1,5 +1,6 @@
 #include "support/SyntheticReport.h"
 
+#include "measure/SetMeasurement.h"
 #include "verdict/Judge.h"
 
 #include <algorithm>
@@ -82,6 +83,18 @@ Report::Report(std::vector<FileReport> files, const Target& target, const RunInf
     for (std::size_t i = 0; i < files_.size(); ++i) {
         contents_.outcomes.push_back(Judge(files_.figures(i), target).outcome);
     }
+}
+
+bool Report::addSets(const std::vector<std::string>& paths, SetGrouping grouping)
+{
+    contents_.sets = GroupSets(paths, grouping);
+    for (SetReport& set : contents_.sets) {
+        if (!MeasureSet(files_, &set)) {
+            return false;
+        }
+        contents_.setVerdicts.push_back(JudgeSet(set, files_, contents_.target));
+    }
+    return true;
 }
 
 }  // namespace synthetic

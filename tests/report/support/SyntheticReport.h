@@ -4,6 +4,7 @@
 
 #include "model/FileReport.h"
 #include "model/ReportContents.h"
+#include "model/SetReport.h"
 #include "model/Target.h"
 #include "support/FileList.h"
 
@@ -27,7 +28,7 @@ FileReport Unmeasurable(const std::string& path, AudioStatus status);
 inline const RunInfo kRun{"test", 1'782'000'000, "", {}, {}};
 
 // A report of files kept in memory and judged against target, as a run puts
-// one together for the writers; sets are the caller's to add.
+// one together for the writers; sets are the caller's to add (addSets).
 class Report {
 public:
     Report(std::vector<FileReport> files, const Target& target, const RunInfo& run);
@@ -35,6 +36,10 @@ public:
     Report& operator=(const Report&) = delete;
 
     ReportContents& contents() { return contents_; }
+    // The files at paths grouped as grouping has it, each set measured and
+    // judged against the report's target, as a run adds them; false where a
+    // set cannot be measured.
+    bool addSets(const std::vector<std::string>& paths, SetGrouping grouping);
     const FileList& files() const { return files_; }
 
 private:

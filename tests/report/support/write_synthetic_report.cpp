@@ -7,13 +7,11 @@
 //   quorl_synthetic_report OUT.html OUT.json [two-hours | library]
 
 #include "data/JsonDocument.h"
-#include "measure/SetMeasurement.h"
 #include "model/RunInfo.h"
 #include "model/Target.h"
 #include "page/HtmlPage.h"
 #include "support/SyntheticReport.h"
 #include "verdict/AuditTags.h"
-#include "verdict/Judge.h"
 #include "verdict/TargetRequest.h"
 
 #include <fstream>
@@ -170,22 +168,16 @@ int main(int argc, char* argv[])
         for (const FileReport& track : tracks) {
             paths.push_back(track.path);
         }
-        report.sets = GroupSets(paths, SetGrouping::ByFolder);
-        for (SetReport& set : report.sets) {
-            if (!MeasureSet(held.files(), &set)) {
-                return 1;
-            }
-            report.setVerdicts.push_back(JudgeSet(set, held.files(), target));
+        if (!held.addSets(paths, SetGrouping::ByFolder)) {
+            return 1;
         }
     } else if (!twoHours) {
         // The takes but the night's as one set, the missing one left out.
         const std::vector<FileReport>& files = deliveries;
-        report.sets = GroupSets({files[0].path, files[1].path, files[2].path, files[3].path, files[4].path},
-                                SetGrouping::All);
-        if (!MeasureSet(held.files(), &report.sets[0])) {
+        if (!held.addSets({files[0].path, files[1].path, files[2].path, files[3].path, files[4].path},
+                          SetGrouping::All)) {
             return 1;
         }
-        report.setVerdicts.push_back(JudgeSet(report.sets[0], held.files(), target));
     }
     std::ofstream page(argv[1], std::ios::binary);
     WriteHtml(report, page);
